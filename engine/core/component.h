@@ -1,0 +1,84 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+
+class Collider;
+class Engine;
+class GameObject;
+class Transform;
+
+// Behaviour attached to a game object. The engine calls the lifecycle hooks in this
+// order: onCreate (once, when first active), onEnable (each time it becomes enabled and
+// active), onStart (once, before its first frame), onPhysicsStep / onFrame, onDisable,
+// onDestroy. A disabled component or an inactive object gets no callbacks.
+class Component : public Object {
+ public:
+  Component() = default;
+  Component(const Component& other);
+  ~Component() override = default;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+  // The engine the component lives in; components inside a template have none.
+  Engine* engine() const;
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool enabled);
+  bool isActiveAndEnabled() const;
+  bool destroyed() const { return destroyed_; }
+
+  virtual void onCreate() {}
+  virtual void onEnable() {}
+  virtual void onStart() {}
+  virtual void onPhysicsStep() {}
+  virtual void onFrame() {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+  virtual void onTriggerEnter(Collider&) {}
+  virtual void onTriggerExit(Collider&) {}
+
+  // Lower runs earlier, in every phase; equal orders run in creation order.
+  virtual int executionOrder() const { return 0; }
+  // Runs the operation of this name, for messages and delayed calls by name.
+  // Returns false when the component has none.
+  virtual bool receive(std::string_view /*message*/) { return false; }
+
+  // Routines and delayed calls end with the component.
+  void startRoutine(const Routine& routine);
+  void stopRoutine(const Routine& routine);
+  void stopAllRoutines();
+  void invoke(std::string message, float delaySeconds);
+  void cancelInvoke(std::string_view message);
+  bool isInvoking(std::string_view message) const;
+
+  virtual std::unique_ptr<Component> clone() const = 0;
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+  GameObject* owner_ = nullptr;
+  std::uint64_t sequence_ = 0;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool live_ = false;  // onEnable ran and onDisable has not
+  bool started_ = false;
+  bool destroyed_ = false;
+};
+
+// Base for concrete components: supplies the copy used when a template is instantiated.
+template <class Derived, class Base = Component>
+class ComponentOf : public Base {
+ public:
+  using Base::Base;
+  std::unique_ptr<Component> clone() const override {
+    return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+};
+
+}  // namespace engine

@@ -1,0 +1,453 @@
+#include "engine/core/engine.h"
+
+#include <algorithm>
+
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "engine/services/log.h"
+#include "engine/services/random.h"
+#include "engine/tween/tweens.h"
+
+namespace engine {
+
+struct Engine::Scheduled {
+  Ref<Component> owner;
+  std::shared_ptr<detail::RoutineState> state;
+};
+
+struct Engine::Delayed {
+  Ref<Component> owner;
+  std::string message;  // empty for calls that are not by name
+  std::function<void()> action;
+  double due;
+  bool realTime;
+};
+
+struct Engine::PendingDestroy {
+  Ref<GameObject> object;
+  Ref<Component> component;
+  double due;
+};
+
+struct Engine::SceneEntry {
+  std::string name;
+  std::function<void(Engine&)> build;
+};
+
+Engine::Engine(std::uint64_t seed)
+    : input_(std::make_unique<Input>()),
+      physics_(std::make_unique<Physics>(*this)),
+      tweens_(std::make_unique<Tweens>(*this)),
+      random_(std::make_unique<Random>(seed)),
+      log_(std::make_unique<Log>()) {}
+
+Engine::~Engine() {
+  routines_.clear();
+  delayed_.clear();
+  tweens_.reset();
+  objects_.clear();
+  graveyard_.clear();
+}
+
+// ---- lifecycle -------------------------------------------------------------------
+
+void Engine::componentAttached(Component& component) {
+  if (dynamic_cast<Transform*>(&component)) return;
+  ordered_.push_back(&component);
+  orderDirty_ = true;
+  wake(component);
+}
+
+void Engine::wake(Component& component) {
+  if (batchDepth_ > 0) {
+    pendingWakes_.emplace_back(component);
+    return;
+  }
+  if (component.destroyed_ || !component.owner_->activeInHierarchy()) return;
+  if (!component.created_) {
+    component.created_ = true;
+    component.onCreate();
+  }
+  if (component.enabled_ && !component.live_ && !component.destroyed_ && component.owner_->activeInHierarchy()) {
+    component.live_ = true;
+    component.onEnable();
+    if (!component.started_) pendingStarts_.emplace_back(component);
+  }
+}
+
+void Engine::flushWakes() {
+  while (!pendingWakes_.empty()) {
+    auto wakes = std::move(pendingWakes_);
+    pendingWakes_.clear();
+    std::erase_if(wakes, [](const Ref<Component>& c) { return !c; });
+    std::stable_sort(wakes.begin(), wakes.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
+      return a->executionOrder() < b->executionOrder();
+    });
+    for (auto& component : wakes)
+      if (component) wake(*component);
+  }
+}
+
+void Engine::setComponentEnabled(Component& component, bool enabled) {
+  if (component.destroyed_ || !component.owner_->activeInHierarchy()) return;
+  if (enabled) {
+    wake(component);
+  } else if (component.live_) {
+    component.live_ = false;
+    component.onDisable();
+  }
+}
+
+void Engine::activeChanged(GameObject& object, bool wasActive) {
+  const bool active = object.activeInHierarchy();
+  if (active == wasActive) return;
+  // Children whose own flag is off were inactive before and stay so.
+  std::function<void(GameObject&)> visit = [&](GameObject& at) {
+    if (&at != &object && !at.activeSelf_) return;
+    for (std::size_t i = 0; i < at.components_.size(); ++i) {
+      Component& component = *at.components_[i];
+      if (&component == at.transform_) continue;
+      if (active) {
+        wake(component);
+      } else {
+        stopRoutines(component);
+        if (component.live_) {
+          component.live_ = false;
+          component.onDisable();
+        }
+      }
+    }
+    for (Transform* child : std::vector<Transform*>(at.transform_->children())) visit(child->gameObject());
+  };
+  visit(object);
+}
+
+void Engine::sortComponents() {
+  if (!orderDirty_) return;
+  std::erase_if(ordered_, [](const Component* c) { return c->destroyed_; });
+  std::stable_sort(ordered_.begin(), ordered_.end(), [](const Component* a, const Component* b) {
+    const int orderA = a->executionOrder();
+    const int orderB = b->executionOrder();
+    return orderA != orderB ? orderA < orderB : a->sequence_ < b->sequence_;
+  });
+  orderDirty_ = false;
+}
+
+template <class Hook>
+void Engine::forEachLive(Hook hook) {
+  sortComponents();
+  // Index loop: callbacks may add components (they run from the next frame on).
+  for (std::size_t i = 0; i < ordered_.size(); ++i) {
+    Component* component = ordered_[i];
+    if (component->live_ && component->started_ && !component->destroyed_) hook(*component);
+  }
+}
+
+// ---- the frame ---------------------------------------------------------------------
+
+void Engine::advance(float realDeltaSeconds) {
+  const float real = std::max(0.0f, realDeltaSeconds);
+  inFrame_ = true;
+  ++time_.frameCount_;
+  time_.unscaledDeltaTime_ = real;
+  time_.unscaledTime_ += real;
+  time_.deltaTime_ = std::min(real, time_.maximumDeltaTime_) * time_.timeScale_;
+  time_.time_ += time_.deltaTime_;
+
+  runStarts();
+  runPhysicsSteps();
+  runFrameCallbacks();
+  runRoutinesAndDelayedCalls();
+  tweens_->advance(time_.deltaTime_, real);
+  runDestruction();
+  inFrame_ = false;
+  input_->endFrame();
+
+  if (requestedScene_ >= 0) {
+    const auto index = static_cast<std::size_t>(std::exchange(requestedScene_, -1));
+    loadSceneNow(index);
+  }
+}
+
+void Engine::runStarts() {
+  while (!pendingStarts_.empty()) {
+    auto starts = std::move(pendingStarts_);
+    pendingStarts_.clear();
+    std::erase_if(starts, [](const Ref<Component>& c) { return !c; });
+    std::stable_sort(starts.begin(), starts.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
+      const int orderA = a->executionOrder();
+      const int orderB = b->executionOrder();
+      return orderA != orderB ? orderA < orderB : a->sequence_ < b->sequence_;
+    });
+    for (auto& component : starts) {
+      if (component && component->live_ && !component->started_) {
+        component->started_ = true;
+        component->onStart();
+      }
+    }
+  }
+}
+
+void Engine::runPhysicsSteps() {
+  const double step = time_.fixedDeltaTime_;
+  time_.inPhysicsStep_ = true;
+  // The small slack keeps float steps from losing a step to rounding.
+  while (time_.physicsTime_ + step <= time_.time_ + 1e-9) {
+    time_.physicsTime_ += step;
+    forEachLive([](Component& c) { c.onPhysicsStep(); });
+    physics_->stepTriggers();
+  }
+  time_.inPhysicsStep_ = false;
+}
+
+void Engine::runFrameCallbacks() {
+  forEachLive([](Component& c) { c.onFrame(); });
+}
+
+void Engine::runRoutinesAndDelayedCalls() {
+  for (const Scheduled& entry : std::vector<Scheduled>(routines_)) {
+    detail::RoutineState& state = *entry.state;
+    if (!entry.owner || !state.scheduled || state.done()) continue;
+    const bool due = (state.wait == detail::WaitKind::Frame && time_.frameCount_ > state.afterFrame) ||
+                     (state.wait == detail::WaitKind::ScaledSeconds && time_.time_ >= state.until) ||
+                     (state.wait == detail::WaitKind::RealSeconds && time_.unscaledTime_ >= state.until) ||
+                     state.wait == detail::WaitKind::None;
+    if (due) resume(entry.state);
+  }
+  std::erase_if(routines_, [](const Scheduled& e) { return !e.owner || !e.state->scheduled || e.state->done(); });
+
+  std::vector<Delayed> due;
+  std::erase_if(delayed_, [&](Delayed& call) {
+    const double now = call.realTime ? time_.unscaledTime_ : time_.time_;
+    if (call.owner && now < call.due) return false;
+    if (call.owner) due.push_back(std::move(call));
+    return true;
+  });
+  std::stable_sort(due.begin(), due.end(), [](const Delayed& a, const Delayed& b) { return a.due < b.due; });
+  for (Delayed& call : due)
+    if (call.owner) call.action();
+}
+
+void Engine::runDestruction() {
+  std::vector<PendingDestroy> due;
+  std::erase_if(pendingDestroy_, [&](PendingDestroy& entry) {
+    if (!entry.object && !entry.component) return true;
+    if (time_.time_ < entry.due) return false;
+    due.push_back(std::move(entry));
+    return true;
+  });
+  for (auto& entry : due) {
+    if (entry.object) endObject(*entry.object);
+    if (entry.component) destroyImmediate(*entry.component);
+  }
+  if (due.empty() && graveyard_.empty()) return;
+  std::erase_if(ordered_, [](const Component* c) { return c->destroyed_; });
+  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
+  graveyard_.clear();
+}
+
+// ---- objects -----------------------------------------------------------------------
+
+GameObject& Engine::instantiate(const GameObject& original, Transform* parent) {
+  return instantiate(original, original.transform().position(), original.transform().rotation(), parent);
+}
+
+GameObject& Engine::instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
+                                Transform* parent) {
+  ++batchDepth_;
+  CloneScope scope;
+  std::function<GameObject&(const GameObject&, Transform*)> copy = [&](const GameObject& from,
+                                                                      Transform* to) -> GameObject& {
+    GameObject& made = createObject(from.name_, to);
+    made.tag_ = from.tag_;
+    made.layer_ = from.layer_;
+    made.activeSelf_ = from.activeSelf_;
+    made.transform_->localPosition_ = from.transform_->localPosition_;
+    made.transform_->localRotation_ = from.transform_->localRotation_;
+    made.transform_->localScale_ = from.transform_->localScale_;
+    scope.mapped(from, made);
+    scope.mapped(*from.transform_, *made.transform_);
+    for (const auto& component : from.components_) {
+      if (component.get() == from.transform_ || component->destroyed_) continue;
+      std::unique_ptr<Component> clone = component->clone();
+      scope.mapped(*component, *clone);
+      made.attach(std::move(clone));
+    }
+    for (Transform* child : from.transform_->children()) copy(child->gameObject(), made.transform_);
+    return made;
+  };
+  GameObject& root = copy(original, parent);
+  scope.repoint();
+  root.transform_->setPosition(position);
+  root.transform_->setRotation(rotation);
+  --batchDepth_;
+  if (batchDepth_ == 0) flushWakes();
+  return root;
+}
+
+void Engine::destroy(GameObject& object, float delaySeconds) {
+  pendingDestroy_.push_back({Ref<GameObject>(object), nullptr, time_.time_ + std::max(0.0f, delaySeconds)});
+}
+
+void Engine::destroy(Component& component, float delaySeconds) {
+  if (&component == &component.transform()) return;
+  pendingDestroy_.push_back({nullptr, Ref<Component>(component), time_.time_ + std::max(0.0f, delaySeconds)});
+}
+
+void Engine::destroyImmediate(Component& component) {
+  if (component.destroyed_ || &component == &component.transform()) return;
+  endComponent(component);
+  auto& list = component.owner_->components_;
+  auto found = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &component; });
+  // Kept until the end of the frame: a callback loop may still hold its address.
+  graveyard_.push_back(std::move(*found));
+  list.erase(found);
+}
+
+void Engine::endComponent(Component& component) {
+  if (component.destroyed_) return;
+  component.destroyed_ = true;
+  stopRoutines(component);
+  if (component.live_) {
+    component.live_ = false;
+    component.onDisable();
+  }
+  if (component.created_) component.onDestroy();
+  component.endLife();
+}
+
+void Engine::endObject(GameObject& object) {
+  if (object.destroyed_) return;
+  object.destroyed_ = true;
+  for (std::size_t i = 0; i < object.components_.size(); ++i) endComponent(*object.components_[i]);
+  for (Transform* child : std::vector<Transform*>(object.transform_->children())) endObject(child->gameObject());
+  if (Transform* parent = object.transform_->parent_) {
+    std::erase(parent->children_, object.transform_);
+    object.transform_->parent_ = nullptr;
+  }
+  object.endLife();
+}
+
+void Engine::keepAcrossLoads(GameObject& object) {
+  GameObject* root = &object;
+  while (root->parent()) root = root->parent();
+  root->keptAcrossLoads_ = true;
+}
+
+std::vector<GameObject*> Engine::findWithTag(std::string_view tag) const {
+  std::vector<GameObject*> found;
+  for (const auto& object : objects_)
+    if (!object->destroyed_ && object->activeInHierarchy() && object->tag_ == tag) found.push_back(object.get());
+  return found;
+}
+
+GameObject* Engine::find(std::string_view name) const {
+  for (const auto& object : objects_)
+    if (!object->destroyed_ && object->activeInHierarchy() && object->name_ == name) return object.get();
+  return nullptr;
+}
+
+// ---- scenes ------------------------------------------------------------------------
+
+void Engine::registerScene(std::string name, std::function<void(Engine&)> build) {
+  scenes_.push_back({std::move(name), std::move(build)});
+}
+
+void Engine::loadScene(std::string_view name) {
+  auto found = std::find_if(scenes_.begin(), scenes_.end(), [&](const SceneEntry& s) { return s.name == name; });
+  if (found == scenes_.end()) {
+    log_->line("Scene '" + std::string(name) + "' is not registered; nothing was loaded.");
+    return;
+  }
+  loadScene(static_cast<int>(found - scenes_.begin()));
+}
+
+void Engine::loadScene(int index) {
+  if (index < 0 || index >= static_cast<int>(scenes_.size())) {
+    log_->line("Scene index " + std::to_string(index) + " is out of range; nothing was loaded.");
+    return;
+  }
+  if (inFrame_)
+    requestedScene_ = index;
+  else
+    loadSceneNow(static_cast<std::size_t>(index));
+}
+
+void Engine::loadSceneNow(std::size_t index) {
+  for (std::size_t i = 0; i < objects_.size(); ++i) {
+    GameObject& object = *objects_[i];
+    if (!object.parent() && !object.keptAcrossLoads_) endObject(object);
+  }
+  runDestruction();
+  sceneName_ = scenes_[index].name;
+  sceneIndex_ = static_cast<int>(index);
+  time_.levelLoadTime_ = time_.time_;
+  ++batchDepth_;
+  scenes_[index].build(*this);
+  --batchDepth_;
+  if (batchDepth_ == 0) flushWakes();
+}
+
+// ---- routines and delayed calls ------------------------------------------------------
+
+void Engine::startRoutine(Component& owner, const Routine& routine) {
+  if (!routine.valid() || routine.done() || owner.destroyed_ || !owner.owner_->activeInHierarchy()) return;
+  std::shared_ptr<detail::RoutineState> state = routine.state_;
+  if (!state->scheduled) {
+    state->scheduled = true;
+    routines_.push_back({Ref<Component>(owner), state});
+  }
+  resume(state);
+}
+
+void Engine::resume(const std::shared_ptr<detail::RoutineState>& state) {
+  const auto keep = state;  // the routine may stop itself or end its owner
+  keep->wait = detail::WaitKind::None;
+  keep->handle.resume();
+  if (keep->done()) {
+    keep->scheduled = false;
+    return;
+  }
+  switch (keep->wait) {
+    case detail::WaitKind::ScaledSeconds: keep->until = time_.time_ + keep->seconds; break;
+    case detail::WaitKind::RealSeconds: keep->until = time_.unscaledTime_ + keep->seconds; break;
+    case detail::WaitKind::Frame: keep->afterFrame = time_.frameCount_; break;
+    case detail::WaitKind::None: break;
+  }
+}
+
+void Engine::stopRoutine(Component& owner, const Routine& routine) {
+  for (Scheduled& entry : routines_)
+    if (entry.owner == &owner && entry.state == routine.state_) entry.state->scheduled = false;
+}
+
+void Engine::stopRoutines(const Component& owner) {
+  for (Scheduled& entry : routines_)
+    if (entry.owner == &owner) entry.state->scheduled = false;
+}
+
+void Engine::invoke(Component& owner, std::string message, float delay) {
+  Ref<Component> target(owner);
+  std::string name = message;
+  delayed_.push_back({target, std::move(message),
+                      [target, name] {
+                        if (target) target->receive(name);
+                      },
+                      time_.time_ + std::max(0.0f, delay), false});
+}
+
+void Engine::cancelInvoke(const Component& owner, std::string_view message) {
+  std::erase_if(delayed_, [&](const Delayed& d) { return d.owner == &owner && !d.message.empty() && d.message == message; });
+}
+
+bool Engine::isInvoking(const Component& owner, std::string_view message) const {
+  return std::any_of(delayed_.begin(), delayed_.end(),
+                     [&](const Delayed& d) { return d.owner == &owner && !d.message.empty() && d.message == message; });
+}
+
+void Engine::after(Component& owner, float delaySeconds, std::function<void()> action, bool realTime) {
+  const double now = realTime ? time_.unscaledTime_ : time_.time_;
+  delayed_.push_back({Ref<Component>(owner), "", std::move(action), now + std::max(0.0f, delaySeconds), realTime});
+}
+
+}  // namespace engine

@@ -1,0 +1,362 @@
+#include "engine/core/engine.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/services/log.h"
+
+namespace engine {
+namespace {
+
+// Records every callback it gets into a shared journal.
+class Recorder : public ComponentOf<Recorder> {
+ public:
+  explicit Recorder(std::vector<std::string>* journal = nullptr, std::string label = "r", int order = 0)
+      : journal_(journal), label_(std::move(label)), order_(order) {}
+
+  void onCreate() override { note("create"); }
+  void onEnable() override { note("enable"); }
+  void onStart() override { note("start"); }
+  void onPhysicsStep() override { ++physicsSteps; }
+  void onFrame() override {
+    ++frames;
+    note("frame");
+  }
+  void onDisable() override { note("disable"); }
+  void onDestroy() override { note("destroy"); }
+  int executionOrder() const override { return order_; }
+  bool receive(std::string_view message) override {
+    if (message != "Ping") return false;
+    note("ping");
+    return true;
+  }
+
+  int frames = 0;
+  int physicsSteps = 0;
+  Ref<GameObject> target;
+  Ref<Recorder> peer;
+  std::vector<Ref<Transform>> marks;
+
+ private:
+  void note(const char* what) {
+    if (journal_) journal_->push_back(label_ + ":" + what);
+  }
+  std::vector<std::string>* journal_;
+  std::string label_;
+  int order_;
+};
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+TEST(Lifecycle, RunsInOrderAndOnlyWhileActiveAndEnabled) {
+  Engine engine;
+  std::vector<std::string> journal;
+  GameObject& object = engine.createObject("car");
+  Recorder& recorder = object.addComponent<Recorder>(&journal);
+  EXPECT_EQ(journal, (std::vector<std::string>{"r:create", "r:enable"}));
+
+  engine.advance(kFrame);
+  engine.advance(kFrame);
+  EXPECT_EQ(journal, (std::vector<std::string>{"r:create", "r:enable", "r:start", "r:frame", "r:frame"}));
+
+  journal.clear();
+  recorder.setEnabled(false);
+  engine.advance(kFrame);
+  object.setActive(false);
+  recorder.setEnabled(true);  // still inactive: no callbacks
+  engine.advance(kFrame);
+  object.setActive(true);
+  engine.advance(kFrame);
+  EXPECT_EQ(journal, (std::vector<std::string>{"r:disable", "r:enable", "r:frame"}));
+  EXPECT_EQ(recorder.frames, 3);
+}
+
+TEST(Lifecycle, InactiveObjectIsCreatedOnFirstActivationAndStartsBeforeItsFirstFrame) {
+  Engine engine;
+  std::vector<std::string> journal;
+  GameObject& parent = engine.createObject("parent");
+  parent.setActive(false);
+  GameObject& child = parent.createChild("child");
+  child.addComponent<Recorder>(&journal);
+  engine.advance(kFrame);
+  EXPECT_TRUE(journal.empty());
+  parent.setActive(true);
+  EXPECT_EQ(journal, (std::vector<std::string>{"r:create", "r:enable"}));
+  engine.advance(kFrame);
+  EXPECT_EQ(journal.back(), "r:frame");
+  EXPECT_EQ(journal[2], "r:start");
+}
+
+TEST(Lifecycle, ExecutionOrderHoldsAcrossASceneLoadWhateverTheCreationOrder) {
+  Engine engine;
+  std::vector<std::string> journal;
+  engine.registerScene("Game", [&](Engine& e) {
+    e.createObject("routes").addComponent<Recorder>(&journal, "routes", 30);
+    e.createObject("links").addComponent<Recorder>(&journal, "links", 20);
+    e.createObject("catalogue").addComponent<Recorder>(&journal, "catalogue", 10);
+  });
+  engine.loadScene("Game");
+  EXPECT_EQ(journal, (std::vector<std::string>{"catalogue:create", "catalogue:enable", "links:create",
+                                                "links:enable", "routes:create", "routes:enable"}));
+  journal.clear();
+  engine.advance(kFrame);
+  EXPECT_EQ(journal, (std::vector<std::string>{"catalogue:start", "links:start", "routes:start", "catalogue:frame",
+                                                "links:frame", "routes:frame"}));
+}
+
+TEST(Destruction, IsDeferredToTheEndOfTheFrameAndNullsReferences) {
+  Engine engine;
+  std::vector<std::string> journal;
+  GameObject& car = engine.createObject("car");
+  car.createChild("body").addComponent<Recorder>(&journal, "body");
+  Ref<GameObject> ref(car);
+  engine.advance(kFrame);
+
+  engine.destroy(car);
+  EXPECT_TRUE(ref);  // still there until the frame ends
+  EXPECT_EQ(engine.find("car"), &car);
+  journal.clear();
+  engine.advance(kFrame);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(engine.find("car"), nullptr);
+  EXPECT_EQ(engine.find("body"), nullptr);
+  EXPECT_EQ(journal, (std::vector<std::string>{"body:frame", "body:disable", "body:destroy"}));
+}
+
+TEST(Destruction, DelayedDestroyWaitsForGameTimeAndImmediateComponentDestroyIsAtOnce) {
+  Engine engine;
+  GameObject& car = engine.createObject("car");
+  Recorder& recorder = car.addComponent<Recorder>();
+  Ref<Recorder> recorderRef(recorder);
+  Ref<GameObject> ref(car);
+  engine.destroy(car, 1.0f);
+  for (int i = 0; i < 59; ++i) engine.advance(kFrame);
+  EXPECT_TRUE(ref);
+  engine.advance(kFrame);
+  engine.advance(kFrame);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(recorderRef);
+
+  GameObject& other = engine.createObject("other");
+  Recorder& gone = other.addComponent<Recorder>();
+  engine.destroyImmediate(gone);
+  EXPECT_EQ(other.getComponent<Recorder>(), nullptr);
+  engine.advance(kFrame);
+}
+
+TEST(Templates, CopyDeeplyAndRepointReferencesInsideTheCopy) {
+  Engine engine;
+  GameObject& outside = engine.createObject("outside");
+  Template carTemplate("Car");
+  GameObject& root = carTemplate.root();
+  root.setTag("Car");
+  GameObject& body = root.createChild("Body");
+  body.setLayer(3);
+  body.transform().setLocalPosition({2.2f, 0, 0});
+  Recorder& rootRecorder = root.addComponent<Recorder>();
+  Recorder& bodyRecorder = body.addComponent<Recorder>();
+  rootRecorder.target = &body;
+  rootRecorder.peer = &bodyRecorder;
+  rootRecorder.marks = {&body.transform(), &outside.transform()};
+  bodyRecorder.target = &outside;
+  EXPECT_EQ(engine.findAll<Recorder>().size(), 0u);  // a template's objects do not run
+
+  GameObject& copy = engine.instantiate(root, {10, 0, 0}, eulerToQuat({0, 90, 0}));
+  GameObject* copyBody = copy.findChild("Body");
+  ASSERT_NE(copyBody, nullptr);
+  EXPECT_EQ(copy.tag(), "Car");
+  EXPECT_EQ(copyBody->layer(), 3);
+  EXPECT_NEAR(glm::distance(copyBody->transform().position(), glm::vec3(10, 0, -2.2f)), 0, 1e-4);
+  auto* copied = copy.getComponent<Recorder>();
+  EXPECT_EQ(copied->target.get(), copyBody);
+  EXPECT_EQ(copied->peer.get(), copyBody->getComponent<Recorder>());
+  EXPECT_EQ(copied->marks[0].get(), &copyBody->transform());
+  EXPECT_EQ(copied->marks[1].get(), &outside.transform());  // outside the tree: left alone
+  EXPECT_EQ(copyBody->getComponent<Recorder>()->target.get(), &outside);
+  EXPECT_EQ(rootRecorder.target.get(), &body);  // the template is untouched
+}
+
+TEST(Lookups, FollowCreationOrderTagsAndHierarchy) {
+  Engine engine;
+  GameObject& a = engine.createObject("a");
+  GameObject& b = engine.createObject("b");
+  GameObject& c = a.createChild("c");
+  Recorder& rb = b.addComponent<Recorder>();
+  Recorder& ra = a.addComponent<Recorder>();
+  Recorder& rc = c.addComponent<Recorder>();
+  c.setTag("Road");
+  b.setTag("Road");
+  EXPECT_EQ(engine.findAll<Recorder>(), (std::vector<Recorder*>{&ra, &rb, &rc}));
+  EXPECT_EQ(engine.findWithTag("Road"), (std::vector<GameObject*>{&b, &c}));
+  EXPECT_EQ(c.getComponentInParent<Recorder>(), &rc);
+  EXPECT_EQ(a.getComponentsInChildren<Recorder>(), (std::vector<Recorder*>{&ra, &rc}));
+  EXPECT_EQ(a.child(0), &c);
+  EXPECT_EQ(a.child(1), nullptr);
+  EXPECT_EQ(a.findChild("c"), &c);
+  c.setActive(false);
+  EXPECT_EQ(engine.findAll<Recorder>().size(), 2u);
+  EXPECT_EQ(a.getComponentsInChildren<Recorder>(true).size(), 2u);
+}
+
+TEST(Time, ScaleDrivesGameTimeAndPhysicsStepsButNotRealTime) {
+  struct Case {
+    float scale;
+    int frames;
+    int physicsSteps;
+  };
+  for (const Case& c : {Case{1, 60, 50}, Case{2, 60, 100}, Case{0, 60, 0}, Case{0.001f, 60, 0}}) {
+    Engine engine;
+    Recorder& recorder = engine.createObject("o").addComponent<Recorder>();
+    engine.time().setTimeScale(c.scale);
+    for (int i = 0; i < c.frames; ++i) engine.advance(kFrame);
+    EXPECT_EQ(recorder.physicsSteps, c.physicsSteps) << "scale " << c.scale;
+    EXPECT_NEAR(engine.time().time(), c.scale * 1.0, 1e-4);
+    EXPECT_NEAR(engine.time().unscaledTime(), 1.0, 1e-4);
+  }
+}
+
+TEST(Time, SlowScaleStillCreepsForwardAndFrameTimeIsCapped) {
+  Engine engine;
+  engine.time().setTimeScale(0.001f);
+  for (int i = 0; i < 600; ++i) engine.advance(kFrame);
+  EXPECT_NEAR(engine.time().time(), 0.01, 1e-5);
+  engine.time().setTimeScale(1);
+  engine.advance(5.0f);  // a stall: game time moves by the cap only
+  EXPECT_NEAR(engine.time().deltaTime(), engine.time().maximumDeltaTime(), 1e-6);
+}
+
+class RoutineOwner : public ComponentOf<RoutineOwner> {
+ public:
+  std::vector<std::string> steps;
+  Routine Scaled(double seconds) {
+    steps.push_back("begin");
+    co_await WaitSeconds{seconds};
+    steps.push_back("end");
+  }
+  Routine Real(double seconds) {
+    co_await WaitRealSeconds{seconds};
+    steps.push_back("real");
+  }
+  Routine Frames() {
+    co_await NextFrame{};
+    steps.push_back("frame1");
+    co_await NextFrame{};
+    steps.push_back("frame2");
+  }
+};
+
+TEST(Routines, ScaledWaitsFollowTheTimeScaleRealWaitsDoNot) {
+  Engine engine;
+  RoutineOwner& owner = engine.createObject("o").addComponent<RoutineOwner>();
+  engine.time().setTimeScale(0.5f);
+  owner.startRoutine(owner.Scaled(1.0));
+  owner.startRoutine(owner.Real(1.0));
+  EXPECT_EQ(owner.steps, (std::vector<std::string>{"begin"}));
+  for (int i = 0; i < 61; ++i) engine.advance(kFrame);
+  EXPECT_EQ(owner.steps, (std::vector<std::string>{"begin", "real"}));
+  for (int i = 0; i < 61; ++i) engine.advance(kFrame);
+  EXPECT_EQ(owner.steps, (std::vector<std::string>{"begin", "real", "end"}));
+}
+
+TEST(Routines, NextFrameResumesOncePerFrame) {
+  Engine engine;
+  RoutineOwner& owner = engine.createObject("o").addComponent<RoutineOwner>();
+  owner.startRoutine(owner.Frames());
+  EXPECT_TRUE(owner.steps.empty());
+  engine.advance(kFrame);
+  EXPECT_EQ(owner.steps, (std::vector<std::string>{"frame1"}));
+  engine.advance(kFrame);
+  EXPECT_EQ(owner.steps, (std::vector<std::string>{"frame1", "frame2"}));
+}
+
+TEST(Routines, AKeptRoutineStartedAgainRunsOnAtOnceWhileWaitingAndNotAfterItEnded) {
+  Engine engine;
+  RoutineOwner& owner = engine.createObject("o").addComponent<RoutineOwner>();
+  Routine kept = owner.Scaled(1.5);
+  owner.startRoutine(kept);
+  engine.advance(kFrame);
+  owner.startRoutine(kept);  // still waiting: cut short
+  EXPECT_EQ(owner.steps, (std::vector<std::string>{"begin", "end"}));
+  EXPECT_TRUE(kept.done());
+  owner.startRoutine(kept);  // finished: nothing happens
+  for (int i = 0; i < 120; ++i) engine.advance(kFrame);
+  EXPECT_EQ(owner.steps, (std::vector<std::string>{"begin", "end"}));
+}
+
+TEST(Routines, EndWithTheirOwnerAndStopOnDeactivation) {
+  Engine engine;
+  GameObject& object = engine.createObject("o");
+  RoutineOwner& owner = object.addComponent<RoutineOwner>();
+  owner.startRoutine(owner.Scaled(0.1));
+  object.setActive(false);
+  object.setActive(true);
+  for (int i = 0; i < 30; ++i) engine.advance(kFrame);
+  EXPECT_EQ(owner.steps, (std::vector<std::string>{"begin"}));
+
+  owner.startRoutine(owner.Scaled(0.1));
+  engine.destroy(object);
+  for (int i = 0; i < 30; ++i) engine.advance(kFrame);  // must not touch the destroyed owner
+}
+
+TEST(DelayedCalls, RunByNameAfterTheDelayAndCanBeCancelled) {
+  Engine engine;
+  std::vector<std::string> journal;
+  GameObject& object = engine.createObject("o");
+  Recorder& recorder = object.addComponent<Recorder>(&journal);
+  engine.advance(kFrame);
+  journal.clear();
+  recorder.invoke("Ping", 0.5f);
+  recorder.invoke("Ping", 0.5f);
+  EXPECT_TRUE(recorder.isInvoking("Ping"));
+  for (int i = 0; i < 29; ++i) engine.advance(kFrame);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "r:ping"), 0);
+  engine.advance(kFrame);
+  engine.advance(kFrame);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "r:ping"), 2);
+
+  recorder.invoke("Ping", 0.1f);
+  recorder.cancelInvoke("Ping");
+  EXPECT_FALSE(recorder.isInvoking("Ping"));
+  journal.clear();
+  object.sendMessage("Ping");
+  object.sendMessage("Unknown");
+  EXPECT_EQ(journal, (std::vector<std::string>{"r:ping"}));
+}
+
+TEST(Scenes, LoadAtTheEndOfTheFrameKeepObjectsAndRefuseUnknownNames) {
+  Engine engine;
+  int built = 0;
+  engine.registerScene("_Splash", [](Engine& e) { e.createObject("splash"); });
+  engine.registerScene("Game", [&](Engine& e) {
+    ++built;
+    e.createObject("level");
+  });
+  engine.loadScene(0);
+  GameObject& manager = engine.createObject("manager");
+  engine.keepAcrossLoads(manager);
+  Ref<GameObject> splash(engine.find("splash"));
+  EXPECT_EQ(engine.sceneName(), "_Splash");
+
+  struct Loader : ComponentOf<Loader> {
+    void onFrame() override {
+      if (asked) return;
+      engine()->loadScene("Game");
+      asked = true;
+      EXPECT_EQ(engine()->sceneName(), "_Splash");  // not yet
+    }
+    bool asked = false;
+  };
+  manager.addComponent<Loader>();
+  for (int i = 0; i < 30; ++i) engine.advance(kFrame);
+  EXPECT_EQ(engine.sceneName(), "Game");
+  EXPECT_EQ(engine.sceneIndex(), 1);
+  EXPECT_FALSE(splash);
+  EXPECT_NE(engine.find("manager"), nullptr);
+  EXPECT_NEAR(engine.time().timeSinceLevelLoad(), 29 * kFrame, 1e-4);
+
+  engine.loadScene("Nowhere");
+  EXPECT_EQ(built, 1);
+  EXPECT_TRUE(engine.log().contains("Nowhere"));
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,84 @@
+#pragma once
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/component.h"
+
+namespace engine {
+
+enum class Space { Self, World };
+
+// Position, rotation and scale in a parent hierarchy. Axes: +x right, +y up, +z forward;
+// Euler angles are degrees, applied z, then x, then y.
+class Transform final : public ComponentOf<Transform> {
+ public:
+  Transform() = default;
+  Transform(const Transform& other);
+
+  Transform* parent() const { return parent_; }
+  // Keeps the world pose unless worldPositionStays is false.
+  void setParent(Transform* parent, bool worldPositionStays = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* child(int index) const;
+  const std::vector<Transform*>& children() const { return children_; }
+  // Finds a child by name, or a descendant by a path such as "Body/Wheel".
+  Transform* find(std::string_view path) const;
+  int siblingIndex() const;
+  bool isChildOf(const Transform& ancestor) const;
+
+  const glm::vec3& localPosition() const { return localPosition_; }
+  void setLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+  const glm::quat& localRotation() const { return localRotation_; }
+  void setLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+  const glm::vec3& localScale() const { return localScale_; }
+  void setLocalScale(const glm::vec3& s) { localScale_ = s; }
+
+  glm::vec3 position() const;
+  void setPosition(const glm::vec3& world);
+  glm::quat rotation() const;
+  void setRotation(const glm::quat& world);
+  glm::vec3 lossyScale() const;
+  void setPositionAndRotation(const glm::vec3& world, const glm::quat& rotation);
+
+  glm::vec3 eulerAngles() const;
+  void setEulerAngles(const glm::vec3& degrees);
+  glm::vec3 localEulerAngles() const;
+  void setLocalEulerAngles(const glm::vec3& degrees);
+
+  glm::vec3 forward() const;
+  glm::vec3 right() const;
+  glm::vec3 up() const;
+  void setForward(const glm::vec3& direction);
+
+  void lookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp = {0, 1, 0});
+  void rotate(const glm::vec3& axis, float degrees, Space space = Space::Self);
+  void rotate(const glm::vec3& eulerDegrees, Space space = Space::Self);
+  void translate(const glm::vec3& offset, Space space = Space::Self);
+
+  glm::mat4 localToWorld() const;
+  glm::mat4 worldToLocal() const;
+  glm::vec3 transformPoint(const glm::vec3& local) const;
+  glm::vec3 inverseTransformPoint(const glm::vec3& world) const;
+  glm::vec3 transformDirection(const glm::vec3& local) const;
+  glm::vec3 inverseTransformDirection(const glm::vec3& world) const;
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+  friend class World;
+  glm::vec3 localPosition_{0.0f};
+  glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 localScale_{1.0f};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+};
+
+// Rotation helpers with the same conventions as Transform.
+glm::quat eulerToQuat(const glm::vec3& degrees);
+glm::vec3 quatToEuler(const glm::quat& rotation);
+// Rotation whose forward is `forward` and whose up is as near `up` as it can be.
+glm::quat lookRotation(const glm::vec3& forward, const glm::vec3& up = {0, 1, 0});
+
+}  // namespace engine
