@@ -1,0 +1,142 @@
+#include "engine/services/data_folder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+#include <utility>
+
+namespace engine {
+
+namespace {
+
+// POSIX calls rather than iostreams: they give fsync, and they are much smaller in the WebAssembly build.
+
+bool isRegularFile(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool writeAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// Makes the rename itself durable. Best effort: some file systems cannot open or sync a directory.
+void syncDirectory(const std::filesystem::path& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+}  // namespace
+
+DataFolder::DataFolder(std::filesystem::path root) : root_(std::move(root)) {}
+
+bool DataFolder::isValidName(std::string_view name) {
+  if (name.empty() || name == "." || name == ".." ||
+      name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos) {
+    return false;
+  }
+  // ".<name>.tmp" is where write() stages a file; such names are reserved.
+  const bool reserved = name.size() > 5 && name.front() == '.' && name.substr(name.size() - 4) == ".tmp";
+  return !reserved;
+}
+
+std::filesystem::path DataFolder::tempPathOf(std::string_view name) const {
+  return root_ / ("." + std::string(name) + ".tmp");
+}
+
+std::filesystem::path DataFolder::pathOf(std::string_view name) const { return root_ / std::string(name); }
+
+bool DataFolder::exists(std::string_view name) const { return isValidName(name) && isRegularFile(pathOf(name)); }
+
+std::optional<std::string> DataFolder::read(std::string_view name) const {
+  if (!isValidName(name)) {
+    return std::nullopt;
+  }
+  const std::filesystem::path path = pathOf(name);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    return std::nullopt;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::string contents;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) {
+      break;
+    }
+    contents.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return contents;
+}
+
+bool DataFolder::write(std::string_view name, std::string_view contents) {
+  if (!isValidName(name)) {
+    return false;
+  }
+  std::error_code error;
+  std::filesystem::create_directories(root_, error);
+  if (error) {
+    return false;
+  }
+  const std::filesystem::path target = pathOf(name);
+  // One fixed temporary name per target: a temporary file left by a crash is simply replaced by the next write.
+  const std::filesystem::path temp = tempPathOf(name);
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    return false;
+  }
+  bool ok = writeAll(fd, contents);
+  ok = ok && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  syncDirectory(root_);
+  return true;
+}
+
+bool DataFolder::remove(std::string_view name) {
+  if (!isValidName(name)) {
+    return false;
+  }
+  const std::filesystem::path path = pathOf(name);
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
+    return false;
+  }
+  return ::unlink(path.c_str()) == 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// The persistent data folder: whole-file text reads, writes and deletes of plain file names inside one folder.
+//
+// A name must be a single file name: empty, ".", "..", anything holding '/', '\\' or a NUL character, and
+// ".<name>.tmp" (the temporary file of a write) are refused (false / nullopt), so nothing outside the folder is
+// ever touched. Writes create the folder when it is missing and are atomic: the text goes to a temporary file in
+// the same folder, is flushed to disk (fsync) and then renamed over the target, so a crash leaves either the old
+// file or the new one, never half of one. A failed write returns false, keeps the old file and removes its
+// temporary file.
+//
+// On the web the folder lives in the emscripten file system; persisting it (IDBFS sync) is the host's business.
+class DataFolder {
+ public:
+  explicit DataFolder(std::filesystem::path root);
+
+  const std::filesystem::path& root() const { return root_; }
+
+  // Whether `name` is a name this folder accepts (see above).
+  static bool isValidName(std::string_view name);
+
+  // Whether a regular file of that name is in the folder.
+  bool exists(std::string_view name) const;
+  // The file's whole content; nullopt for a refused name, a missing file, a directory or a read error.
+  std::optional<std::string> read(std::string_view name) const;
+  // Replaces (or creates) the file with `contents`, atomically.
+  bool write(std::string_view name, std::string_view contents);
+  // Deletes the file. True when a file was deleted; false when there was none, the name was refused, the name
+  // is not a regular file (a directory is never deleted) or the deletion failed.
+  bool remove(std::string_view name);
+
+ private:
+  std::filesystem::path pathOf(std::string_view name) const;
+  std::filesystem::path tempPathOf(std::string_view name) const;
+
+  std::filesystem::path root_;
+};
+
+}  // namespace engine
