@@ -4,7 +4,9 @@
 
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
+#include "engine/services/data_folder.h"
 #include "engine/services/log.h"
+#include "engine/services/preferences.h"
 #include "engine/services/random.h"
 #include "engine/tween/tweens.h"
 
@@ -39,7 +41,15 @@ Engine::Engine(std::uint64_t seed)
       physics_(std::make_unique<Physics>(*this)),
       tweens_(std::make_unique<Tweens>(*this)),
       random_(std::make_unique<Random>(seed)),
-      log_(std::make_unique<Log>()) {}
+      log_(std::make_unique<Log>()),
+      dataFolder_(std::make_unique<DataFolder>(DataFolder::inMemory())),
+      preferences_(std::make_unique<Preferences>(dataFolder_.get())) {}
+
+void Engine::useDataFolder(const std::filesystem::path& root) {
+  dataFolder_ = std::make_unique<DataFolder>(root);
+  preferences_ = std::make_unique<Preferences>(dataFolder_.get());
+  if (preferences_->loadFailed()) log_->line("Preferences in " + root.string() + " could not be read; starting empty.");
+}
 
 Engine::~Engine() {
   routines_.clear();

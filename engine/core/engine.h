@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,9 +14,11 @@
 
 namespace engine {
 
+class DataFolder;
 class Input;
 class Log;
 class Physics;
+class Preferences;
 class Random;
 class Tweens;
 
@@ -41,6 +44,11 @@ class Engine final : public World {
   Tweens& tweens() { return *tweens_; }
   Random& random() { return *random_; }
   Log& log() { return *log_; }
+  // The persistent data folder and the preference store kept in it. In memory until a
+  // host names a folder.
+  DataFolder& dataFolder() { return *dataFolder_; }
+  Preferences& preferences() { return *preferences_; }
+  void useDataFolder(const std::filesystem::path& root);
 
   // Copies a template or a live object (deep: children and components; references
   // that lead inside the copied tree are re-pointed at the copy).
@@ -128,6 +136,8 @@ class Engine final : public World {
   std::unique_ptr<Tweens> tweens_;
   std::unique_ptr<Random> random_;
   std::unique_ptr<Log> log_;
+  std::unique_ptr<DataFolder> dataFolder_;
+  std::unique_ptr<Preferences> preferences_;
 
   bool inFrame_ = false;
   int batchDepth_ = 0;  // while > 0, wake-ups wait so that execution order holds across a batch

@@ -47,6 +47,12 @@ void syncDirectory(const std::filesystem::path& dir) {
 
 DataFolder::DataFolder(std::filesystem::path root) : root_(std::move(root)) {}
 
+DataFolder DataFolder::inMemory() {
+  DataFolder folder{std::filesystem::path()};
+  folder.memory_ = std::make_shared<std::map<std::string, std::string, std::less<>>>();
+  return folder;
+}
+
 bool DataFolder::isValidName(std::string_view name) {
   if (name.empty() || name == "." || name == ".." ||
       name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos) {
@@ -63,11 +69,19 @@ std::filesystem::path DataFolder::tempPathOf(std::string_view name) const {
 
 std::filesystem::path DataFolder::pathOf(std::string_view name) const { return root_ / std::string(name); }
 
-bool DataFolder::exists(std::string_view name) const { return isValidName(name) && isRegularFile(pathOf(name)); }
+bool DataFolder::exists(std::string_view name) const {
+  if (!isValidName(name)) return false;
+  if (memory_) return memory_->find(name) != memory_->end();
+  return isRegularFile(pathOf(name));
+}
 
 std::optional<std::string> DataFolder::read(std::string_view name) const {
   if (!isValidName(name)) {
     return std::nullopt;
+  }
+  if (memory_) {
+    const auto found = memory_->find(name);
+    return found == memory_->end() ? std::nullopt : std::optional<std::string>(found->second);
   }
   const std::filesystem::path path = pathOf(name);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -103,6 +117,10 @@ bool DataFolder::write(std::string_view name, std::string_view contents) {
   if (!isValidName(name)) {
     return false;
   }
+  if (memory_) {
+    (*memory_)[std::string(name)] = std::string(contents);
+    return true;
+  }
   std::error_code error;
   std::filesystem::create_directories(root_, error);
   if (error) {
@@ -131,6 +149,7 @@ bool DataFolder::remove(std::string_view name) {
   if (!isValidName(name)) {
     return false;
   }
+  if (memory_) return memory_->erase(std::string(name)) > 0;
   const std::filesystem::path path = pathOf(name);
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {

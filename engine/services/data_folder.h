@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +22,10 @@ namespace engine {
 class DataFolder {
  public:
   explicit DataFolder(std::filesystem::path root);
+  // A folder that keeps its files in memory only: for tests and for runs that must leave no trace.
+  static DataFolder inMemory();
+
+  bool isInMemory() const { return memory_ != nullptr; }
 
   const std::filesystem::path& root() const { return root_; }
 
@@ -41,6 +47,7 @@ class DataFolder {
   std::filesystem::path tempPathOf(std::string_view name) const;
 
   std::filesystem::path root_;
+  std::shared_ptr<std::map<std::string, std::string, std::less<>>> memory_;
 };
 
 }  // namespace engine

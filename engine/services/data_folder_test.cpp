@@ -163,3 +163,14 @@ TEST_F(DataFolderTest, RefusesNamesThatAreNotPlainFileNames) {
 
 }  // namespace
 }  // namespace engine
+
+TEST(DataFolderInMemory, KeepsFilesWithoutTouchingTheDisk) {
+  engine::DataFolder folder = engine::DataFolder::inMemory();
+  EXPECT_TRUE(folder.isInMemory());
+  EXPECT_FALSE(folder.exists("SaveData.json"));
+  EXPECT_TRUE(folder.write("SaveData.json", "{}"));
+  EXPECT_EQ(folder.read("SaveData.json"), "{}");
+  EXPECT_FALSE(folder.write("../escape", "x"));
+  EXPECT_TRUE(folder.remove("SaveData.json"));
+  EXPECT_FALSE(folder.exists("SaveData.json"));
+}
