@@ -1,0 +1,94 @@
+import * as THREE from 'three';
+import { sha256 } from '@noble/hashes/sha2.js';
+import { bytesToHex } from '@noble/hashes/utils.js';
+import createJamless, { type Host } from '@bridge/jamless.mjs';
+import { SceneView } from './scene';
+import { Storage, DATA_FOLDER } from './storage';
+import { WidgetLayer } from './widgets';
+import { installTestHook } from './test-hook';
+
+// The engine's SHA-256 on the web (it calls this synchronously).
+(globalThis as { jamlessSha256?: (bytes: Uint8Array) => string }).jamlessSha256 = (bytes) => bytesToHex(sha256(bytes));
+
+const startedAt = performance.now();
+const STEP = 1 / 60;
+const LONGEST_FRAME = 0.25; // a tab coming back from the background does not replay the time it was away
+
+function safeInsets(): [number, number, number, number] {
+  const style = getComputedStyle(document.documentElement);
+  const read = (name: string) => parseFloat(style.getPropertyValue(name)) || 0;
+  return [read('--safe-top'), read('--safe-right'), read('--safe-bottom'), read('--safe-left')];
+}
+
+function showNotice(text: string): void {
+  const notice = document.getElementById('notice')!;
+  notice.textContent = text;
+  notice.hidden = false;
+}
+
+async function start(): Promise<void> {
+  const canvas = document.getElementById('view') as HTMLCanvasElement;
+  const module = await createJamless();
+  const { storage, persistent } = await Storage.open(module.FS);
+  if (!persistent) showNotice('Progress cannot be saved in this browser window.');
+  const host: Host = new module.Host(DATA_FOLDER);
+
+  // preserveDrawingBuffer lets tests read the picture back.
+  const renderer = new THREE.WebGLRenderer({ canvas, antialias: true, preserveDrawingBuffer: true });
+  const view = new SceneView();
+  const widgets = new WidgetLayer(document.getElementById('widgets')!, (slot) => {
+    host.clickWidget(slot);
+    sync();
+  });
+
+  let floats = host.transforms();
+  // Applies the changes and placements of the frame the host last produced, and draws it.
+  function sync(): void {
+    for (const change of host.changes()) {
+      view.apply(change);
+      widgets.apply(change);
+    }
+    // The view detaches when wasm memory grows; ask again then.
+    floats = host.transforms();
+    view.place(floats);
+    widgets.place(floats);
+    renderer.render(view.scene, view.camera);
+    storage.flushIfChanged();
+  }
+
+  function resize(): void {
+    const width = innerWidth, height = innerHeight;
+    renderer.setPixelRatio(devicePixelRatio);
+    renderer.setSize(width, height, false);
+    host.setScreen(width, height, devicePixelRatio, ...safeInsets());
+    sync();
+  }
+  addEventListener('resize', resize);
+  resize();
+
+  let last = performance.now();
+  let firstFrameMs = -1;
+  const frame = (now: number) => {
+    host.advance(Math.min((now - last) / 1000, LONGEST_FRAME));
+    last = now;
+    sync();
+    if (firstFrameMs < 0) firstFrameMs = performance.now() - startedAt;
+    requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
+
+  installTestHook({
+    host,
+    step: STEP,
+    advance: (seconds) => host.advance(seconds),
+    sync,
+    drawnObjects: () => view.count(),
+    firstFrameMs: () => firstFrameMs,
+    flush: () => storage.flush(),
+  });
+}
+
+start().catch((error) => {
+  console.error('Jamless could not start:', error);
+  showNotice('Jamless could not start in this browser. Reload the page to try again.');
+});

@@ -1,0 +1,28 @@
+import type { Host } from '@bridge/jamless.mjs';
+
+export interface HookParts {
+  host: Host;
+  step: number;
+  advance: (seconds: number) => void;
+  sync: () => void;
+  drawnObjects: () => number;
+  firstFrameMs: () => number;
+  flush: () => Promise<void>;
+}
+
+// window.jamless, for end-to-end tests (documented in hosts/web/README.md).
+export function installTestHook(parts: HookParts): void {
+  const hook = {
+    ready: true,
+    state: () => ({ ...parts.host.state(), drawnObjects: parts.drawnObjects() }),
+    // Steps game time forward in fixed steps, then draws once.
+    advance(seconds: number) {
+      for (let left = seconds; left > 1e-6; left -= parts.step) parts.advance(Math.min(parts.step, left));
+      parts.sync();
+      return hook.state();
+    },
+    firstFrameMs: parts.firstFrameMs,
+    flush: parts.flush,
+  };
+  (window as unknown as { jamless: typeof hook }).jamless = hook;
+}
