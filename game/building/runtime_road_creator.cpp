@@ -1,0 +1,28 @@
+#include "game/building/runtime_road_creator.h"
+
+#include <string_view>
+
+#include "engine/core/engine.h"
+
+namespace jamless {
+
+engine::Ref<RuntimeRoadCreator> RuntimeRoadCreator::instance;
+
+void RuntimeRoadCreator::onCreate() {
+  instance = this;
+  UpdateAllPoints();
+}
+
+void RuntimeRoadCreator::UpdateAllPoints() {
+  const auto catalogue = [this](std::string_view tag) {
+    std::vector<engine::Ref<engine::Transform>> found;
+    for (engine::GameObject* object : engine()->findWithTag(tag)) found.emplace_back(object->transform());
+    return found;
+  };
+  backwardPoints = catalogue("BackwardPoint");
+  forwardPoints = catalogue("ForwardPoint");
+  juntionPoints = catalogue("junctionPoint");
+  points = catalogue("Point");
+}
+
+}  // namespace jamless

@@ -1,0 +1,28 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/transform.h"
+#include "game/roads/start_order.h"
+
+namespace jamless {
+
+// The level's building tool. It keeps the catalogues of the network's entry objects, junction points and road
+// points that the roads and junction points search when they link at level start.
+class RuntimeRoadCreator : public engine::ComponentOf<RuntimeRoadCreator> {
+ public:
+  static engine::Ref<RuntimeRoadCreator> instance;
+
+  std::vector<engine::Ref<engine::Transform>> backwardPoints;
+  std::vector<engine::Ref<engine::Transform>> forwardPoints;
+  std::vector<engine::Ref<engine::Transform>> juntionPoints;
+  std::vector<engine::Ref<engine::Transform>> points;
+
+  int executionOrder() const override { return start_order::kPointCatalogues; }
+  void onCreate() override;
+
+  // Fills the catalogues from the objects in the scene now; objects made later are not added.
+  void UpdateAllPoints();
+};
+
+}  // namespace jamless

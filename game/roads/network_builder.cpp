@@ -1,0 +1,214 @@
+#include "game/roads/network_builder.h"
+
+#include <algorithm>
+#include <glm/geometric.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/physics/colliders.h"
+#include "engine/spline/spline.h"
+#include "game/building/runtime_road_creator.h"
+#include "game/roads/junction_point.h"
+#include "game/roads/point.h"
+#include "game/roads/road.h"
+#include "game/roads/route_controller.h"
+#include "game/traffic/car_spawner.h"
+#include "game/traffic/target_pair.h"
+
+namespace jamless {
+
+namespace {
+
+// Colliders stand up to the height of a car's forward ray.
+constexpr glm::vec3 kMarkerSize{3.0f, 4.0f, 1.0f};
+constexpr glm::vec3 kMarkerCenter{0.0f, 2.0f, 0.0f};
+
+// Along the centre line at control point `i`, from its neighbours.
+glm::vec3 HeadingAt(const std::vector<glm::vec3>& centre, std::size_t i) {
+  const glm::vec3 span = centre[std::min(i + 1, centre.size() - 1)] - centre[i > 0 ? i - 1 : 0];
+  return glm::normalize(glm::vec3(span.x, 0.0f, span.z));
+}
+
+glm::vec3 RightOf(const glm::vec3& heading) { return {heading.z, 0.0f, -heading.x}; }
+
+engine::GameObject& Marker(engine::GameObject& parent, const std::string& name, const std::string& tag,
+                           const glm::vec3& position, const glm::vec3& facing) {
+  engine::GameObject& marker = parent.createChild(name);
+  marker.setTag(tag);
+  marker.transform().setPositionAndRotation(position, engine::lookRotation(facing));
+  auto& collider = marker.addComponent<engine::BoxCollider>();
+  collider.setSize(kMarkerSize);
+  collider.setCenter(kMarkerCenter);
+  return marker;
+}
+
+Point& LanePoint(engine::GameObject& road, const std::string& name, const glm::vec3& position, const glm::vec3& facing,
+                 Point::Direction direction, int splineIndex, engine::Spline& spline) {
+  engine::GameObject& object = Marker(road, name, "Point", position, facing);
+  // The drawing tool switches a point's collider on when it makes the point part of a player road.
+  object.getComponent<engine::BoxCollider>()->setEnabled(false);
+  Point& point = object.addComponent<Point>();
+  point.direction = direction;
+  point.splineIndex = splineIndex;
+  point.spline = spline;
+  return point;
+}
+
+std::vector<engine::SplinePoint> ControlPoints(const std::vector<glm::vec3>& path) {
+  std::vector<engine::SplinePoint> points;
+  for (const glm::vec3& at : path) points.push_back({at, {0.0f, 1.0f, 0.0f}});
+  return points;
+}
+
+}  // namespace
+
+NetworkBuilder::NetworkBuilder(engine::Engine& engine)
+    : engine_(engine), roadGroup_(engine.createObject("Roads")), playerRoads_(engine.createObject("PlayerRoads")) {
+  roadGroup_.setTag("Road");
+}
+
+Road& NetworkBuilder::makeRoad(engine::GameObject& object, const std::vector<glm::vec3>& centre) {
+  object.setTag("Road");
+  auto& spline = object.addComponent<engine::Spline>();
+  spline.setPoints(ControlPoints(centre));
+  Road& road = object.addComponent<Road>();
+  road.spline = spline;
+  const std::size_t n = centre.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const glm::vec3 heading = HeadingAt(centre, i);
+    road.forwardPoints.emplace_back(LanePoint(object, "Point F" + std::to_string(i),
+                                              centre[i] + RightOf(heading) * kLaneOffset, heading,
+                                              Point::Direction::forward, static_cast<int>(i), spline));
+  }
+  for (std::size_t i = n; i-- > 0;) {
+    const glm::vec3 heading = HeadingAt(centre, i);
+    road.backwardPoints.emplace_back(LanePoint(object, "Point B" + std::to_string(i),
+                                               centre[i] - RightOf(heading) * kLaneOffset, -heading,
+                                               Point::Direction::backward, static_cast<int>(i), spline));
+  }
+  const glm::vec3 first = HeadingAt(centre, 0);
+  const glm::vec3 last = HeadingAt(centre, n - 1);
+  road.forwardPoint = Marker(object, "ForwardPoint", "ForwardPoint",
+                             centre.front() + first * kEntryInset + RightOf(first) * kLaneOffset, first)
+                          .transform();
+  road.backwardPoint = Marker(object, "BackwardPoint", "BackwardPoint",
+                              centre.back() - last * kEntryInset - RightOf(last) * kLaneOffset, -last)
+                           .transform();
+  return road;
+}
+
+Road& NetworkBuilder::road(const std::string& name, const std::vector<glm::vec3>& centre) {
+  return makeRoad(roadGroup_.createChild(name), centre);
+}
+
+CarSpawner& NetworkBuilder::spawnPoint(const std::string& letter, const std::vector<glm::vec3>& centre) {
+  Road& road = makeRoad(engine_.createObject("Road " + letter), centre);
+  road.isFirstRoad = true;
+  engine::GameObject& object = road.gameObject().createChild("Spawn " + letter);
+  object.setTag("Spawn");
+  object.transform().setPosition(centre.back());
+  auto& spawner = object.addComponent<CarSpawner>();
+  spawner.spline = road.spline;
+  spawner.isForward = false;
+  auto& name = object.addComponent<TargetPair>();
+  name.TargetName = letter;
+  name.TargetTransform = object.transform();
+  road.nextRoad = object.transform();
+  return spawner;
+}
+
+JunctionPoint& NetworkBuilder::junctionPoint(const std::string& name, const glm::vec3& position,
+                                             const std::vector<std::vector<glm::vec3>>& ways) {
+  engine::GameObject& object = engine_.createObject(name);
+  object.setTag("junctionPoint");
+  object.transform().setPosition(position);
+  auto& collider = object.addComponent<engine::BoxCollider>();
+  collider.setSize(kMarkerSize);
+  collider.setCenter(kMarkerCenter);
+  auto& entry = object.addComponent<JunctionPoint>();
+  for (std::size_t k = 0; k < ways.size(); ++k) {
+    auto& spline = object.createChild("Way " + std::to_string(k)).addComponent<engine::Spline>();
+    spline.setPoints(ControlPoints(ways[k]));
+    JunctionWays& way = entry.junctionRoads.emplace_back();
+    way.spline = spline;
+    entry.waitRoads.push_back({spline, {}});
+  }
+  return entry;
+}
+
+std::vector<JunctionPoint*> NetworkBuilder::junction(const std::string& name,
+                                                     const std::vector<std::pair<Road*, RoadEnd>>& ends) {
+  // Cars ride the centre line with their body on the lane, so a way runs between the roads' centre-line ends.
+  const auto centreEnd = [](const Road& road, RoadEnd end) {
+    return road.spline->pointPosition(end == RoadEnd::start ? 0 : road.spline->pointCount() - 1);
+  };
+  std::vector<JunctionPoint*> entries;
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    const auto [road, end] = ends[i];
+    const Point& laneEnd = *(end == RoadEnd::start ? road->backwardPoints : road->forwardPoints).back();
+    std::vector<std::vector<glm::vec3>> ways;
+    for (std::size_t j = 1; j < ends.size(); ++j) {
+      const auto [exitRoad, exitEnd] = ends[(i + j) % ends.size()];
+      ways.push_back({centreEnd(*road, end), centreEnd(*exitRoad, exitEnd)});
+    }
+    const glm::vec3 position = laneEnd.transform().position() + laneEnd.transform().forward() * kJunctionGap;
+    entries.push_back(&junctionPoint(name + " " + std::to_string(i), position, ways));
+  }
+  return entries;
+}
+
+Road& NetworkBuilder::playerRoad(Point& start, Point& end, const std::vector<glm::vec3>& waypoints) {
+  engine::GameObject& object = playerRoads_.createChild("PlayerRoad");
+  object.setTag("Road");
+  std::vector<glm::vec3> path{start.transform().position()};
+  path.insert(path.end(), waypoints.begin(), waypoints.end());
+  path.push_back(end.transform().position());
+  auto& spline = object.addComponent<engine::Spline>();
+  spline.setPoints(ControlPoints(path));
+  Road& road = object.addComponent<Road>();
+  road.spline = spline;
+  for (std::size_t k = 0; k < waypoints.size(); ++k) {
+    const glm::vec3 heading = glm::normalize(path[k + 2] - path[k]);
+    road.forwardPoints.emplace_back(LanePoint(object, "Waypoint", waypoints[k], heading, Point::Direction::forward,
+                                              static_cast<int>(k + 1), spline));
+  }
+  road.forwardPoint = start.transform();
+  road.backwardPoint = end.transform();
+  road.nextRoad = end.transform();
+  road.backRoad = start.transform();
+
+  start.isActive = true;
+  start.isStart = true;
+  start.spline = spline;
+  end.isActive = true;
+  end.isStart = false;
+  end.spline = end.gameObject().getComponentInParent<engine::Spline>();
+  if (const Road* joined = RoadOf(&end.transform()); joined && joined->isOneWay) end.isInOneWay = true;
+  start.gameObject().getComponent<engine::BoxCollider>()->setEnabled(true);
+  end.gameObject().getComponent<engine::BoxCollider>()->setEnabled(true);
+  return road;
+}
+
+RuntimeRoadCreator& NetworkBuilder::buildingTool() {
+  return engine_.createObject("RuntimeRoadCreator").addComponent<RuntimeRoadCreator>();
+}
+
+RouteController& NetworkBuilder::routeController() {
+  return engine_.createObject("RouteController").addComponent<RouteController>();
+}
+
+engine::Transform& NetworkBuilder::entryAt(const Road& road, RoadEnd end) {
+  return end == RoadEnd::start ? *road.forwardPoint : *road.backwardPoint;
+}
+
+Road& NetworkBuilder::firstRoadOf(const CarSpawner& spawner) { return *RoadOf(&spawner.transform()); }
+
+void LoadNetworkScene(engine::Engine& engine, const std::function<void(NetworkBuilder&)>& build) {
+  engine.registerScene("GameScene", [build](engine::Engine& scene) {
+    NetworkBuilder builder(scene);
+    build(builder);
+  });
+  engine.loadScene("GameScene");
+  engine.advance(0.02f);
+}
+
+}  // namespace jamless

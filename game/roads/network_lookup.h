@@ -1,0 +1,30 @@
+#pragma once
+#include <glm/vec3.hpp>
+#include <vector>
+
+#include "engine/core/transform.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace jamless {
+
+class CarSpawner;
+
+// The start-up scene only warms templates up; nothing there links.
+bool IsStartUpScene(const engine::Engine& engine);
+
+// The element of `list` nearest to `from` and strictly nearer than `limit`; the earliest of equally near ones wins.
+engine::Transform* NearestTo(const glm::vec3& from, const std::vector<engine::Ref<engine::Transform>>& list,
+                             float limit);
+
+// `a` when it is strictly nearer to `from` than `b`, otherwise `b`; a missing candidate is infinitely far.
+engine::Transform* StrictlyNearerOr(const glm::vec3& from, engine::Transform* a, engine::Transform* b);
+
+// Appends every spawner of the scene, in enumeration order, to a per-spawner list, with `alternatives` and an
+// unused counter beside it. Every such list in the level therefore shares one spawner order.
+void FillSpawnerLists(const engine::Engine& engine, std::vector<engine::Ref<CarSpawner>>& spawnPoints,
+                      std::vector<int>& alternativeCount, std::vector<int>& usedAlternativeCount, int alternatives);
+
+}  // namespace jamless
