@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/audio.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/services/data_folder.h"
@@ -42,6 +43,7 @@ Engine::Engine(std::uint64_t seed)
       tweens_(std::make_unique<Tweens>(*this)),
       random_(std::make_unique<Random>(seed)),
       log_(std::make_unique<Log>()),
+      audio_(std::make_unique<Audio>()),
       dataFolder_(std::make_unique<DataFolder>(DataFolder::inMemory())),
       preferences_(std::make_unique<Preferences>(dataFolder_.get())) {}
 

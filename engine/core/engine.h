@@ -14,6 +14,7 @@
 
 namespace engine {
 
+class Audio;
 class DataFolder;
 class Input;
 class Log;
@@ -44,6 +45,7 @@ class Engine final : public World {
   Tweens& tweens() { return *tweens_; }
   Random& random() { return *random_; }
   Log& log() { return *log_; }
+  Audio& audio() { return *audio_; }
   // The persistent data folder and the preference store kept in it. In memory until a
   // host names a folder.
   DataFolder& dataFolder() { return *dataFolder_; }
@@ -136,6 +138,7 @@ class Engine final : public World {
   std::unique_ptr<Tweens> tweens_;
   std::unique_ptr<Random> random_;
   std::unique_ptr<Log> log_;
+  std::unique_ptr<Audio> audio_;
   std::unique_ptr<DataFolder> dataFolder_;
   std::unique_ptr<Preferences> preferences_;
 

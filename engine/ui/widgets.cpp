@@ -1,0 +1,79 @@
+#include "engine/ui/widgets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ranges>
+
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/ui/canvas.h"
+
+namespace engine {
+
+void Button::click() {
+  if (usable()) onClick_.invoke();
+}
+
+void Slider::setRange(float min, float max) {
+  assign(min_, std::min(min, max));
+  assign(max_, std::max(min, max));
+  setValue(value_);
+}
+
+void Slider::setWholeNumbers(bool whole) {
+  assign(wholeNumbers_, whole);
+  setValue(value_);
+}
+
+float Slider::fit(float value) const {
+  const float clamped = std::clamp(value, min_, max_);
+  return wholeNumbers_ ? std::round(clamped) : clamped;
+}
+
+bool Slider::store(float value) {
+  const float fitted = fit(value);
+  if (fitted == value_) return false;
+  value_ = fitted;
+  changed();
+  return true;
+}
+
+void Slider::setValue(float value) {
+  if (store(value)) onValueChanged_.invoke(value_);
+}
+
+void Slider::setValueWithoutNotify(float value) { store(value); }
+
+float Slider::normalizedValue() const { return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0; }
+
+void TextInput::setText(std::string text) {
+  if (text == text_) return;
+  text_ = std::move(text);
+  changed();
+  onValueChanged_.invoke(text_);
+}
+
+void TextInput::endEdit() { onEndEdit_.invoke(text_); }
+
+Graphic* widgetAt(Engine& engine, glm::vec2 pixel) {
+  std::vector<Canvas*> canvases = engine.findAll<Canvas>();
+  std::ranges::stable_sort(canvases, {}, &Canvas::sortOrder);
+  for (Canvas* canvas : std::views::reverse(canvases)) {
+    if (!canvas->enabled()) continue;
+    for (Graphic* graphic : std::views::reverse(canvas->gameObject().getComponentsInChildren<Graphic>())) {
+      if (!graphic->enabled() || !graphic->raycastTarget()) continue;
+      if (graphic->gameObject().getComponentInParent<Canvas>() != canvas) continue;  // a nested canvas's own
+      const auto* rect = graphic->gameObject().getComponent<RectTransform>();
+      if (rect && rect->screenRect(engine).contains(pixel)) return graphic;
+    }
+  }
+  return nullptr;
+}
+
+bool pointerOverWidget(Engine& engine) {
+  const Input& input = engine.input();
+  const glm::vec2 at = input.touchCount() > 0 ? input.touch(0)->position : input.mousePosition();
+  return widgetAt(engine, at) != nullptr;
+}
+
+}  // namespace engine
