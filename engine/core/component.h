@@ -32,6 +32,8 @@ class Component : public Object {
   void setEnabled(bool enabled);
   bool isActiveAndEnabled() const;
   bool destroyed() const { return destroyed_; }
+  // Creation order within its world, for orders that must not depend on addresses.
+  std::uint64_t sequence() const { return sequence_; }
 
   virtual void onCreate() {}
   virtual void onEnable() {}

@@ -1,18 +1,106 @@
 #pragma once
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "engine/physics/cell_grid.h"
+#include "engine/physics/colliders.h"
 
 namespace engine {
 
 class Engine;
+class GameObject;
 
-// Colliders, ray casts and trigger volumes.
+inline constexpr std::uint32_t kAllLayers = 0xffffffffu;
+// The mask bit of layer 0 to 31; other numbers have none, so their colliders meet no query.
+constexpr std::uint32_t layerBit(int layer) { return layer >= 0 && layer < 32 ? 1u << layer : 0u; }
+
+struct RaycastHit {
+  glm::vec3 point{0.0f};
+  float distance = 0.0f;
+  glm::vec3 normal{0.0f};
+  Collider* collider = nullptr;
+  GameObject* object = nullptr;  // the collider's hitObject()
+};
+
+// Ray casts against the colliders of one engine, and trigger enter/exit between them.
+//
+// Queries see every collider as of the last sync. The frame loop syncs at each physics step (after the
+// step's callbacks, before trigger events); colliders sync too when they become enabled or change a shape
+// setting. Code that moves a collider and casts before the next step calls syncTransforms() first.
+//
+// A ray meets the surfaces it enters from outside: a collider whose volume holds the ray's origin is not
+// reported (a car's forward ray starts inside its own body), nor is the back of a mesh triangle. Triggers
+// are reported like any collider.
 class Physics {
  public:
-  explicit Physics(Engine& engine) : engine_(engine) {}
-  // Runs trigger enter/exit once per physics step.
-  void stepTriggers() {}
+  explicit Physics(Engine& engine);
+  Physics(const Physics&) = delete;
+  Physics& operator=(const Physics&) = delete;
+  ~Physics();
+
+  // The nearest hit within maxDistance on the mask's layers. The direction need not be unit length; a zero
+  // direction or a length that is not positive meets nothing.
+  bool raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
+               float maxDistance = std::numeric_limits<float>::infinity(), std::uint32_t layerMask = kAllLayers);
+  // Every hit, one per collider, nearest first; equal distances in creation order.
+  std::vector<RaycastHit> raycastAll(const glm::vec3& origin, const glm::vec3& direction,
+                                     float maxDistance = std::numeric_limits<float>::infinity(),
+                                     std::uint32_t layerMask = kAllLayers);
+
+  // Re-reads every collider's transform.
+  void syncTransforms();
+
+  // Syncs, then reports the pairs of a trigger and any other collider whose volumes began or stopped
+  // overlapping since the last step: onTriggerEnter / onTriggerExit(other) on the enabled components of
+  // each side's object and of its body object. Exits come first, then enters, each in creation order.
+  // Colliders of one body do not pair. A collider that is disabled, deactivated or destroyed leaves its
+  // pairs at once, with their exits.
+  void stepTriggers();
+
+  // Colliders taking part now.
+  std::size_t colliderCount() const { return entries_.size() - freeSlots_.size(); }
 
  private:
-  [[maybe_unused]] Engine& engine_;
+  friend class Collider;
+
+  enum class Place { Nowhere, Grid, Everywhere };
+  struct Entry {
+    Collider* collider = nullptr;  // none in a free slot
+    Place place = Place::Nowhere;
+    CellGrid::Span span;
+    std::uint32_t mark = 0;  // the last search that met it
+  };
+  // A pair with a trigger, the earlier created first.
+  struct Contact {
+    Collider* first;
+    Collider* second;
+    std::pair<std::uint64_t, std::uint64_t> order;  // their creation numbers
+    bool announced;                                 // its enter was delivered, so it owes an exit
+    bool operator<(const Contact& other) const { return order < other.order; }
+  };
+
+  void add(Collider& collider);
+  void remove(Collider& collider, bool announceExits);
+  void refresh(Collider& collider);
+  void place(std::uint32_t slot);
+  void unplace(Entry& entry, std::uint32_t slot);
+  std::uint32_t nextMark();
+
+  template <class Offer>
+  void search(const Ray& ray, const float& limit, std::uint32_t layerMask, Offer offer);
+  std::vector<Contact> findContacts();
+  void announce(const Ref<Collider>& first, const Ref<Collider>& second, bool enter);
+
+  std::vector<Entry> entries_;
+  std::vector<std::uint32_t> freeSlots_;
+  // Slots too large for the grid, met by every search.
+  std::vector<std::uint32_t> everywhere_;
+  CellGrid grid_;
+  std::uint32_t mark_ = 0;
+  std::vector<Contact> contacts_;  // sorted
 };
 
 }  // namespace engine

@@ -1,0 +1,102 @@
+#pragma once
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <limits>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/physics/shapes.h"
+
+namespace engine {
+
+// Uniform grid of cubic cells, hashed so that it needs no bounds set in advance: each cell lists the slots
+// whose bounds touch it. A ray visits the cells it crosses in order (3D-DDA), so its cost follows its length
+// and the crowd along it, not the number of slots.
+class CellGrid {
+ public:
+  // Inclusive range of cells.
+  struct Span {
+    glm::ivec3 min{0};
+    glm::ivec3 max{-1};
+    bool operator==(const Span&) const = default;
+    std::int64_t cellCount() const;
+  };
+
+  explicit CellGrid(float cellSize) : cellSize_(cellSize) {}
+
+  Span span(const Aabb& box) const { return {cellOf(box.min), cellOf(box.max)}; }
+  void insert(std::uint32_t slot, const Span& span);
+  void erase(std::uint32_t slot, const Span& span);
+
+  template <class Visit>
+  void forEachSlot(const Span& span, Visit visit) const {
+    for (int x = span.min.x; x <= span.max.x; ++x)
+      for (int y = span.min.y; y <= span.max.y; ++y)
+        for (int z = span.min.z; z <= span.max.z; ++z)
+          if (const std::vector<std::uint32_t>* slots = find({x, y, z}))
+            for (std::uint32_t slot : *slots) visit(slot);
+  }
+
+  // Hands visit(slots, leave) the slot list of each cell the ray crosses within maxDistance, nearest first,
+  // with the distance at which the ray leaves the cell; stops when visit returns false.
+  template <class Visit>
+  void walk(const Ray& ray, float maxDistance, Visit visit) const;
+
+ private:
+  struct KeyHash {
+    std::size_t operator()(std::uint64_t key) const {
+      key ^= key >> 33;
+      key *= 0xff51afd7ed558ccdULL;
+      key ^= key >> 33;
+      return static_cast<std::size_t>(key);
+    }
+  };
+  // Cell coordinates are kept within ±2^20 so that three fit one key.
+  static constexpr int kLimit = (1 << 20) - 1;
+  static inline const std::vector<std::uint32_t> kNoSlots;
+
+  glm::ivec3 cellOf(const glm::vec3& point) const;
+  static std::uint64_t key(const glm::ivec3& cell);
+  const std::vector<std::uint32_t>* find(const glm::ivec3& cell) const;
+
+  float cellSize_;
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>, KeyHash> cells_;
+  // Every cell ever used lies inside; a ray outside it meets nothing, so unbounded rays end.
+  Span occupied_;
+  std::size_t entries_ = 0;
+};
+
+template <class Visit>
+void CellGrid::walk(const Ray& ray, float maxDistance, Visit visit) const {
+  const Aabb world{glm::vec3(occupied_.min) * cellSize_, glm::vec3(occupied_.max + 1) * cellSize_};
+  float enter = 0.0f;
+  float exit = 0.0f;
+  if (entries_ == 0 || !world.clip(ray, maxDistance, enter, exit)) return;
+
+  glm::ivec3 cell = glm::clamp(cellOf(ray.at(enter)), occupied_.min, occupied_.max);
+  glm::ivec3 step(0);
+  glm::vec3 next(std::numeric_limits<float>::infinity());  // distance to the next boundary on each axis
+  glm::vec3 delta(std::numeric_limits<float>::infinity());
+  for (int i = 0; i < 3; ++i) {
+    const float d = ray.direction[i];
+    if (d == 0.0f) continue;
+    step[i] = d > 0.0f ? 1 : -1;
+    const float boundary = static_cast<float>(cell[i] + (d > 0.0f ? 1 : 0)) * cellSize_;
+    next[i] = (boundary - ray.origin[i]) / d;
+    delta[i] = cellSize_ / std::abs(d);
+  }
+  while (true) {
+    const int axis = next.x <= next.y ? (next.x <= next.z ? 0 : 2) : (next.y <= next.z ? 1 : 2);
+    const float leave = std::min(next[axis], exit);
+    const std::vector<std::uint32_t>* slots = find(cell);
+    if (!visit(slots ? *slots : kNoSlots, leave)) return;
+    if (leave >= exit) return;
+    cell[axis] += step[axis];
+    if (cell[axis] < occupied_.min[axis] || cell[axis] > occupied_.max[axis]) return;
+    next[axis] += delta[axis];
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,158 @@
+#pragma once
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <limits>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/physics/shapes.h"
+
+namespace engine {
+
+class GameObject;
+class Physics;
+struct RaycastHit;
+
+// Position, rotation and lossy scale of a transform in the world.
+struct Pose {
+  glm::vec3 position{0.0f};
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 scale{1.0f};
+
+  glm::vec3 apply(const glm::vec3& local) const { return position + rotation * (scale * local); }
+  bool operator==(const Pose&) const = default;
+};
+
+// A solid that rays meet and trigger volumes report. It takes part while it is enabled and its object is
+// active; its layer is its object's layer. Its world shape follows the transform as of the last sync (the
+// physics step syncs every collider; Physics::syncTransforms does it on demand); a changed shape setting
+// applies at once.
+class Collider : public Component {
+ public:
+  Collider() = default;
+  Collider(const Collider& other);
+  ~Collider() override;
+
+  // Rays meet triggers too; a trigger also reports the colliders that come into it and leave it.
+  bool isTrigger = false;
+
+  int layer() const;
+  // As of the last sync.
+  const Aabb& bounds() const { return bounds_; }
+  const Volume& volume() const { return volume_; }
+  // What hits on this collider report: the nearest object, this one or an ancestor, with an enabled
+  // PhysicsBody, else this collider's own object.
+  GameObject& hitObject() const;
+
+  // This collider alone, whatever its layer; false while it takes no part in physics.
+  bool raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
+               float maxDistance = std::numeric_limits<float>::infinity());
+
+  void onEnable() final;
+  void onDisable() final;
+
+ protected:
+  // Sets volume_ and bounds_ for the pose.
+  virtual void rebuild(const Pose& pose) = 0;
+  // Where a ray from outside meets the surface; the volume's surface unless a shape says otherwise.
+  virtual std::optional<SurfaceHit> intersect(const Ray& ray) const { return engine::raycast(ray, volume_); }
+  // Applies a changed setting now.
+  void shapeChanged();
+
+  Volume volume_;
+  Aabb bounds_;
+
+ private:
+  friend class Physics;
+  void refresh();
+  RaycastHit hitAt(const Ray& ray, const SurfaceHit& surface);
+
+  Physics* physics_ = nullptr;  // set while registered
+  std::uint32_t slot_ = 0;
+};
+
+// Marks the object that stands for all colliders below it: a hit on any of them reports this object, and
+// its components hear their trigger events.
+class PhysicsBody final : public ComponentOf<PhysicsBody> {};
+
+class BoxCollider final : public ComponentOf<BoxCollider, Collider> {
+ public:
+  const glm::vec3& center() const { return center_; }
+  void setCenter(const glm::vec3& center);
+  const glm::vec3& size() const { return size_; }
+  void setSize(const glm::vec3& size);
+
+ protected:
+  void rebuild(const Pose& pose) override;
+
+ private:
+  glm::vec3 center_{0.0f};
+  glm::vec3 size_{1.0f};
+};
+
+class SphereCollider final : public ComponentOf<SphereCollider, Collider> {
+ public:
+  const glm::vec3& center() const { return center_; }
+  void setCenter(const glm::vec3& center);
+  float radius() const { return radius_; }
+  void setRadius(float radius);
+
+ protected:
+  void rebuild(const Pose& pose) override;
+
+ private:
+  glm::vec3 center_{0.0f};
+  float radius_ = 0.5f;
+};
+
+// Height is end to end, caps included, along local axis 0 (x), 1 (y) or 2 (z).
+class CapsuleCollider final : public ComponentOf<CapsuleCollider, Collider> {
+ public:
+  const glm::vec3& center() const { return center_; }
+  void setCenter(const glm::vec3& center);
+  float radius() const { return radius_; }
+  void setRadius(float radius);
+  float height() const { return height_; }
+  void setHeight(float height);
+  int axis() const { return axis_; }
+  // Any other number keeps the y axis and says so in the log.
+  void setAxis(int axis);
+
+ protected:
+  void rebuild(const Pose& pose) override;
+
+ private:
+  glm::vec3 center_{0.0f};
+  float radius_ = 0.5f;
+  float height_ = 2.0f;
+  int axis_ = 1;
+};
+
+// Triangles in local space; rays meet their front faces only (see raycast in shapes.h for the winding).
+// Trigger overlaps treat the mesh as the oriented box around its vertices.
+class MeshCollider final : public ComponentOf<MeshCollider, Collider> {
+ public:
+  // Three indices a triangle. Triangles with an index past the vertices, and a trailing incomplete one, are
+  // left out with a line in the log.
+  void setMesh(std::vector<glm::vec3> vertices, std::vector<std::uint32_t> triangles);
+  const std::vector<glm::vec3>& vertices() const { return vertices_; }
+  const std::vector<std::uint32_t>& triangles() const { return triangles_; }
+
+ protected:
+  void rebuild(const Pose& pose) override;
+  std::optional<SurfaceHit> intersect(const Ray& ray) const override;
+
+ private:
+  std::vector<glm::vec3> vertices_;
+  std::vector<std::uint32_t> triangles_;
+  Aabb localBounds_{glm::vec3(std::numeric_limits<float>::infinity()),
+                    glm::vec3(-std::numeric_limits<float>::infinity())};
+  // World vertices for the pose they were made for.
+  std::vector<glm::vec3> world_;
+  Pose worldPose_;
+  bool worldStale_ = true;
+  bool mirrored_ = false;  // an odd number of negative scale factors turns the winding over
+};
+
+}  // namespace engine

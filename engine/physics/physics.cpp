@@ -1,0 +1,251 @@
+#include "engine/physics/physics.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/core/game_object.h"
+
+namespace engine {
+
+namespace {
+
+// About two car lengths: a forward ray crosses a handful of cells.
+constexpr float kCellSize = 8.0f;
+// Colliders over more cells than this (the floor, long roads) are met by every search instead.
+constexpr std::int64_t kMostCells = 256;
+
+void notify(GameObject& object, const Ref<Collider>& other, bool enter) {
+  // Index loop: a handler may remove components.
+  for (std::size_t i = 0; i < object.components().size() && other; ++i) {
+    Component& component = *object.components()[i];
+    if (!component.isActiveAndEnabled()) continue;
+    if (enter)
+      component.onTriggerEnter(*other);
+    else
+      component.onTriggerExit(*other);
+  }
+}
+
+}  // namespace
+
+Physics::Physics(Engine& /*engine*/) : grid_(kCellSize) {}
+
+Physics::~Physics() {
+  for (Entry& entry : entries_)
+    if (entry.collider) entry.collider->physics_ = nullptr;
+}
+
+// ---- registration ----------------------------------------------------------------
+
+void Physics::add(Collider& collider) {
+  if (collider.physics_) return;
+  std::uint32_t slot = 0;
+  if (freeSlots_.empty()) {
+    slot = static_cast<std::uint32_t>(entries_.size());
+    entries_.emplace_back();
+  } else {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  }
+  entries_[slot] = Entry{&collider, Place::Nowhere, {}, 0};
+  collider.physics_ = this;
+  collider.slot_ = slot;
+  refresh(collider);
+}
+
+void Physics::remove(Collider& collider, bool announceExits) {
+  const std::uint32_t slot = collider.slot_;
+  unplace(entries_[slot], slot);
+  entries_[slot] = Entry{};
+  freeSlots_.push_back(slot);
+  collider.physics_ = nullptr;
+
+  std::vector<std::pair<Ref<Collider>, Ref<Collider>>> ended;
+  std::erase_if(contacts_, [&](const Contact& contact) {
+    if (contact.first != &collider && contact.second != &collider) return false;
+    if (contact.announced) ended.emplace_back(contact.first, contact.second);
+    return true;
+  });
+  if (announceExits)
+    for (const auto& [first, second] : ended) announce(first, second, false);
+}
+
+void Physics::refresh(Collider& collider) {
+  collider.refresh();
+  place(collider.slot_);
+}
+
+void Physics::syncTransforms() {
+  for (const Entry& entry : entries_)
+    if (entry.collider) refresh(*entry.collider);
+}
+
+void Physics::place(std::uint32_t slot) {
+  Entry& entry = entries_[slot];
+  const Aabb& bounds = entry.collider->bounds_;
+  Place where = Place::Nowhere;
+  CellGrid::Span span;
+  if (bounds.valid()) {
+    span = grid_.span(bounds);
+    where = span.cellCount() > kMostCells ? Place::Everywhere : Place::Grid;
+  }
+  if (where == entry.place && (where != Place::Grid || span == entry.span)) return;
+  unplace(entry, slot);
+  entry.place = where;
+  entry.span = span;
+  if (where == Place::Grid) grid_.insert(slot, span);
+  if (where == Place::Everywhere) everywhere_.push_back(slot);
+}
+
+void Physics::unplace(Entry& entry, std::uint32_t slot) {
+  if (entry.place == Place::Grid) grid_.erase(slot, entry.span);
+  if (entry.place == Place::Everywhere) std::erase(everywhere_, slot);
+  entry.place = Place::Nowhere;
+}
+
+std::uint32_t Physics::nextMark() {
+  if (++mark_ == 0) {  // wrapped around: forget the old marks
+    for (Entry& entry : entries_) entry.mark = 0;
+    mark_ = 1;
+  }
+  return mark_;
+}
+
+// ---- ray casts -------------------------------------------------------------------
+
+// Offers offer(collider, surface) every hit within `limit`, which offer may lower; cells nearer the origin
+// come first, and the walk stops once the cells left lie beyond the limit.
+template <class Offer>
+void Physics::search(const Ray& ray, const float& limit, std::uint32_t layerMask, Offer offer) {
+  const std::uint32_t mark = nextMark();
+  const auto consider = [&](std::uint32_t slot) {
+    Entry& entry = entries_[slot];
+    if (entry.mark == mark) return;
+    entry.mark = mark;
+    Collider& collider = *entry.collider;
+    float enter = 0.0f;
+    float exit = 0.0f;
+    if (!(layerBit(collider.layer()) & layerMask) || !collider.bounds_.clip(ray, limit, enter, exit)) return;
+    const std::optional<SurfaceHit> surface = collider.intersect(ray);
+    if (surface && surface->distance <= limit) offer(collider, *surface);
+  };
+  for (std::uint32_t slot : everywhere_) consider(slot);
+  grid_.walk(ray, limit, [&](const std::vector<std::uint32_t>& slots, float leave) {
+    for (std::uint32_t slot : slots) consider(slot);
+    return leave <= limit;
+  });
+}
+
+bool Physics::raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
+                      std::uint32_t layerMask) {
+  const std::optional<Ray> ray = Ray::from(origin, direction);
+  if (!ray || !(maxDistance > 0.0f)) return false;
+  float limit = maxDistance;
+  Collider* nearest = nullptr;
+  SurfaceHit nearestSurface;
+  search(*ray, limit, layerMask, [&](Collider& collider, const SurfaceHit& surface) {
+    if (nearest && surface.distance == limit && collider.sequence() > nearest->sequence()) return;
+    nearest = &collider;
+    nearestSurface = surface;
+    limit = surface.distance;
+  });
+  if (!nearest) return false;
+  hit = nearest->hitAt(*ray, nearestSurface);
+  return true;
+}
+
+std::vector<RaycastHit> Physics::raycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                            std::uint32_t layerMask) {
+  std::vector<RaycastHit> hits;
+  const std::optional<Ray> ray = Ray::from(origin, direction);
+  if (!ray || !(maxDistance > 0.0f)) return hits;
+  search(*ray, maxDistance, layerMask,
+         [&](Collider& collider, const SurfaceHit& surface) { hits.push_back(collider.hitAt(*ray, surface)); });
+  std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+    return a.distance != b.distance ? a.distance < b.distance : a.collider->sequence() < b.collider->sequence();
+  });
+  return hits;
+}
+
+// ---- triggers --------------------------------------------------------------------
+
+std::vector<Physics::Contact> Physics::findContacts() {
+  std::vector<Contact> found;
+  for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
+    const Entry& entry = entries_[slot];
+    if (!entry.collider || !entry.collider->isTrigger || entry.place == Place::Nowhere) continue;
+    Collider& trigger = *entry.collider;
+    GameObject* triggerBody = nullptr;
+    const std::uint32_t mark = nextMark();
+    entries_[slot].mark = mark;
+    const auto consider = [&](std::uint32_t other) {
+      Entry& candidate = entries_[other];
+      if (candidate.mark == mark || candidate.place == Place::Nowhere) return;
+      candidate.mark = mark;
+      Collider& collider = *candidate.collider;
+      // A pair of triggers is found from the earlier one.
+      if (collider.isTrigger && collider.sequence() < trigger.sequence()) return;
+      if (!trigger.bounds_.overlaps(collider.bounds_) || !overlap(trigger.volume_, collider.volume_)) return;
+      if (!triggerBody) triggerBody = &trigger.hitObject();
+      if (triggerBody == &collider.hitObject()) return;
+      Collider* first = &trigger;
+      Collider* second = &collider;
+      if (first->sequence() > second->sequence()) std::swap(first, second);
+      found.push_back({first, second, {first->sequence(), second->sequence()}, false});
+    };
+    if (entry.place == Place::Everywhere) {
+      for (std::uint32_t other = 0; other < entries_.size(); ++other)
+        if (entries_[other].collider) consider(other);
+    } else {
+      for (std::uint32_t other : everywhere_) consider(other);
+      grid_.forEachSlot(entry.span, consider);
+    }
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+void Physics::stepTriggers() {
+  syncTransforms();
+  std::vector<Contact> now = findContacts();
+
+  std::vector<std::pair<Ref<Collider>, Ref<Collider>>> exits;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> enters;
+  auto before = contacts_.begin();
+  const auto ended = [&](const Contact& contact) {
+    if (contact.announced) exits.emplace_back(contact.first, contact.second);
+  };
+  for (Contact& contact : now) {
+    for (; before != contacts_.end() && *before < contact; ++before) ended(*before);
+    const bool known = before != contacts_.end() && before->order == contact.order;
+    contact.announced = known && before->announced;
+    if (known) ++before;
+    if (!contact.announced) enters.push_back(contact.order);
+  }
+  for (; before != contacts_.end(); ++before) ended(*before);
+  contacts_ = std::move(now);
+
+  for (const auto& [first, second] : exits) announce(first, second, false);
+  // A handler may have ended a pair before its enter came up; such a pair is not announced.
+  for (const auto& order : enters) {
+    const auto found = std::lower_bound(contacts_.begin(), contacts_.end(), order,
+                                        [](const Contact& contact, const auto& key) { return contact.order < key; });
+    if (found == contacts_.end() || found->order != order || found->announced) continue;
+    found->announced = true;
+    announce(found->first, found->second, true);
+  }
+}
+
+void Physics::announce(const Ref<Collider>& first, const Ref<Collider>& second, bool enter) {
+  if (!first || !second) return;
+  const Ref<GameObject> listeners[] = {&first->gameObject(), &first->hitObject(), &second->gameObject(),
+                                       &second->hitObject()};
+  for (std::size_t i = 0; i < 4; ++i) {
+    GameObject* object = listeners[i].get();
+    const bool sameAsOwn = i % 2 == 1 && object == listeners[i - 1].get();  // the body is the collider's object
+    if (!object || object->destroyed() || sameAsOwn) continue;
+    notify(*object, i < 2 ? second : first, enter);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+// World-space shapes and the tests between them that ray casts and trigger volumes use.
+#include <glm/glm.hpp>
+#include <optional>
+
+namespace engine {
+
+// A ray with a unit direction.
+struct Ray {
+  glm::vec3 origin;
+  glm::vec3 direction;
+
+  // None when the direction is zero, or anything is not finite.
+  static std::optional<Ray> from(const glm::vec3& origin, const glm::vec3& direction);
+  glm::vec3 at(float distance) const { return origin + direction * distance; }
+};
+
+// Axis-aligned box; an empty one has min above max.
+struct Aabb {
+  glm::vec3 min{0.0f};
+  glm::vec3 max{0.0f};
+
+  // Finite and not empty.
+  bool valid() const;
+  bool overlaps(const Aabb& other) const;
+  // The stretch [enter, exit] of [0, maxDistance] that the ray spends inside; false if none.
+  bool clip(const Ray& ray, float maxDistance, float& enter, float& exit) const;
+};
+
+// Box of any orientation: centre, unit axes (the columns) and half extents along them.
+struct Obb {
+  glm::vec3 center{0.0f};
+  glm::mat3 axes{1.0f};
+  glm::vec3 halfSize{0.0f};
+
+  Aabb bounds() const;
+};
+
+// Every point within `radius` of the segment a–b: a sphere when a == b.
+struct Capsule {
+  glm::vec3 a{0.0f};
+  glm::vec3 b{0.0f};
+  float radius = 0.0f;
+
+  Aabb bounds() const;
+};
+
+// The solid a collider fills, for overlap tests.
+struct Volume {
+  enum class Kind { Box, Capsule };
+  Kind kind = Kind::Capsule;
+  Obb box;
+  Capsule capsule;
+};
+
+// Exact for every pair of kinds (touching counts as overlapping).
+bool overlap(const Volume& first, const Volume& second);
+
+struct SurfaceHit {
+  float distance = 0.0f;
+  glm::vec3 normal{0.0f};
+};
+
+// Where a ray entering from outside meets the surface. A ray that starts inside the solid meets nothing.
+std::optional<SurfaceHit> raycast(const Ray& ray, const Obb& box);
+std::optional<SurfaceHit> raycast(const Ray& ray, const Capsule& capsule);
+std::optional<SurfaceHit> raycast(const Ray& ray, const Volume& volume);
+// Only the front face is met. The front is the side that cross(b - a, c - a) points to: seen from the front,
+// a, b, c run counter-clockwise (an upward floor triangle is (0,0,0), (0,0,1), (1,0,0)).
+std::optional<SurfaceHit> raycast(const Ray& ray, const glm::vec3& a, const glm::vec3& b, const glm::vec3& c);
+
+}  // namespace engine
