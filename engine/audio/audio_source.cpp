@@ -9,8 +9,7 @@ namespace engine {
 void AudioSource::setVolume(float volume) { volume_ = std::clamp(volume, 0.0f, 1.0f); }
 
 void AudioSource::play() {
-  if (!isActiveAndEnabled()) return;
-  send(PlayRequest::Kind::Play, clip_, volume_);
+  if (!isActiveAndEnabled() || !send(PlayRequest::Kind::Play, clip_, volume_)) return;
   playback_.playing = true;
   playback_.elapsed = 0;
 }
@@ -37,13 +36,14 @@ void AudioSource::onFrame() {
 
 void AudioSource::onDisable() { stop(); }
 
-void AudioSource::send(PlayRequest::Kind kind, const AudioClip& clip, float volume) {
+bool AudioSource::send(PlayRequest::Kind kind, const AudioClip& clip, float volume) {
   Engine* running = engine();
-  if (!running) return;
+  if (!running) return false;
   Audio& audio = running->audio();
   if (playback_.id == 0) playback_.id = audio.newSourceId();
   playback_.sounding = kind != PlayRequest::Kind::Stop;
   audio.request({kind, playback_.id, clip, volume, pitch_, loop_, mute_, outputGroup_});
+  return true;
 }
 
 }  // namespace engine

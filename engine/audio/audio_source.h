@@ -51,7 +51,8 @@ class AudioSource final : public ComponentOf<AudioSource> {
     bool sounding = false;  // the clip or a one-shot may still be heard
     float elapsed = 0;
   };
-  void send(PlayRequest::Kind kind, const AudioClip& clip, float volume);
+  // False outside a running engine: there is no one to hear it.
+  bool send(PlayRequest::Kind kind, const AudioClip& clip, float volume);
 
   AudioClip clip_;
   float volume_ = 1;

@@ -79,6 +79,7 @@ TEST(AudioSource, PlayOnAwakeStartsWithTheObject) {
   auto& music = sound.root().addComponent<AudioSource>();
   music.setPlayOnAwake(true);
   music.play();  // a template plays nothing
+  EXPECT_FALSE(music.isPlaying());
   Engine engine;
   engine.instantiate(sound.root());
   EXPECT_EQ(kinds(engine.audio().drainPlayRequests()), (std::vector<Kind>{Kind::Play}));

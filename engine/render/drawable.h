@@ -10,6 +10,7 @@ namespace engine {
 // changes, including being shown or hidden, but not its transform (hosts read transforms
 // every frame), so a host redraws only what changed. Versions come from one counter and
 // never repeat, not even across objects, so a copy or a new component never looks unchanged.
+// Subclasses that override onEnable or onDisable call these too.
 class Drawable : public Component {
  public:
   Drawable() { changed(); }

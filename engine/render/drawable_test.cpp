@@ -82,6 +82,10 @@ TEST(ParticleSystem, PlaysForItsDurationAndCountsEveryPlay) {
   particles.play();
   particles.play();
   EXPECT_EQ(particles.playCount(), 2);
+  const auto& copy = *engine.instantiate(object).getComponent<ParticleSystem>();
+  EXPECT_FALSE(copy.isPlaying());
+  EXPECT_EQ(copy.playCount(), 0);
+  EXPECT_EQ(copy.effect(), "confetti");
   for (int frame = 0; frame < 4; ++frame) engine.advance(0.1f);
   EXPECT_TRUE(particles.isPlaying());
   engine.advance(0.1f);

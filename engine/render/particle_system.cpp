@@ -7,6 +7,9 @@ namespace engine {
 ParticleSystem::ParticleSystem(std::string effect, float duration, bool loop)
     : effect_(std::move(effect)), duration_(duration), loop_(loop) {}
 
+ParticleSystem::ParticleSystem(const ParticleSystem& other)
+    : ComponentOf(other), effect_(other.effect_), duration_(other.duration_), loop_(other.loop_) {}
+
 void ParticleSystem::play() {
   if (!isActiveAndEnabled()) return;
   playing_ = true;

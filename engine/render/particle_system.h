@@ -13,6 +13,8 @@ class ParticleSystem final : public ComponentOf<ParticleSystem, Drawable> {
  public:
   ParticleSystem() = default;
   explicit ParticleSystem(std::string effect, float duration = 1, bool loop = false);
+  // A copy has the settings and starts stopped, with no plays counted.
+  ParticleSystem(const ParticleSystem& other);
 
   const std::string& effect() const { return effect_; }
   void setEffect(std::string effect) { assign(effect_, std::move(effect)); }
