@@ -1,0 +1,227 @@
+#pragma once
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/physics/physics.h"
+#include "engine/render/renderers.h"
+
+namespace engine {
+class Spline;
+class SplineFollower;
+}  // namespace engine
+
+namespace jamless {
+
+class CarSpawner;
+class JunctionPoint;
+struct JunctionWays;
+class Point;
+class Road;
+class TrafficLight;
+
+// One route candidate through a junction, from the point in front of it to the route's end.
+struct TargetPointList {
+  std::vector<engine::Ref<Point>> list;
+  float trafficValue = 0;
+  bool isMoreNearest = false;
+};
+
+// Drives one car: the spline follower moves the root, this chooses path, direction and follow speed. Every frame:
+// one-way interpolations, waiting state, speed choice, and last the forward check, which has the final word.
+class CarControllerNew : public engine::ComponentOf<CarControllerNew> {
+ public:
+  enum class Direction : std::int32_t { forward = 0, backward = 1, none = 2 };
+  enum class CarType : std::int32_t { blue = 0, red = 1 };
+  enum class InJunctionType : std::uint8_t {
+    NONE = 0,
+    ENTER_TO_ONE_WAY = 1,
+    ONE_WAY_TO_ONE_WAY = 2,
+    EXIT_FROM_ONE_WAY = 3
+  };
+
+  // Movement and identity.
+  engine::Ref<engine::SplineFollower> follower;
+  engine::Ref<engine::SplineFollower> _tracer;
+  double _lastPercent = 0;
+  float carSpeed = 5;
+  float collisionWidth = 5;
+  std::uint32_t collisionLayerMask = ~0u;
+  Direction direction = Direction::none;
+  engine::Ref<CarSpawner> spawnPoint;
+  engine::Ref<engine::Transform> target;
+  engine::MaterialRef lineDefaultMat;
+
+  // Bodies and visuals.
+  engine::Ref<engine::Transform> leftCar, rightCar, carModel;
+  engine::Ref<engine::GameObject> engineErrorModel;
+  engine::Ref<engine::MeshRenderer> carMesh, carMesh2;
+  engine::MaterialRef redCarMat, defaultMat;
+  std::vector<engine::Ref<engine::GameObject>> emojis;
+  std::vector<std::string> carErrorIcons, carAccidentIcons;
+  bool isEmojiActivate = false;
+  float emojiStartTimer = 0;
+  float emojiStartTimerBase = 1.5f;
+  bool SamedsCode = true;
+  std::vector<engine::Ref<engine::MeshRenderer>> ActiveRenderers;
+
+  // Road tracking and route choice.
+  engine::Ref<engine::Transform> lastCollisionPoint;
+  engine::Ref<Road> lastOnTheRoad;
+  std::vector<TargetPointList> allTargets;
+  int selectedPointIndex = 0;
+  engine::Ref<Point> selectedPoint;
+  engine::Ref<engine::Transform> juntionPointTransfom;
+
+  // Junction state.
+  bool isInJunction = false;
+  bool isInJunctionStep2 = false;
+  bool isInJunctionOneWay = false;
+  bool isInJunctionOneWayStep2 = false;
+  bool isStayOneWayJunction = false;
+  bool WaitingInJunction = false;
+  bool PassingInJunction = false;
+  float PassingTimeInJunction = 0;
+  float InJunctionSpeed = 9;
+  float _slowingFactor = 0.75f;
+  float _passingTime = 0;
+  float _passingInJunctionElepsedTime = 0;
+  float PassingRayLength = 2;
+  bool StoppedByAnotherCar = false;
+  bool _isWaitingForAnotherCar = false;
+  bool _isWaitingFromAnotherCarSetOutside = false;
+  engine::Ref<CarControllerNew> WaitingCarInOneWay;
+  bool _isNewReleased = false;
+  float NewReleasedCloseTime = 2;
+  bool OppenentEqual = false;
+  int _collisionCount = 0;
+  engine::Ref<engine::Transform> _prevCollidedCar;
+  int _girdimi = 0;
+  engine::Ref<engine::Transform> _currentCollidedCar;
+
+  // One-way manoeuvres.
+  glm::quat initialRotation{1, 0, 0, 0}, lastRotation{1, 0, 0, 0}, centerRotation{1, 0, 0, 0};
+  glm::vec3 initialPosition{0}, centerPosition{0}, lastPosition{0};
+  std::vector<glm::vec3> _startPositions, _targetPositions;
+  int _moveIndex = 0;
+  std::vector<float> _moveTimes;
+  std::vector<glm::quat> _startRotations, _targetRotations;
+  int _rotateIndex = 0;
+  std::vector<float> _rotateTimes;
+  InJunctionType _moveInJunctionType = InJunctionType::NONE;
+  InJunctionType _rotateInJunctionType = InJunctionType::NONE;
+  float _moveInJunctionElapsedTime = 0;
+  float _rotateInJunctionElapsedTime = 0;
+  bool isEnterToOneWayCompleteMove = false;
+  bool isEnterToOneWayCompletRotation = false;
+
+  // Waiting state.
+  CarType carType = CarType::blue;
+  float stopTimeLeft = 0;
+  float stopResetTimeLeft = 0;
+  float moveResetTimeLeft = 0;
+  glm::vec3 lastCarPosition{0};
+  float moveResetTimeMax = 0.5f;
+  float stopMaxTime = 5;
+  float stopResetTimeMax = 0.5f;
+  float engineStopTimeLeft = 0;
+  float engineStopTimeMax = 3;
+  float accidentStopTimeLeft = 0;
+  float accidentStopTimeMax = 3;
+
+  // Traffic lights.
+  int _maxCarTrafficLightIndex = 7;
+  int MyTrafficLightIndex = 0;
+  engine::Ref<TrafficLight> TouchedTrafficLight;
+  bool _LightBonusAdded = false;
+  float _lightBonusTime = 5;
+  float _lightBonusElapsedTime = 0;
+  bool IsLight2 = false;
+  float _waitingElapsed = 0;
+
+  // Forward-ray results.
+  engine::RaycastHit rayCar, rayLight, rayPoint, rayKill, rayCross;
+  bool isCar = false, isLight = false, isPoint = false, isKill = false, isCross = false;
+  float dist = 0;
+
+  // Diagnostics.
+  double carEndPointValueTOP = 0;
+  std::string kavsakTipi;
+
+  void onStart() override;
+  void onFrame() override;
+
+  // Driving and waiting.
+  void SetFirstColor();
+  void SetFollowerSpeed();
+  void ReleaseCar(float passingTime, float passingRayLength);
+  void SetPassingInJunctionFalse();
+  void SetTouchedTrafficLight(TrafficLight* trafficLight, int lightIndex);
+  bool LightControl(const engine::RaycastHit& hit);
+  void CarMovementControl();
+  void Drive();
+
+  // Forward check, conflicts and removal.
+  void CheckCollision();
+  void isAccident();
+  void EngineError();
+  void isEngineError();
+  void SetWaitingForAnotherCarFalse();
+  engine::Transform* CheckNextCarInQueue();
+
+  // Route choice.
+  void SetNewRoad(const engine::RaycastHit& hit, bool isForward);
+  void SetNewJunction(const engine::RaycastHit& hit);
+  bool isJunctionSuitable() const;
+  // The splines the chosen way yields to; none when its junction point lists no entry for it.
+  const std::vector<engine::Ref<engine::Spline>>* GetWaitRoadSplines() const;
+  int FindNearestRoad(const std::vector<JunctionWays>& waylist, const Point& point);
+  std::vector<engine::Ref<Point>> GetNeareastRoute(const Point& point);
+  static std::vector<engine::Ref<Point>> ClipRoute(const std::vector<engine::Ref<Point>>& list,
+                                                   const Point& currentPoint);
+  static float GetTrafficTotalValue(const std::vector<engine::Ref<Point>>& currentlist);
+  int GetLowTrafficRoute() const;
+  int GetTrafficValue() const;
+  float GetListTrafficValue(const std::vector<engine::Ref<Point>>& list) const;
+  static bool isListsSame(const std::vector<engine::Ref<Point>>& list1, const std::vector<engine::Ref<Point>>& list2);
+  static void AddListToOtherList(std::vector<engine::Ref<Point>>& list, const std::vector<engine::Ref<Point>>& other);
+  static bool isPointInOurRoad(const Point& juntionPoint, const engine::Transform* neareastPoint);
+  bool isCarSplineSamePointSpline(const engine::RaycastHit& hit) const;
+
+  // The follow speed, or 0 without a follower.
+  float followSpeed() const;
+  void setFollowSpeed(float speed);
+
+ private:
+  // Ends of a one-way manoeuvre's move and turn; the one that comes second finishes it.
+  void FinishManoeuvre(InJunctionType type);
+  void ManoeuvreMoved(InJunctionType type);
+  void ManoeuvreTurned(InJunctionType type);
+  void MoveInJuntions();
+  void RotateInJunction();
+  void TurnRed();
+  void TurnNormal();
+  void ShowMoodSign();
+  void HideMoodSigns();
+  void SetPaint(const engine::MaterialRef& material);
+  void LanePointRules(const engine::RaycastHit& hit);
+  // Removes the car as an accident or a breakdown: the sign shows for a second before the object goes.
+  void Remove(const std::vector<std::string>& icons);
+  bool isAtSplineEnd() const;
+  // Why the exit choice cannot run at `point`, or empty when every reference it needs is there.
+  std::string MissingForExitChoice(const JunctionPoint& point) const;
+  void ShowBody(engine::Transform* body, engine::Transform* hidden);
+  JunctionPoint* crossedJunctionPoint() const;
+
+  bool removed_ = false;  // ended as an accident or a breakdown; the component goes at the end of the frame
+};
+
+// Puts a follower on a freshly rebuilt spline at its start, travelling forward, or at its end, travelling backward.
+void PutOnSpline(engine::SplineFollower& follower, engine::Spline* spline, bool forward);
+
+}  // namespace jamless
