@@ -1,0 +1,135 @@
+#include "game/traffic/car_controller.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/physics/physics.h"
+#include "engine/spline/spline_follower.h"
+#include "game/junctions/traffic_light.h"
+#include "game/traffic/traffic_test_scene.h"
+
+namespace jamless {
+namespace {
+
+using testing::TrafficScene;
+
+// Cars without a road stand wherever the test puts them; each faces +z with its body 2.2 to the right.
+struct DrivingScene : TrafficScene {
+  CarControllerNew& addCar(const glm::vec3& at = {0, 0, 0}) {
+    return *engine.instantiate(car->root(), at, glm::quat(1, 0, 0, 0)).getComponent<CarControllerNew>();
+  }
+  // A placed light of group A at a junction whose group B stays green for 10 s, its stop collider `ahead` units in
+  // front of the body of a car standing at the origin.
+  TrafficLight& placedRedLight(float ahead) {
+    engine::GameObject& cycle = engine.createObject("LightController");
+    cycle.addComponent<LightController>().BTypeLightGreenTime = 10;
+    engine::GameObject& head = cycle.createChild("TrafficLight");
+    auto& light = head.addComponent<TrafficLight>();
+    light.isActivate = true;
+    light.lightType = TrafficLight::LightType::A;
+    engine::GameObject& stop = head.createChild("colliderForCar");
+    stop.setTag("Light");
+    stop.transform().setPosition({2.2f, 0, -0.4f + ahead + 0.5f});
+    auto& box = stop.addComponent<engine::BoxCollider>();
+    box.setSize({3, 4, 1});
+    box.setCenter({0, 2, 0});
+    return light;
+  }
+};
+
+TEST(WaitingState, TurnsRedAtTheFirstFrameBeyondTheStandingLimitAndCountsOnce) {
+  DrivingScene scene;
+  CarControllerNew& car = scene.addCar();
+  scene.runSeconds(3);
+  EXPECT_EQ(car.stopTimeLeft, 3.0f);
+  EXPECT_EQ(car.carType, CarControllerNew::CarType::blue);
+  EXPECT_EQ(scene.traffic->REDCARCOUNT, 0);
+  scene.run(1);
+  EXPECT_EQ(car.carType, CarControllerNew::CarType::red);
+  EXPECT_EQ(car.carMesh->material(), car.redCarMat);
+  scene.runSeconds(2);
+  EXPECT_EQ(scene.traffic->REDCARCOUNT, 1);
+}
+
+TEST(WaitingState, ARedCarTurnsBackOnlyAfterMoreThanASecondOfUnbrokenMovement) {
+  DrivingScene scene;
+  CarControllerNew& car = scene.addCar();
+  scene.runSeconds(3.1f);
+  ASSERT_EQ(scene.traffic->REDCARCOUNT, 1);
+  float x = 0;
+  auto drive = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      car.transform().setPosition({x += 0.1f, 0, 0});
+      scene.run(1);
+    }
+  };
+  drive(58);  // 0.9 s
+  scene.run(1);
+  drive(64);  // 1 s exactly: not yet more than the reset time
+  EXPECT_EQ(car.carType, CarControllerNew::CarType::red);
+  EXPECT_EQ(scene.traffic->REDCARCOUNT, 1);
+  drive(1);
+  EXPECT_EQ(car.carType, CarControllerNew::CarType::blue);
+  EXPECT_EQ(car.carMesh->material(), car.defaultMat);
+  EXPECT_EQ(scene.traffic->REDCARCOUNT, 0);
+}
+
+TEST(LightBonus, ACarAtARedLightStaysNormalForTheOtherGroupsGreenPlusThreeSeconds) {
+  DrivingScene scene;
+  scene.placedRedLight(3);
+  CarControllerNew& car = scene.addCar();
+  scene.run(1);
+  EXPECT_TRUE(car._LightBonusAdded);
+  EXPECT_EQ(car._lightBonusTime, 13);
+  EXPECT_EQ(car.followSpeed(), 0);
+  scene.runSeconds(13);
+  EXPECT_EQ(car.carType, CarControllerNew::CarType::blue);
+  scene.run(1);
+  EXPECT_EQ(car.carType, CarControllerNew::CarType::red);
+}
+
+TEST(LightBonus, PassesBackAlongAQueueToTheSeventhCarBehindTheFirst) {
+  DrivingScene scene;
+  TrafficLight& light = scene.placedRedLight(3);
+  std::vector<CarControllerNew*> queue;
+  for (int i = 0; i < 9; ++i) queue.push_back(&scene.addCar({0, 0, -6.0f * i}));
+  scene.run(2);
+  for (int i = 0; i < 9; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(queue[i]->MyTrafficLightIndex, i);
+    EXPECT_EQ(queue[i]->followSpeed(), 0);
+    EXPECT_EQ(queue[i]->_LightBonusAdded, i < 8);
+    EXPECT_EQ(queue[i]->TouchedTrafficLight.get(), i < 8 ? &light : nullptr);
+  }
+}
+
+TEST(LightBonus, ALightFartherThanFourUnitsDoesNotStopTheCarButStillGivesTheBonus) {
+  for (float ahead : {3.9f, 4.1f}) {
+    SCOPED_TRACE(ahead);
+    DrivingScene scene;
+    scene.placedRedLight(ahead);
+    CarControllerNew& car = scene.addCar();
+    scene.run(1);
+    EXPECT_TRUE(car._LightBonusAdded);
+    EXPECT_EQ(car.followSpeed(), ahead < 4 ? 0 : car.carSpeed);
+  }
+}
+
+TEST(Driving, NoCarMovesOnceTheLevelHasEnded) {
+  for (auto ended : {TrafficController::PlayerState::fail, TrafficController::PlayerState::complete}) {
+    DrivingScene scene;
+    engine::GameObject& road = scene.engine.createObject("road");
+    auto& spline = road.addComponent<engine::Spline>();
+    spline.setPoints({{{2.2f, 0, 0}}, {{2.2f, 0, 100}}});
+    CarControllerNew& car = scene.addCar();
+    PutOnSpline(*car.follower, &spline, true);
+    scene.run(10);
+    const glm::vec3 before = car.transform().position();
+    EXPECT_GT(before.z, 0);
+    scene.traffic->playerState = ended;
+    scene.run(10);
+    EXPECT_EQ(car.transform().position(), before);
+  }
+}
+
+}  // namespace
+}  // namespace jamless
