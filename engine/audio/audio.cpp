@@ -9,7 +9,7 @@ void AudioMixer::addGroup(std::string name) {
   if (!hasGroup(name)) groups_.push_back(std::move(name));
 }
 
-bool AudioMixer::hasGroup(std::string_view name) const { return std::ranges::find(groups_, name) != groups_.end(); }
+bool AudioMixer::hasGroup(std::string_view name) const { return std::find(groups_.begin(), groups_.end(), name) != groups_.end(); }
 
 void AudioMixer::exposeParameter(std::string name, float value) { parameters_[std::move(name)] = value; }
 

@@ -94,7 +94,7 @@ bool Input::applyTouch(const Event& event) {
   switch (event.kind) {
     case Kind::TouchBegan: {
       if (touch) return !lifted(*touch);  // a finger lifted this frame may go down again next frame
-      const bool drivesPointer = std::ranges::all_of(touches_, lifted);
+      const bool drivesPointer = std::all_of(touches_.begin(), touches_.end(), lifted);
       if (drivesPointer && buttons_[0].changedThisFrame()) return false;
       touches_.push_back({event.id, event.position, glm::vec2(0), TouchPhase::Began, event.tapCount});
       if (drivesPointer) {
@@ -136,7 +136,7 @@ bool Input::setButton(int button, bool pressed, glm::vec2 position) {
 }
 
 Touch* Input::findTouch(int fingerId) {
-  auto found = std::ranges::find(touches_, fingerId, &Touch::fingerId);
+  auto found = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == fingerId; });
   return found == touches_.end() ? nullptr : &*found;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ranges>
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
@@ -57,10 +56,15 @@ void TextInput::endEdit() { onEndEdit_.invoke(text_); }
 
 Graphic* widgetAt(Engine& engine, glm::vec2 pixel) {
   std::vector<Canvas*> canvases = engine.findAll<Canvas>();
-  std::ranges::stable_sort(canvases, {}, &Canvas::sortOrder);
-  for (Canvas* canvas : std::views::reverse(canvases)) {
+  // Topmost first: the highest sort order (the later canvas on a tie), and within a canvas the last drawn.
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortOrder() < b->sortOrder(); });
+  for (auto at = canvases.rbegin(); at != canvases.rend(); ++at) {
+    Canvas* canvas = *at;
     if (!canvas->enabled()) continue;
-    for (Graphic* graphic : std::views::reverse(canvas->gameObject().getComponentsInChildren<Graphic>())) {
+    std::vector<Graphic*> graphics = canvas->gameObject().getComponentsInChildren<Graphic>();
+    for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
+      Graphic* graphic = *it;
       if (!graphic->enabled() || !graphic->raycastTarget()) continue;
       if (graphic->gameObject().getComponentInParent<Canvas>() != canvas) continue;  // a nested canvas's own
       const auto* rect = graphic->gameObject().getComponent<RectTransform>();
