@@ -1,0 +1,16 @@
+#pragma once
+#include "engine/core/component.h"
+
+namespace jamless {
+
+// What the traffic controller needs of the level's happiness meter: the car counts, every frame. The meter's
+// component derives from this (through engine::ComponentOf<Meter, HappinessMeter>) and sets `Instance` when it
+// is created; while there is none the hand-over is skipped.
+class HappinessMeter : public engine::Component {
+ public:
+  virtual void UpdateHappiness(int totalVehicles, int angryVehicles) = 0;
+
+  static inline engine::Ref<HappinessMeter> Instance;
+};
+
+}  // namespace jamless

@@ -1,0 +1,59 @@
+#include "game/services/publisher_sdks.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/services/data_folder.h"
+
+namespace jamless {
+namespace {
+
+using Events = std::vector<PublisherEvent>;
+
+class PublisherSdks : public ::testing::Test {
+ protected:
+  void SetUp() override { PublisherEvents::Instance().clear(); }
+  void TearDown() override { PublisherEvents::Instance().setSink(nullptr); }
+  static const Events& Recorded() { return PublisherEvents::Instance().events(); }
+};
+
+TEST_F(PublisherSdks, RecordEveryCallInOrder) {
+  Events handed;
+  PublisherEvents::Instance().setSink([&](const PublisherEvent& e) { handed.push_back(e); });
+  Orvelant::LevelStarted(3);
+  Orvelant::LevelCompleted(3, {{"k", "v"}});
+  Orvelant::LevelFailed(4);
+  Orvelant::Event("interstitialShow", 2);
+  AnalyticsSdk::NewProgressionEvent(ProgressionStatus::Undefined, "level-skip-4");
+  AttributionSdk::TrackEvent("h2ga9e");
+  const Events expected{{"orvelant", "LevelStarted", 3, {}},
+                        {"orvelant", "LevelCompleted", 3, {{"k", "v"}}},
+                        {"orvelant", "LevelFailed", 4, {}},
+                        {"orvelant", "interstitialShow", 2, {}},
+                        {"progression", "level-skip-4", {}, {{"status", "Undefined"}}},
+                        {"attribution", "h2ga9e", {}, {}}};
+  EXPECT_EQ(Recorded(), expected);
+  EXPECT_EQ(handed, expected);
+}
+
+TEST_F(PublisherSdks, SdkManagerStartsAnalyticsThenSocial) {
+  engine::Engine engine;
+  engine.createObject("sdk").addComponent<SdkManager>();
+  EXPECT_EQ(Recorded(), (Events{{"sdk", "analytics.initialize", {}, {}}, {"sdk", "social.initialize", {}, {}}}));
+  bool completed = false;
+  SocialSdk::Init([&] { completed = true; }, [](bool) {});
+  EXPECT_TRUE(completed);
+}
+
+TEST_F(PublisherSdks, EventsAppendToTheEventFileAsJsonLines) {
+  engine::DataFolder folder = engine::DataFolder::inMemory();
+  ASSERT_TRUE(AppendToEventFile(folder, {"orvelant", "Restart", 5, {}}));
+  ASSERT_TRUE(AppendToEventFile(folder, {"attribution", "bad \xff token", {}, {{"a", "1"}}}));
+  EXPECT_EQ(
+      folder.read(kEventFileName),
+      "{\"kind\":\"orvelant\",\"level\":5,\"name\":\"Restart\",\"parameters\":{}}\n"
+      "{\"kind\":\"attribution\",\"level\":null,\"name\":\"bad \xef\xbf\xbd token\",\"parameters\":{\"a\":\"1\"}}\n");
+}
+
+}  // namespace
+}  // namespace jamless

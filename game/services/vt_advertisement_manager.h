@@ -1,0 +1,62 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/core/component.h"
+#include "game/frame/multicast.h"
+#include "game/services/publisher_events.h"
+
+namespace jamless {
+
+enum class VTRewardedAdResult : std::int32_t { Failed = 0, Skipped = 1, Finished = 2 };
+
+// How the simulated ad service behaves; tests and hosts set it. Its delays are real time, since the game runs
+// almost frozen while a rewarded ad shows.
+struct SimulatedAds {
+  bool rewardedAvailable = true;
+  bool interstitialAvailable = true;
+  VTRewardedAdResult rewardedOutcome = VTRewardedAdResult::Finished;
+  float rewardedSeconds = 2;        // from showing a rewarded ad to its result
+  float initializationSeconds = 1;  // from init to the initialised event
+};
+
+// The publisher's ad manager, simulated: ads are available as `simulation` says, a shown rewarded ad ends as it
+// says, and every call is recorded as a publisher event of kind "ads". Lives for the whole process.
+class VTAdvertisementManager : public engine::ComponentOf<VTAdvertisementManager> {
+ public:
+  static inline engine::Ref<VTAdvertisementManager> Instance;
+  // Raised once the service is ready, after `init`.
+  static inline Multicast<> OnVantorAdsSdkInitializedEvent;
+
+  void onCreate() override;
+
+  void init(const std::string& appKey);
+  bool initialized() const { return initialized_; }
+
+  // Called when a shown rewarded ad ends.
+  std::function<void(VTRewardedAdResult)> rewardedAdResultCallback;
+  bool isRewardedVideoAvailable() const { return initialized_ && simulation.rewardedAvailable; }
+  // An ad that is not available ends at once as failed, so that a waiting flow always hears back.
+  void showRewardedVideo();
+
+  // The simulated mediation refills at once, so one load keeps an interstitial ready while they are available.
+  bool isInterstitialReady() const { return initialized_ && interstitialLoaded_ && simulation.interstitialAvailable; }
+  void loadInterstitial();
+  void showInterstitial();
+
+  void loadBanner();
+
+  SimulatedAds simulation;
+
+ private:
+  void Record(std::string call, EventParameters parameters = {});
+
+  bool initStarted_ = false;
+  bool initialized_ = false;
+  bool interstitialLoaded_ = false;
+};
+
+const char* NameOf(VTRewardedAdResult result);
+
+}  // namespace jamless
