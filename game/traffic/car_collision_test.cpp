@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/physics.h"
+#include "engine/render/renderers.h"
+#include "game/roads/point.h"
+#include "game/traffic/car_controller.h"
+#include "game/traffic/traffic_test_scene.h"
+
+namespace jamless {
+namespace {
+
+using testing::TrafficScene;
+
+// Cars without a road stand where they are put, facing +z with the body 2.2 to the right of the root.
+struct CollisionScene : TrafficScene {
+  CarControllerNew& addCar(const glm::vec3& at = {0, 0, 0}, float heading = 0) {
+    const glm::quat turn = glm::angleAxis(glm::radians(heading), glm::vec3(0, 1, 0));
+    return *engine.instantiate(car->root(), at, turn).getComponent<CarControllerNew>();
+  }
+  // A box reaching the rays' height whose near face is `ahead` units in front of the body of a car at the origin.
+  engine::GameObject& obstacle(const std::string& tag, float ahead) {
+    engine::GameObject& object = engine.createObject(tag);
+    object.setTag(tag);
+    object.transform().setPosition({2.2f, 0, -0.4f + ahead + 0.5f});
+    auto& box = object.addComponent<engine::BoxCollider>();
+    box.setSize({3, 4, 1});
+    box.setCenter({0, 2, 0});
+    return object;
+  }
+};
+
+TEST(ForwardCheck, StopsBehindCarsAndPedestriansAndDrivesOnAClearRoad) {
+  struct Case {
+    const char* what;
+    float speed;
+  };
+  for (const Case& c : {Case{"", 5}, Case{"car", 0}, Case{"Walker", 0}}) {
+    SCOPED_TRACE(c.what);
+    CollisionScene scene;
+    if (std::string(c.what) == "car") scene.addCar({0, 0, 6});  // its body 6 ahead, its back 3.8 ahead
+    if (std::string(c.what) == "Walker") scene.obstacle("Walker", 4.9f);
+    CarControllerNew& car = scene.addCar();
+    scene.run(1);
+    EXPECT_EQ(car.followSpeed(), c.speed);
+  }
+}
+
+TEST(ForwardCheck, TwoCarsWhoseRaysMeetPushEachOtherOnAndEndInAnAccident) {
+  CollisionScene scene;
+  scene.traffic->TOTALCARCOUNT = 2;
+  CarControllerNew& a = scene.addCar();
+  CarControllerNew& b = scene.addCar({4.4f, 0, 5}, 180);  // bodies face each other, 5.8 apart
+  engine::GameObject& bObject = b.gameObject();
+  engine::GameObject& sign = *b.engineErrorModel;
+  scene.run(2);
+  EXPECT_EQ(a._currentCollidedCar.get(), &b.transform());
+  EXPECT_EQ(b._currentCollidedCar.get(), &a.transform());
+  EXPECT_EQ(a.followSpeed(), b.carSpeed);  // neither holds the other
+  EXPECT_EQ(b.followSpeed(), a.carSpeed);
+
+  // b's timer started a frame before a's, so b goes first; its wreck then ends a's checks until it is gone.
+  engine::Ref<CarControllerNew> first = b, second = a;
+  scene.run(190);  // b's conflict time is now exactly 3 s
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(sign.activeSelf());
+  scene.run(1);
+  EXPECT_FALSE(first);
+  EXPECT_TRUE(second);
+  EXPECT_TRUE(sign.activeSelf());
+  const std::string& icon = sign.child(1)->getComponent<engine::SpriteRenderer>()->sprite();
+  EXPECT_TRUE(icon == "icon_accident_crash" || icon == "icon_accident_bang") << icon;
+  engine::Ref<engine::GameObject> wreck = bObject;
+  scene.runSeconds(0.9f);
+  EXPECT_TRUE(wreck);
+  scene.runSeconds(0.2f);
+  EXPECT_FALSE(wreck);
+  EXPECT_TRUE(second);
+  EXPECT_EQ(scene.traffic->TOTALCARCOUNT, 2);
+}
+
+TEST(ForwardCheck, ACarStandingBeforeABusyLanePointBreaksDownButNeverBeforeABranchPoint) {
+  for (bool branch : {false, true}) {
+    SCOPED_TRACE(branch);
+    CollisionScene scene;
+    Point& point = scene.obstacle("Point", 3).addComponent<Point>();
+    point.isBusy = true;
+    point.isStart = branch;
+    CarControllerNew& car = scene.addCar();
+    engine::Ref<CarControllerNew> alive = car;
+    scene.runSeconds(5);
+    EXPECT_EQ(car.followSpeed(), 0);
+    ASSERT_TRUE(alive);
+    scene.run(1);  // standing more than 5 s, and more than 3 s before the point
+    EXPECT_EQ(!alive, !branch);
+    scene.runSeconds(5);
+    EXPECT_EQ(!alive, !branch);
+  }
+}
+
+TEST(ForwardCheck, ACarHeldBeforeAKillVolumeLowersTheTotalEveryFrameThenLeavesWhenFree) {
+  CollisionScene scene;
+  scene.traffic->TOTALCARCOUNT = 12;
+  scene.obstacle("Kill", 3.5f);
+  CarControllerNew& blocker = scene.addCar({0, 0, 5.5f});
+  CarControllerNew& car = scene.addCar();
+  engine::Ref<CarControllerNew> held = car;
+  scene.run(10);
+  EXPECT_EQ(scene.traffic->TOTALCARCOUNT, 2);
+  ASSERT_TRUE(held);
+  scene.run(5);
+  EXPECT_EQ(scene.traffic->TOTALCARCOUNT, 0);  // never below 0
+  scene.engine.destroy(blocker.gameObject());
+  scene.run(2);
+  EXPECT_FALSE(held);
+}
+
+}  // namespace
+}  // namespace jamless
