@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+
+namespace jamless {
+
+// The soft currency: the balance is the preference "Money" (0 when absent) and never leaves 0 … INT_MAX.
+// Keeps the money display up to date and shows a short notice when a purchase is refused.
+class DataManager : public engine::ComponentOf<DataManager> {
+ public:
+  static constexpr std::string_view kMoneyKey = "Money";
+  static constexpr float kInfoSeconds = 1;
+
+  static inline engine::Ref<DataManager> Instance;
+
+  std::string MoneyText;  // the balance as the money display shows it
+  engine::Ref<engine::GameObject> InfoText;
+
+  void onCreate() override { Instance = this; }
+  void onStart() override { UpdateMoneyUi(); }
+  bool receive(std::string_view message) override;
+
+  int GetMoney() const;
+  void AddMoney(int value);
+  void RemoveMoney(int value);
+  // True when the balance covers `value`; otherwise shows InfoText for a second and returns false.
+  bool isEnoughMoney(int value);
+  bool isEnoughMoneyNoInfo(int value) const { return GetMoney() >= value; }
+  void HideInfoText();
+  void UpdateMoneyUi();
+
+ private:
+  void SetMoney(std::int64_t balance);
+};
+
+}  // namespace jamless

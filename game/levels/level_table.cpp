@@ -1,0 +1,158 @@
+#include "game/levels/level_table.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+namespace jamless {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr std::array<std::pair<std::string_view, LevelNumber>, 9> kLevelNumbers = {{
+    {"Roads", &LevelInfo::Roads},
+    {"Lights", &LevelInfo::Lights},
+    {"Crosswalks", &LevelInfo::Crosswalks},
+    {"InitialTimeScale", &LevelInfo::InitialTimeScale},
+    {"SpawnerCounts", &LevelInfo::SpawnerCounts},
+    {"Junction3Min", &LevelInfo::Junction3Min},
+    {"Junction3Max", &LevelInfo::Junction3Max},
+    {"Junction4Min", &LevelInfo::Junction4Min},
+    {"Junction4Max", &LevelInfo::Junction4Max},
+}};
+
+std::string spawnerKey(char letter, std::string_view stem) {
+  return "Spawner" + std::string(1, letter) + "_" + std::string(stem);
+}
+
+// Every member of a row with its JSON key, in record order. `text` and `number` are called with (key, member).
+template <class Text, class Number>
+void forEachMember(Text text, Number number) {
+  text("LevelName", &LevelInfo::LevelName);
+  for (const auto& [key, member] : kLevelNumbers) number(key, member);
+  for (const auto& [key, member] : kJunctionMembers) text(key, member);
+  for (const SpawnerMembers& s : kSpawnerMembers) {
+    text(spawnerKey(s.letter, "Pattern"), s.Pattern);
+    number(spawnerKey(s.letter, "LoopDelayMin"), s.LoopDelayMin);
+    number(spawnerKey(s.letter, "LoopDelayMax"), s.LoopDelayMax);
+    number(spawnerKey(s.letter, "SpawnDistanceMin"), s.SpawnDistanceMin);
+    number(spawnerKey(s.letter, "SpawnDistanceMax"), s.SpawnDistanceMax);
+  }
+}
+
+std::optional<int> rowNumber(std::string_view name) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), value);
+  if (error != std::errc() || end != name.data() + name.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<LevelInfo> readRow(const Json& object, std::string& problem) {
+  LevelInfo row;
+  auto wrongType = [&](std::string_view key, std::string_view wanted) {
+    if (problem.empty()) problem = "\"" + std::string(key) + "\" is not " + std::string(wanted);
+  };
+  forEachMember(
+      [&](std::string_view key, LevelText member) {
+        const auto it = object.find(key);
+        if (it == object.end()) return;
+        if (it->is_string()) {
+          row.*member = it->get<std::string>();
+        } else if (it->is_number()) {
+          row.*member = it->dump();  // a number stands for its decimal text: 0 is the pattern "0"
+        } else {
+          wrongType(key, "a text or a number");
+        }
+      },
+      [&](std::string_view key, LevelNumber member) {
+        const auto it = object.find(key);
+        if (it == object.end()) return;
+        if (it->is_number()) {
+          row.*member = it->get<float>();
+        } else {
+          wrongType(key, "a number");
+        }
+      });
+  if (!problem.empty()) return std::nullopt;
+  return row;
+}
+
+std::string_view trimmed(std::string_view text) {
+  constexpr std::string_view kBlank = " \t\n\v\f\r";
+  const std::size_t first = text.find_first_not_of(kBlank);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlank) - first + 1);
+}
+
+bool rowMatches(const LevelInfo& row, std::string_view levelName) {
+  return row.LevelName && trimmed(*row.LevelName) == trimmed(levelName);
+}
+
+}  // namespace
+
+std::optional<LevelTable> GetJsonLevelArray(std::string_view json, std::string* problem) {
+  std::string rowProblem;
+  auto fail = [&](std::string text) -> std::optional<LevelTable> {
+    if (problem) *problem = std::move(text);
+    return std::nullopt;
+  };
+  const Json parsed = Json::parse(json, nullptr, /*allow_exceptions=*/false);
+  if (parsed.is_discarded()) return fail("the level table is not valid JSON");
+  if (!parsed.is_object()) return fail("the level table is not a JSON object of rows");
+  if (parsed.empty()) return fail("the level table has no rows");
+  LevelTable table;
+  for (const auto& [name, value] : parsed.items()) {
+    const std::optional<int> number = rowNumber(name);
+    if (!number) return fail("row name \"" + name + "\" is not a whole number");
+    if (!value.is_object()) return fail("row \"" + name + "\" is not an object");
+    std::optional<LevelInfo> row = readRow(value, rowProblem);
+    if (!row) return fail("row \"" + name + "\": " + rowProblem);
+    table.emplace_back(*number, std::move(*row));
+  }
+  return table;
+}
+
+nlohmann::ordered_json LevelInfoToJson(const LevelInfo& row) {
+  Json object = Json::object();
+  forEachMember(
+      [&](std::string_view key, LevelText member) {
+        object[std::string(key)] = (row.*member) ? Json(*(row.*member)) : Json(nullptr);
+      },
+      [&](std::string_view key, LevelNumber member) { object[std::string(key)] = FloatToJson(row.*member); });
+  return object;
+}
+
+nlohmann::ordered_json FloatToJson(float value) {
+  if (std::trunc(value) == value && std::abs(value) < 1e15f) return static_cast<std::int64_t>(value);
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text - 1, value).ptr;
+  *end = '\0';
+  return std::strtod(text, nullptr);
+}
+
+std::vector<std::string> SplitPattern(std::string_view pattern) {
+  std::vector<std::string> pieces;
+  for (std::size_t start = 0;;) {
+    const std::size_t slash = pattern.find('/', start);
+    pieces.emplace_back(pattern.substr(start, slash == std::string_view::npos ? slash : slash - start));
+    if (slash == std::string_view::npos) return pieces;
+    start = slash + 1;
+  }
+}
+
+bool HasLevelRow(const std::vector<LevelInfo>& rows, std::string_view levelName) {
+  for (const LevelInfo& row : rows)
+    if (rowMatches(row, levelName)) return true;
+  return false;
+}
+
+int LevelRowIndex(const std::vector<LevelInfo>& rows, std::string_view levelName) {
+  int index = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (rowMatches(rows[i], levelName)) index = static_cast<int>(i);
+  return index;
+}
+
+}  // namespace jamless

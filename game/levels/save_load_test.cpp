@@ -1,0 +1,132 @@
+#include "game/levels/save_load.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/services/data_folder.h"
+#include "engine/services/log.h"
+#include "engine/services/sha256.h"
+
+namespace jamless {
+namespace {
+
+constexpr std::string_view kFile = "SaveData.json";
+
+class ProgressStore : public ::testing::Test {
+ protected:
+  void SetUp() override { SaveLoad::Open(engine); }
+
+  // What the next process finds: the same data folder, nothing in memory.
+  void restart() {
+    engine.log().clear();
+    SaveLoad::Open(engine);
+  }
+  nlohmann::ordered_json document() {
+    return nlohmann::ordered_json::parse(engine.dataFolder().read(kFile).value_or("null"));
+  }
+  void saveLevel(int level) {
+    SaveLoad::Save(SaveKeys::_level.Key, level);
+    ASSERT_TRUE(SaveLoad::SaveProgress());
+  }
+  void expectResetToAnEmptyDocument() {
+    EXPECT_EQ(SaveLoad::Fetch(SaveKeys::_level), 1);
+    EXPECT_EQ(engine.log().lines(), (std::vector<std::string>{"File tampering detected. Resetting Progress",
+                                                              "Game Load Successful: SaveData.json"}));
+    EXPECT_EQ(document()["_savedData"], nlohmann::ordered_json::array());
+  }
+
+  engine::Engine engine;  // its data folder is in memory
+};
+
+TEST_F(ProgressStore, FirstRunFetchesTheDefaultAndWritesAnEmptySignedDocument) {
+  EXPECT_FALSE(SaveLoad::isProgressLoaded());
+  EXPECT_EQ(SaveLoad::Fetch(SaveKeys::_level), 1);
+  EXPECT_TRUE(SaveLoad::isProgressLoaded());
+  EXPECT_EQ(engine.log().lines(), (std::vector<std::string>{"New Game Creation Successful: SaveData.json"}));
+  const auto doc = document();
+  ASSERT_TRUE(doc.is_object());
+  EXPECT_EQ(doc.begin().key(), "hashValue");  // members in this order
+  EXPECT_EQ(doc["_savedData"], nlohmann::ordered_json::array());
+  EXPECT_EQ(doc["hashValue"], engine::sha256Hex("[]"));
+}
+
+TEST_F(ProgressStore, ASavedLevelIsReadBackByTheNextProcess) {
+  saveLevel(7);
+  saveLevel(8);  // replaces, does not add
+  const auto doc = document();
+  ASSERT_EQ(doc["_savedData"].size(), 1u);
+  EXPECT_EQ(doc["_savedData"][0]["_key"], "Level");
+  EXPECT_EQ(doc["_savedData"][0]["_value"], R"({"Value":[8]})");
+  const std::string hash = doc["hashValue"];
+  EXPECT_EQ(hash, engine::sha256Hex(doc["_savedData"].dump(4)));
+  EXPECT_EQ(hash.find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_EQ(hash.size(), 64u);
+
+  restart();
+  EXPECT_EQ(SaveLoad::Fetch(SaveKeys::_level), 8);
+  EXPECT_EQ(engine.log().lines(), (std::vector<std::string>{"Game Load Successful: SaveData.json"}));
+}
+
+TEST_F(ProgressStore, SaveKeepsToMemoryUntilSaveProgress) {
+  saveLevel(3);
+  SaveLoad::Save(SaveKeys::_level.Key, 9);
+  EXPECT_EQ(SaveLoad::Fetch(SaveKeys::_level), 9);
+  restart();
+  EXPECT_EQ(SaveLoad::Fetch(SaveKeys::_level), 3);
+}
+
+TEST_F(ProgressStore, AnyLayoutOfAValidDocumentIsAccepted) {
+  saveLevel(8);
+  for (int indent : {-1, 1, 8}) {
+    engine.dataFolder().write(kFile, document().dump(indent));
+    restart();
+    EXPECT_EQ(SaveLoad::Fetch(SaveKeys::_level), 8) << indent;
+  }
+}
+
+TEST_F(ProgressStore, AnEditedValueCountsAsTampering) {
+  saveLevel(8);
+  auto doc = document();
+  doc["_savedData"][0]["_value"] = R"({"Value":[30]})";
+  engine.dataFolder().write(kFile, doc.dump(4));
+  restart();
+  expectResetToAnEmptyDocument();
+}
+
+TEST_F(ProgressStore, AFileThatIsNotAProgressDocumentIsTreatedAsTampered) {
+  saveLevel(8);
+  const std::string signedEntries = document()["hashValue"];
+  const std::string broken[] = {
+      "",
+      "{\"hashValue\": \"" + signedEntries + "\", \"_savedData\": [",  // cut short mid-write
+      "[]",
+      R"({"_savedData": [{"_key": "Level", "_value": "{\"Value\":[8]}"}]})",  // no digest
+      "{\"hashValue\": \"" + signedEntries + "\", \"_savedData\": [{\"_key\": \"Level\", \"_value\": 8}]}",
+  };
+  for (const std::string& text : broken) {
+    SCOPED_TRACE(text);
+    engine.dataFolder().write(kFile, text);
+    restart();
+    expectResetToAnEmptyDocument();
+  }
+}
+
+TEST_F(ProgressStore, AStoredValueOfAnotherTypeReadsAsTheDefault) {
+  SaveLoad::Save(SaveKeys::_level.Key, std::string("eight"));
+  EXPECT_EQ(SaveLoad::Fetch(SaveKeys::_level), 1);
+  SaveLoad::Save(SaveKeys::_level.Key, 4000000000.0);
+  EXPECT_EQ(SaveLoad::Fetch(SaveKeys::_level), 1);
+}
+
+TEST_F(ProgressStore, DeletingTheFileKeepsTheProgressInMemory) {
+  saveLevel(5);
+  EXPECT_TRUE(SaveLoad::DeleteProgress());
+  EXPECT_FALSE(engine.dataFolder().exists(kFile));
+  EXPECT_FALSE(SaveLoad::DeleteProgress());
+  EXPECT_EQ(SaveLoad::Fetch(SaveKeys::_level), 5);
+  restart();
+  EXPECT_EQ(SaveLoad::Fetch(SaveKeys::_level), 1);
+}
+
+}  // namespace
+}  // namespace jamless
