@@ -1,0 +1,48 @@
+#include "hosts/cli/host.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/engine.h"
+#include "engine/services/log.h"
+
+namespace jamless::cli {
+
+namespace {
+
+std::optional<std::filesystem::path> defaultDataFolder() {
+  // XDG asks for an absolute path; anything else is ignored.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && std::filesystem::path(xdg).is_absolute()) {
+    return std::filesystem::path(xdg) / "jamless";
+  }
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    return std::filesystem::path(home) / ".local" / "share" / "jamless";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool openDataFolder(engine::Engine& engine, const Options& options, std::ostream& err) {
+  engine.log().setSink([&err](const std::string& line) { err << line << '\n'; });
+  const std::optional<std::string> given = options.value(kDataDirFlag.name);
+  const std::optional<std::filesystem::path> folder = given ? std::filesystem::path(*given) : defaultDataFolder();
+  if (!folder || folder->empty()) {
+    err << "jamless: no data folder: give --data-dir DIR, or set XDG_DATA_HOME or HOME\n";
+    return false;
+  }
+  engine.useDataFolder(*folder);
+  return true;
+}
+
+std::optional<std::string> readTextFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::nullopt;
+  std::ostringstream text;
+  text << file.rdbuf();
+  if (file.bad()) return std::nullopt;
+  return text.str();
+}
+
+}  // namespace jamless::cli

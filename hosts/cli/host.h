@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "hosts/cli/options.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace jamless::cli {
+
+inline constexpr Flag kDataDirFlag{"--data-dir", "DIR"};
+
+// Points `engine` at the persistent data folder (--data-dir, else $XDG_DATA_HOME/jamless, else
+// ~/.local/share/jamless) and sends its log lines to `err` as they come. False, with a message, when no folder can
+// be named.
+bool openDataFolder(engine::Engine& engine, const Options& options, std::ostream& err);
+
+// A whole file named on the command line; nullopt when it cannot be read.
+std::optional<std::string> readTextFile(const std::filesystem::path& path);
+
+}  // namespace jamless::cli
