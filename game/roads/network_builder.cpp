@@ -202,6 +202,12 @@ engine::Transform& NetworkBuilder::entryAt(const Road& road, RoadEnd end) {
 
 Road& NetworkBuilder::firstRoadOf(const CarSpawner& spawner) { return *RoadOf(&spawner.transform()); }
 
+std::vector<glm::vec3> StraightLine(const glm::vec3& from, const glm::vec3& to, int points) {
+  std::vector<glm::vec3> line;
+  for (int i = 0; i < points; ++i) line.push_back(from + (to - from) * (static_cast<float>(i) / (points - 1)));
+  return line;
+}
+
 void LoadNetworkScene(engine::Engine& engine, const std::function<void(NetworkBuilder&)>& build) {
   engine.registerScene("GameScene", [build](engine::Engine& scene) {
     NetworkBuilder builder(scene);
