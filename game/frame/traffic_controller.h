@@ -40,7 +40,8 @@ class TrafficController : public engine::ComponentOf<TrafficController>, public 
 };
 
 // Raises LevelComplete or LevelFail on `channel`, unless this level has already ended: every level-end raise
-// advances and saves the level, so a level may end only once. Returns whether it raised.
+// advances and saves the level, so a level may end only once. The level's end is read from the traffic
+// controller's player state, so the controller must hear the channel. Returns whether it raised.
 bool RaiseLevelEnd(GameEvent& channel, GameState outcome);
 
 }  // namespace jamless

@@ -49,6 +49,13 @@ TEST_F(SimulatedAdService, RaisesItsInitialisedEventAfterTheDelayInRealTime) {
   VTAdvertisementManager::OnVantorAdsSdkInitializedEvent.Remove(holder);
 }
 
+TEST_F(SimulatedAdService, LivesAcrossSceneLoads) {
+  engine.registerScene("GameScene", [](engine::Engine&) {});
+  engine.loadScene("GameScene");
+  engine.loadScene("GameScene");
+  EXPECT_EQ(VTAdvertisementManager::Instance.get(), &ads);
+}
+
 TEST_F(SimulatedAdService, AvailabilityFollowsTheSimulationOnceStarted) {
   Start();
   struct Case {
