@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace jamless {
@@ -126,9 +127,12 @@ nlohmann::ordered_json LevelInfoToJson(const LevelInfo& row) {
 
 nlohmann::ordered_json FloatToJson(float value) {
   if (std::trunc(value) == value && std::abs(value) < 1e15f) return static_cast<std::int64_t>(value);
+  // The fewest digits that read back as the same float (the web build's library has no float to_chars).
   char text[32];
-  const auto end = std::to_chars(text, text + sizeof text - 1, value).ptr;
-  *end = '\0';
+  for (int digits = 1; digits <= 9; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
+    if (std::strtof(text, nullptr) == value) break;
+  }
   return std::strtod(text, nullptr);
 }
 
