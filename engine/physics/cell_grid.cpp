@@ -1,5 +1,7 @@
 #include "engine/physics/cell_grid.h"
 
+#include <utility>
+
 namespace engine {
 
 std::int64_t CellGrid::Span::cellCount() const {
@@ -17,15 +19,40 @@ std::uint64_t CellGrid::key(const glm::ivec3& cell) {
   return field(cell.x) << 42 | field(cell.y) << 21 | field(cell.z);
 }
 
+std::size_t CellGrid::probe(std::uint64_t key) const {
+  std::uint64_t mixed = key ^ (key >> 33);
+  mixed *= 0xff51afd7ed558ccdULL;
+  mixed ^= mixed >> 33;
+  const std::size_t mask = table_.size() - 1;
+  for (std::size_t i = mixed & mask;; i = (i + 1) & mask)
+    if (table_[i].key == key || table_[i].key == kNoKey) return i;
+}
+
 const std::vector<std::uint32_t>* CellGrid::find(const glm::ivec3& cell) const {
-  const auto found = cells_.find(key(cell));
-  return found == cells_.end() ? nullptr : &found->second;
+  if (table_.empty()) return nullptr;
+  const Cell& found = table_[probe(key(cell))];
+  return found.key == kNoKey ? nullptr : &found.slots;
+}
+
+std::vector<std::uint32_t>& CellGrid::make(const glm::ivec3& cell) {
+  if ((cellsMade_ + 1) * 2 > table_.size()) {
+    std::vector<Cell> old = std::exchange(table_, std::vector<Cell>(std::max<std::size_t>(64, table_.size() * 2)));
+    for (Cell& moved : old)
+      if (moved.key != kNoKey) table_[probe(moved.key)] = std::move(moved);
+  }
+  const std::uint64_t wanted = key(cell);
+  Cell& found = table_[probe(wanted)];
+  if (found.key == kNoKey) {
+    found.key = wanted;
+    ++cellsMade_;
+  }
+  return found.slots;
 }
 
 void CellGrid::insert(std::uint32_t slot, const Span& span) {
   for (int x = span.min.x; x <= span.max.x; ++x)
     for (int y = span.min.y; y <= span.max.y; ++y)
-      for (int z = span.min.z; z <= span.max.z; ++z) cells_[key({x, y, z})].push_back(slot);
+      for (int z = span.min.z; z <= span.max.z; ++z) make({x, y, z}).push_back(slot);
   occupied_ = entries_ == 0 ? span : Span{glm::min(occupied_.min, span.min), glm::max(occupied_.max, span.max)};
   ++entries_;
 }
@@ -34,7 +61,7 @@ void CellGrid::erase(std::uint32_t slot, const Span& span) {
   for (int x = span.min.x; x <= span.max.x; ++x) {
     for (int y = span.min.y; y <= span.max.y; ++y) {
       for (int z = span.min.z; z <= span.max.z; ++z) {
-        std::vector<std::uint32_t>& slots = cells_[key({x, y, z})];
+        std::vector<std::uint32_t>& slots = table_[probe(key({x, y, z}))].slots;
         const auto found = std::find(slots.begin(), slots.end(), slot);
         if (found == slots.end()) continue;
         *found = slots.back();

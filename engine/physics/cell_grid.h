@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <limits>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/physics/shapes.h"
@@ -45,24 +44,27 @@ class CellGrid {
   void walk(const Ray& ray, float maxDistance, Visit visit) const;
 
  private:
-  struct KeyHash {
-    std::size_t operator()(std::uint64_t key) const {
-      key ^= key >> 33;
-      key *= 0xff51afd7ed558ccdULL;
-      key ^= key >> 33;
-      return static_cast<std::size_t>(key);
-    }
+  // Open addressing with linear probing: a look-up reads one table entry, where a node-based map chases
+  // several pointers. Cells stay once made, so nothing is ever deleted from the table.
+  struct Cell {
+    std::uint64_t key = kNoKey;
+    std::vector<std::uint32_t> slots;
   };
+  static constexpr std::uint64_t kNoKey = ~std::uint64_t{0};
   // Cell coordinates are kept within ±2^20 so that three fit one key.
   static constexpr int kLimit = (1 << 20) - 1;
   static inline const std::vector<std::uint32_t> kNoSlots;
 
   glm::ivec3 cellOf(const glm::vec3& point) const;
   static std::uint64_t key(const glm::ivec3& cell);
+  // The entry holding the key, or the free one where it would go.
+  std::size_t probe(std::uint64_t key) const;
   const std::vector<std::uint32_t>* find(const glm::ivec3& cell) const;
+  std::vector<std::uint32_t>& make(const glm::ivec3& cell);
 
   float cellSize_;
-  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>, KeyHash> cells_;
+  std::vector<Cell> table_;  // a power of two long, at most half full
+  std::size_t cellsMade_ = 0;
   // Every cell ever used lies inside; a ray outside it meets nothing, so unbounded rays end.
   Span occupied_;
   std::size_t entries_ = 0;

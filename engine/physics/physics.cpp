@@ -47,7 +47,7 @@ void Physics::add(Collider& collider) {
     slot = freeSlots_.back();
     freeSlots_.pop_back();
   }
-  entries_[slot] = Entry{&collider, Place::Nowhere, {}, 0};
+  entries_[slot] = Entry{&collider, {}, Place::Nowhere, {}, 0};
   collider.physics_ = this;
   collider.slot_ = slot;
   refresh(collider);
@@ -82,7 +82,7 @@ void Physics::syncTransforms() {
 
 void Physics::place(std::uint32_t slot) {
   Entry& entry = entries_[slot];
-  const Aabb& bounds = entry.collider->bounds_;
+  const Aabb& bounds = entry.bounds = entry.collider->bounds_;
   Place where = Place::Nowhere;
   CellGrid::Span span;
   if (bounds.valid()) {
@@ -122,10 +122,11 @@ void Physics::search(const Ray& ray, const float& limit, std::uint32_t layerMask
     Entry& entry = entries_[slot];
     if (entry.mark == mark) return;
     entry.mark = mark;
-    Collider& collider = *entry.collider;
     float enter = 0.0f;
     float exit = 0.0f;
-    if (!(layerBit(collider.layer()) & layerMask) || !collider.bounds_.clip(ray, limit, enter, exit)) return;
+    if (!entry.bounds.clip(ray, limit, enter, exit)) return;
+    Collider& collider = *entry.collider;
+    if (!(layerBit(collider.layer()) & layerMask)) return;
     const std::optional<SurfaceHit> surface = collider.intersect(ray);
     if (surface && surface->distance <= limit) offer(collider, *surface);
   };
@@ -182,10 +183,11 @@ std::vector<Physics::Contact> Physics::findContacts() {
       Entry& candidate = entries_[other];
       if (candidate.mark == mark || candidate.place == Place::Nowhere) return;
       candidate.mark = mark;
+      if (!entry.bounds.overlaps(candidate.bounds)) return;
       Collider& collider = *candidate.collider;
       // A pair of triggers is found from the earlier one.
       if (collider.isTrigger && collider.sequence() < trigger.sequence()) return;
-      if (!trigger.bounds_.overlaps(collider.bounds_) || !overlap(trigger.volume_, collider.volume_)) return;
+      if (!overlap(trigger.volume_, collider.volume_)) return;
       if (!triggerBody) triggerBody = &trigger.hitObject();
       if (triggerBody == &collider.hitObject()) return;
       Collider* first = &trigger;

@@ -69,6 +69,7 @@ class Physics {
   enum class Place { Nowhere, Grid, Everywhere };
   struct Entry {
     Collider* collider = nullptr;  // none in a free slot
+    Aabb bounds;                   // the collider's, kept here so that searches rarely touch the collider
     Place place = Place::Nowhere;
     CellGrid::Span span;
     std::uint32_t mark = 0;  // the last search that met it

@@ -59,10 +59,21 @@ Collider& quad(GameObject& object) {
   return collider;
 }
 
+// Shapes for the tables below, each centred on its object.
+Collider& cube(GameObject& o) { return box(o); }
+Collider& slab(GameObject& o) { return box(o, {4, 1, 2}); }
+Collider& unitCube(GameObject& o) { return box(o, glm::vec3(1)); }
+Collider& ball(GameObject& o) { return sphere(o); }
+Collider& offCentreBall(GameObject& o) { return sphere(o, 1.5f, {0, 0, 1}); }
+Collider& lyingCapsule(GameObject& o) { return capsule(o, 2); }
+Collider& standingCapsule(GameObject& o) { return capsule(o, 1); }
+
+using Shape = Collider& (*)(GameObject&);
+
 TEST(Raycast, MeetsEachShapeWhereItsSurfaceIs) {
   struct Case {
     const char* name;
-    std::function<Collider&(GameObject&)> make;
+    Shape make;
     glm::vec3 eulerDegrees;
     glm::vec3 scale;
     glm::vec3 origin;
@@ -72,75 +83,15 @@ TEST(Raycast, MeetsEachShapeWhereItsSurfaceIs) {
   };
   const glm::vec3 one(1);
   const Case cases[] = {
-      {"box", [](GameObject& o) -> Collider& { return box(o); }, {}, one, {}, kForward, 9, {0, 0, -1}},
-      {"box from above",
-       [](GameObject& o) -> Collider& { return box(o); },
-       {},
-       one,
-       {0, 5, 10},
-       {0, -1, 0},
-       4,
-       {0, 1, 0}},
-      {"turned box",
-       [](GameObject& o) -> Collider& {
-         return box(o, {4, 1, 2});
-       },
-       {0, 90, 0},
-       one,
-       {},
-       kForward,
-       8,
-       {0, 0, -1}},
-      {"scaled box",
-       [](GameObject& o) -> Collider& { return box(o, glm::vec3(1)); },
-       {},
-       {2, 2, 2},
-       {},
-       kForward,
-       9,
-       {0, 0, -1}},
-      {"sphere off centre",
-       [](GameObject& o) -> Collider& {
-         return sphere(o, 1.5f, {0, 0, 1});
-       },
-       {},
-       one,
-       {},
-       kForward,
-       9.5f,
-       {0, 0, -1}},
-      {"stretched sphere",
-       [](GameObject& o) -> Collider& { return sphere(o); },
-       {},
-       {1, 3, 1},
-       {},
-       kForward,
-       7,
-       {0, 0, -1}},
-      {"capsule end on",
-       [](GameObject& o) -> Collider& { return capsule(o, 2); },
-       {},
-       one,
-       {},
-       kForward,
-       8,
-       {0, 0, -1}},
-      {"capsule side",
-       [](GameObject& o) -> Collider& { return capsule(o, 1); },
-       {},
-       one,
-       {0, 1, 0},
-       kForward,
-       9.5f,
-       {0, 0, -1}},
-      {"capsule cap",
-       [](GameObject& o) -> Collider& { return capsule(o, 1); },
-       {},
-       one,
-       {0, 1.8f, 0},
-       kForward,
-       9.6f,
-       {0, 0.6f, -0.8f}},
+      {"box", cube, {}, one, {}, kForward, 9, {0, 0, -1}},
+      {"box from above", cube, {}, one, {0, 5, 10}, {0, -1, 0}, 4, {0, 1, 0}},
+      {"turned box", slab, {0, 90, 0}, one, {}, kForward, 8, {0, 0, -1}},
+      {"scaled box", unitCube, {}, {2, 2, 2}, {}, kForward, 9, {0, 0, -1}},
+      {"sphere off centre", offCentreBall, {}, one, {}, kForward, 9.5f, {0, 0, -1}},
+      {"stretched sphere", ball, {}, {1, 3, 1}, {}, kForward, 7, {0, 0, -1}},
+      {"capsule end on", lyingCapsule, {}, one, {}, kForward, 8, {0, 0, -1}},
+      {"capsule side", standingCapsule, {}, one, {0, 1, 0}, kForward, 9.5f, {0, 0, -1}},
+      {"capsule cap", standingCapsule, {}, one, {0, 1.8f, 0}, kForward, 9.6f, {0, 0.6f, -0.8f}},
       {"mesh front", quad, {}, one, {0.5f, 0.5f, 0}, kForward, 10, {0, 0, -1}},
       {"mirrored mesh", quad, {}, {-1, 1, 1}, {0.5f, 0.5f, 0}, kForward, 10, {0, 0, -1}},
       {"turned mesh", quad, {0, 180, 0}, one, {0.5f, 0.5f, 20}, -kForward, 10, {0, 0, 1}},
@@ -171,15 +122,15 @@ TEST(Raycast, MeetsEachShapeWhereItsSurfaceIs) {
 TEST(Raycast, MissesWhatItStartsInsideOrSeesFromBehind) {
   struct Case {
     const char* name;
-    std::function<Collider&(GameObject&)> make;
+    Shape make;
     glm::vec3 origin;
     glm::vec3 direction;
   };
   const Case cases[] = {
-      {"inside a box", [](GameObject& o) -> Collider& { return box(o); }, {0, 0, 10.5f}, kForward},
-      {"inside a sphere", [](GameObject& o) -> Collider& { return sphere(o); }, {0, 0, 9.5f}, kForward},
-      {"inside a capsule", [](GameObject& o) -> Collider& { return capsule(o, 2); }, {0, 0, 8.5f}, kForward},
-      {"box behind", [](GameObject& o) -> Collider& { return box(o); }, {}, -kForward},
+      {"inside a box", cube, {0, 0, 10.5f}, kForward},
+      {"inside a sphere", ball, {0, 0, 9.5f}, kForward},
+      {"inside a capsule", lyingCapsule, {0, 0, 8.5f}, kForward},
+      {"box behind", cube, {}, -kForward},
       {"mesh back face", quad, {0.5f, 0.5f, 20}, -kForward},
   };
   for (const Case& c : cases) {
