@@ -11,23 +11,7 @@ namespace {
 
 using testing::TrafficScene;
 
-// Cars without a road stand where they are put, facing +z with the body 2.2 to the right of the root.
-struct CollisionScene : TrafficScene {
-  CarControllerNew& addCar(const glm::vec3& at = {0, 0, 0}, float heading = 0) {
-    const glm::quat turn = glm::angleAxis(glm::radians(heading), glm::vec3(0, 1, 0));
-    return *engine.instantiate(car->root(), at, turn).getComponent<CarControllerNew>();
-  }
-  // A box reaching the rays' height whose near face is `ahead` units in front of the body of a car at the origin.
-  engine::GameObject& obstacle(const std::string& tag, float ahead) {
-    engine::GameObject& object = engine.createObject(tag);
-    object.setTag(tag);
-    object.transform().setPosition({2.2f, 0, -0.4f + ahead + 0.5f});
-    auto& box = object.addComponent<engine::BoxCollider>();
-    box.setSize({3, 4, 1});
-    box.setCenter({0, 2, 0});
-    return object;
-  }
-};
+using CollisionScene = TrafficScene;
 
 TEST(ForwardCheck, StopsBehindCarsAndPedestriansAndDrivesOnAClearRoad) {
   struct Case {

@@ -12,11 +12,7 @@ namespace {
 
 using testing::TrafficScene;
 
-// Cars without a road stand wherever the test puts them; each faces +z with its body 2.2 to the right.
 struct DrivingScene : TrafficScene {
-  CarControllerNew& addCar(const glm::vec3& at = {0, 0, 0}) {
-    return *engine.instantiate(car->root(), at, glm::quat(1, 0, 0, 0)).getComponent<CarControllerNew>();
-  }
   // A placed light of group A at a junction whose group B stays green for 10 s, its stop collider `ahead` units in
   // front of the body of a car standing at the origin.
   TrafficLight& placedRedLight(float ahead) {
@@ -26,12 +22,7 @@ struct DrivingScene : TrafficScene {
     auto& light = head.addComponent<TrafficLight>();
     light.isActivate = true;
     light.lightType = TrafficLight::LightType::A;
-    engine::GameObject& stop = head.createChild("colliderForCar");
-    stop.setTag("Light");
-    stop.transform().setPosition({2.2f, 0, -0.4f + ahead + 0.5f});
-    auto& box = stop.addComponent<engine::BoxCollider>();
-    box.setSize({3, 4, 1});
-    box.setCenter({0, 2, 0});
+    obstacle("Light", ahead, &head);  // the stop collider
     return light;
   }
 };

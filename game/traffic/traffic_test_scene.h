@@ -1,10 +1,13 @@
 #pragma once
 // Small scenes for the traffic tests: an engine with a traffic controller, the remote defaults and the car template.
 #include <memory>
+#include <string>
 
 #include "engine/core/engine.h"
+#include "engine/physics/physics.h"
 #include "game/frame/traffic_controller.h"
 #include "game/levels/remote_config_manager.h"
+#include "game/traffic/car_controller.h"
 #include "game/traffic/car_template.h"
 
 namespace jamless::testing {
@@ -21,6 +24,21 @@ struct TrafficScene {
     if (!GlobalVariables::RemoteConfig) GlobalVariables::RemoteConfig = std::make_unique<RemoteConfigManager>();
     traffic = &engine.createObject("TrafficController").addComponent<TrafficController>();
     traffic->playerState = TrafficController::PlayerState::play;
+  }
+  // A car without a road: it stands where it is put, its body 2.2 to the right of the root.
+  CarControllerNew& addCar(const glm::vec3& at = {0, 0, 0}, float heading = 0) {
+    const glm::quat turn = glm::angleAxis(glm::radians(heading), glm::vec3(0, 1, 0));
+    return *engine.instantiate(car->root(), at, turn).getComponent<CarControllerNew>();
+  }
+  // A tagged box reaching the rays' height, its near face `ahead` units in front of the body of a car at the origin.
+  engine::GameObject& obstacle(const std::string& tag, float ahead, engine::GameObject* parent = nullptr) {
+    engine::GameObject& object = parent ? parent->createChild(tag) : engine.createObject(tag);
+    object.setTag(tag);
+    object.transform().setPosition({2.2f, 0, -0.4f + ahead + 0.5f});
+    auto& box = object.addComponent<engine::BoxCollider>();
+    box.setSize({3, 4, 1});
+    box.setCenter({0, 2, 0});
+    return object;
   }
   void run(int frames) {
     for (int i = 0; i < frames; ++i) engine.advance(kFrame);
