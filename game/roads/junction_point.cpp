@@ -25,8 +25,7 @@ glm::vec3 WayExitPosition(const engine::Spline& spline) { return spline.pointPos
 
 void JunctionPoint::onStart() {
   if (IsStartUpScene(*engine())) return;
-  FillSpawnerLists(*engine(), spawnPoints, alternativeCount, usedAlternativeCount,
-                   static_cast<int>(junctionRoads.size()));
+  FillSpawnerLists(spawnPoints, alternativeCount, usedAlternativeCount, static_cast<int>(junctionRoads.size()));
   FindBackwardAndForwardRoad();
 }
 

@@ -35,18 +35,23 @@ engine::GameObject& Marker(engine::GameObject& parent, const std::string& name, 
   engine::GameObject& marker = parent.createChild(name);
   marker.setTag(tag);
   marker.transform().setPositionAndRotation(position, engine::lookRotation(facing));
+  return marker;
+}
+
+// Added after the marker's own component, which look-ups then meet first.
+engine::BoxCollider& AddMarkerCollider(engine::GameObject& marker) {
   auto& collider = marker.addComponent<engine::BoxCollider>();
   collider.setSize(kMarkerSize);
   collider.setCenter(kMarkerCenter);
-  return marker;
+  return collider;
 }
 
 Point& LanePoint(engine::GameObject& road, const std::string& name, const glm::vec3& position, const glm::vec3& facing,
                  Point::Direction direction, int splineIndex, engine::Spline& spline) {
   engine::GameObject& object = Marker(road, name, "Point", position, facing);
-  // The drawing tool switches a point's collider on when it makes the point part of a player road.
-  object.getComponent<engine::BoxCollider>()->setEnabled(false);
   Point& point = object.addComponent<Point>();
+  // The drawing tool switches a point's collider on when it makes the point part of a player road.
+  AddMarkerCollider(object).setEnabled(false);
   point.direction = direction;
   point.splineIndex = splineIndex;
   point.spline = spline;
@@ -61,16 +66,19 @@ std::vector<engine::SplinePoint> ControlPoints(const std::vector<glm::vec3>& pat
 
 }  // namespace
 
-NetworkBuilder::NetworkBuilder(engine::Engine& engine)
-    : engine_(engine), roadGroup_(engine.createObject("Roads")), playerRoads_(engine.createObject("PlayerRoads")) {
+NetworkBuilder::NetworkBuilder(engine::World& world, engine::Transform* parent)
+    : world_(world), parent_(parent), roadGroup_(createObject("Roads")), playerRoads_(createObject("PlayerRoads")) {
   roadGroup_.setTag("Road");
 }
 
+engine::GameObject& NetworkBuilder::createObject(const std::string& name) { return world_.createObject(name, parent_); }
+
 Road& NetworkBuilder::makeRoad(engine::GameObject& object, const std::vector<glm::vec3>& centre) {
   object.setTag("Road");
+  // The road first: route tracing looks it up on every step.
+  Road& road = object.addComponent<Road>();
   auto& spline = object.addComponent<engine::Spline>();
   spline.setPoints(ControlPoints(centre));
-  Road& road = object.addComponent<Road>();
   road.spline = spline;
   const std::size_t n = centre.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -87,12 +95,12 @@ Road& NetworkBuilder::makeRoad(engine::GameObject& object, const std::vector<glm
   }
   const glm::vec3 first = HeadingAt(centre, 0);
   const glm::vec3 last = HeadingAt(centre, n - 1);
-  road.forwardPoint = Marker(object, "ForwardPoint", "ForwardPoint",
-                             centre.front() + first * kEntryInset + RightOf(first) * kLaneOffset, first)
-                          .transform();
-  road.backwardPoint = Marker(object, "BackwardPoint", "BackwardPoint",
-                              centre.back() - last * kEntryInset - RightOf(last) * kLaneOffset, -last)
-                           .transform();
+  engine::GameObject& forwardEntry = Marker(object, "ForwardPoint", "ForwardPoint",
+                                            centre.front() + first * kEntryInset + RightOf(first) * kLaneOffset, first);
+  engine::GameObject& backwardEntry = Marker(object, "BackwardPoint", "BackwardPoint",
+                                             centre.back() - last * kEntryInset - RightOf(last) * kLaneOffset, -last);
+  road.forwardPoint = AddMarkerCollider(forwardEntry).transform();
+  road.backwardPoint = AddMarkerCollider(backwardEntry).transform();
   return road;
 }
 
@@ -101,7 +109,7 @@ Road& NetworkBuilder::road(const std::string& name, const std::vector<glm::vec3>
 }
 
 CarSpawner& NetworkBuilder::spawnPoint(const std::string& letter, const std::vector<glm::vec3>& centre) {
-  Road& road = makeRoad(engine_.createObject("Road " + letter), centre);
+  Road& road = makeRoad(createObject("Road " + letter), centre);
   road.isFirstRoad = true;
   engine::GameObject& object = road.gameObject().createChild("Spawn " + letter);
   object.setTag("Spawn");
@@ -118,13 +126,11 @@ CarSpawner& NetworkBuilder::spawnPoint(const std::string& letter, const std::vec
 
 JunctionPoint& NetworkBuilder::junctionPoint(const std::string& name, const glm::vec3& position,
                                              const std::vector<std::vector<glm::vec3>>& ways) {
-  engine::GameObject& object = engine_.createObject(name);
+  engine::GameObject& object = createObject(name);
   object.setTag("junctionPoint");
   object.transform().setPosition(position);
-  auto& collider = object.addComponent<engine::BoxCollider>();
-  collider.setSize(kMarkerSize);
-  collider.setCenter(kMarkerCenter);
   auto& entry = object.addComponent<JunctionPoint>();
+  AddMarkerCollider(object);
   for (std::size_t k = 0; k < ways.size(); ++k) {
     auto& spline = object.createChild("Way " + std::to_string(k)).addComponent<engine::Spline>();
     spline.setPoints(ControlPoints(ways[k]));
@@ -162,9 +168,9 @@ Road& NetworkBuilder::playerRoad(Point& start, Point& end, const std::vector<glm
   std::vector<glm::vec3> path{start.transform().position()};
   path.insert(path.end(), waypoints.begin(), waypoints.end());
   path.push_back(end.transform().position());
+  Road& road = object.addComponent<Road>();
   auto& spline = object.addComponent<engine::Spline>();
   spline.setPoints(ControlPoints(path));
-  Road& road = object.addComponent<Road>();
   road.spline = spline;
   for (std::size_t k = 0; k < waypoints.size(); ++k) {
     const glm::vec3 heading = glm::normalize(path[k + 2] - path[k]);
@@ -189,11 +195,11 @@ Road& NetworkBuilder::playerRoad(Point& start, Point& end, const std::vector<glm
 }
 
 RuntimeRoadCreator& NetworkBuilder::buildingTool() {
-  return engine_.createObject("RuntimeRoadCreator").addComponent<RuntimeRoadCreator>();
+  return createObject("RuntimeRoadCreator").addComponent<RuntimeRoadCreator>();
 }
 
 RouteController& NetworkBuilder::routeController() {
-  return engine_.createObject("RouteController").addComponent<RouteController>();
+  return createObject("RouteController").addComponent<RouteController>();
 }
 
 engine::Transform& NetworkBuilder::entryAt(const Road& road, RoadEnd end) {

@@ -9,6 +9,7 @@
 namespace engine {
 class Engine;
 class GameObject;
+class World;
 }  // namespace engine
 
 namespace jamless {
@@ -35,7 +36,8 @@ class NetworkBuilder {
   static constexpr float kEntryInset = 1.0f;
   static constexpr float kJunctionGap = 2.0f;
 
-  explicit NetworkBuilder(engine::Engine& engine);
+  // Builds into a running scene or into a template's world; with `parent`, every object it makes lies under it.
+  explicit NetworkBuilder(engine::World& world, engine::Transform* parent = nullptr);
 
   // An authored road through `centre` (two points or more), under the group tagged "Road".
   Road& road(const std::string& name, const std::vector<glm::vec3>& centre);
@@ -64,7 +66,10 @@ class NetworkBuilder {
  private:
   Road& makeRoad(engine::GameObject& object, const std::vector<glm::vec3>& centre);
 
-  engine::Engine& engine_;
+  engine::GameObject& createObject(const std::string& name);
+
+  engine::World& world_;
+  engine::Transform* parent_;
   engine::GameObject& roadGroup_;
   engine::GameObject& playerRoads_;
 };

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/core/engine.h"
+#include "game/roads/route_controller.h"
 #include "game/traffic/car_spawner.h"
 
 namespace jamless {
@@ -32,9 +33,11 @@ engine::Transform* StrictlyNearerOr(const glm::vec3& from, engine::Transform* a,
   return toA < toB ? a : b;
 }
 
-void FillSpawnerLists(const engine::Engine& engine, std::vector<engine::Ref<CarSpawner>>& spawnPoints,
-                      std::vector<int>& alternativeCount, std::vector<int>& usedAlternativeCount, int alternatives) {
-  for (CarSpawner* spawner : engine.findAll<CarSpawner>()) {
+void FillSpawnerLists(std::vector<engine::Ref<CarSpawner>>& spawnPoints, std::vector<int>& alternativeCount,
+                      std::vector<int>& usedAlternativeCount, int alternatives) {
+  const RouteController* routes = RouteController::instance;
+  if (!routes) return;
+  for (const engine::Ref<CarSpawner>& spawner : routes->allSpawnRoads) {
     spawnPoints.emplace_back(spawner);
     alternativeCount.push_back(alternatives);
     usedAlternativeCount.push_back(0);

@@ -22,9 +22,9 @@ engine::Transform* NearestTo(const glm::vec3& from, const std::vector<engine::Re
 // `a` when it is strictly nearer to `from` than `b`, otherwise `b`; a missing candidate is infinitely far.
 engine::Transform* StrictlyNearerOr(const glm::vec3& from, engine::Transform* a, engine::Transform* b);
 
-// Appends every spawner of the scene, in enumeration order, to a per-spawner list, with `alternatives` and an
-// unused counter beside it. Every such list in the level therefore shares one spawner order.
-void FillSpawnerLists(const engine::Engine& engine, std::vector<engine::Ref<CarSpawner>>& spawnPoints,
-                      std::vector<int>& alternativeCount, std::vector<int>& usedAlternativeCount, int alternatives);
+// Appends every spawner of the level to a per-spawner list, with `alternatives` and an unused counter beside it.
+// The spawners are the route controller's, listed once when it was created, so every such list shares its order.
+void FillSpawnerLists(std::vector<engine::Ref<CarSpawner>>& spawnPoints, std::vector<int>& alternativeCount,
+                      std::vector<int>& usedAlternativeCount, int alternatives);
 
 }  // namespace jamless

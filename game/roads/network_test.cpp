@@ -24,6 +24,7 @@ class Network : public ::testing::Test {
   void Load(const std::function<void(NetworkBuilder&)>& build) {
     LoadNetworkScene(engine, [&](NetworkBuilder& network) {
       network.buildingTool();
+      network.routeController();
       build(network);
     });
   }
@@ -69,10 +70,10 @@ TEST_F(Network, JunctionLinksAndPerSpawnerLists) {
   const std::vector<engine::Ref<CarSpawner>> order{net.a, net.b, net.c};
   EXPECT_EQ(j.spawnPoints, order);
   EXPECT_EQ(j.alternativeCount, (std::vector<int>{2, 2, 2}));
-  EXPECT_EQ(j.usedAlternativeCount, (std::vector<int>{0, 0, 0}));
   const Point& point = *a.forwardPoints[0];
   EXPECT_EQ(point.spawnPoints, order);
   EXPECT_EQ(point.alternativeCount, (std::vector<int>{2, 2, 2}));
+  EXPECT_EQ(point.usedAlternativeCount, (std::vector<int>{0, 0, 0}));
 }
 
 TEST_F(Network, JunctionPointLinksAtMostThreeExits) {
@@ -137,6 +138,7 @@ TEST_F(Network, NextRoadPrefersTheJunctionPointOnATie) {
     Road* road = nullptr;
     LoadNetworkScene(scene, [&](NetworkBuilder& network) {
       network.buildingTool();
+      network.routeController();
       road = &network.road("R", StraightLine(At(0, 0), At(0, -30)));
       const glm::vec3 end = road->forwardPoints.back()->transform().position();
       for (auto [tag, distance, side] :

@@ -22,7 +22,7 @@ constexpr std::size_t kEnterCarsKept = 3;
 
 void Point::onStart() {
   if (IsStartUpScene(*engine())) return;
-  FillSpawnerLists(*engine(), spawnPoints, alternativeCount, usedAlternativeCount, kBranchAlternatives);
+  FillSpawnerLists(spawnPoints, alternativeCount, usedAlternativeCount, kBranchAlternatives);
 }
 
 void Point::onPhysicsStep() {

@@ -36,6 +36,18 @@ Road* RoadOnParent(const engine::Transform& entry) {
   return parent ? parent->gameObject().getComponent<Road>() : nullptr;
 }
 
+// Where the route goes after `object`, a spawner, entry object or point of `road`.
+engine::Transform* ContinuationOf(const Road& road, const engine::Transform& object) {
+  const engine::GameObject& at = object.gameObject();
+  if (at.compareTag("Spawn") || at.compareTag("BackwardPoint")) return road.backRoad;
+  if (at.compareTag("ForwardPoint")) return road.nextRoad;
+  if (at.compareTag("Point")) {
+    const Point* point = at.getComponent<Point>();
+    return point && point->direction == Point::Direction::backward ? road.backRoad : road.nextRoad;
+  }
+  return nullptr;
+}
+
 // A counter that a list does not hold reads as 0 and cannot advance.
 int CounterAt(const std::vector<int>& counters, int index) {
   return index >= 0 && index < static_cast<int>(counters.size()) ? counters[index] : 0;
@@ -265,9 +277,8 @@ engine::Transform* RouteController::DrawJunctionPoint(engine::Transform& current
   const Road* road = RoadOf(exit);
   if (!road) return nullptr;
   const bool forward = exit->gameObject().compareTag("ForwardPoint");
-  const WalkResult walk =
-      WalkLane(forward ? road->forwardPoints : road->backwardPoints, FindNextRoad(Direction::forward, exit),
-               currentSpawnPoint, BranchForm::stopAndSwitch);
+  const WalkResult walk = WalkLane(forward ? road->forwardPoints : road->backwardPoints, ContinuationOf(*road, *exit),
+                                   currentSpawnPoint, BranchForm::stopAndSwitch);
   if (!walk.branched) {
     lastJunctionPoint = junction;
     lastJunctionIndex = s;
@@ -302,15 +313,7 @@ engine::Transform* RouteController::DrawPoint(engine::Transform& current, CarSpa
 
 engine::Transform* RouteController::FindNextRoad(Direction /*currentDirection*/, engine::Transform* currentRoad) {
   const Road* road = RoadOf(currentRoad);
-  if (!road) return nullptr;
-  const engine::GameObject& object = currentRoad->gameObject();
-  if (object.compareTag("Spawn") || object.compareTag("BackwardPoint")) return road->backRoad;
-  if (object.compareTag("ForwardPoint")) return road->nextRoad;
-  if (object.compareTag("Point")) {
-    const Point* point = object.getComponent<Point>();
-    return point && point->direction == Point::Direction::backward ? road->backRoad : road->nextRoad;
-  }
-  return nullptr;
+  return road ? ContinuationOf(*road, *currentRoad) : nullptr;
 }
 
 int RouteController::GetSpawnPointIndex(const std::vector<engine::Ref<CarSpawner>>& spawnList,

@@ -22,13 +22,17 @@ Lane Slice(const Lane& lane, std::size_t from, std::size_t to) { return Lane(lan
 
 class Routes : public ::testing::Test {
  protected:
-  // Loads and links the network; the route controller comes afterwards so that attempts can be traced one by one.
+  // Loads and links the network with a route controller that is created but never started, so that attempts can
+  // be traced one by one.
   RouteController& Trace(const std::function<void(NetworkBuilder&)>& build) {
+    RouteController* routes = nullptr;
     LoadNetworkScene(engine, [&](NetworkBuilder& network) {
       network.buildingTool();
       build(network);
+      routes = &network.routeController();
+      routes->setEnabled(false);
     });
-    return engine.createObject("RouteController").addComponent<RouteController>();
+    return *routes;
   }
   // Loads the network with its route controller: the table is built in the first frame.
   RouteController& Build(const std::function<void(NetworkBuilder&)>& build) {
@@ -268,10 +272,7 @@ TEST_F(Routes, RoadBackToItsOwnSpawner) {
 
 TEST_F(Routes, DuplicatesAreNeitherNewNorFailuresUpToTheAttemptCap) {
   ThreeWay net;
-  LoadNetworkScene(engine, [&](NetworkBuilder& network) {
-    network.buildingTool();
-    net.build(network);
-  });
+  RouteController& routes = Trace([&](NetworkBuilder& network) { net.build(network); });
   // A's lane leads straight onto a closed branch point of B's forward lane: every attempt traces the same route and
   // advances that point's counter once.
   Road& a = RoadOfSpawner(net.a);
@@ -279,10 +280,9 @@ TEST_F(Routes, DuplicatesAreNeitherNewNorFailuresUpToTheAttemptCap) {
   a.backRoad = closed.transform();
   closed.isActive = closed.isStart = true;
   closed.usedAlternativeCount = {1, 1, 1};
-  engine.createObject("RouteController").addComponent<RouteController>();
+  routes.setEnabled(true);
   engine.advance(0.02f);
 
-  const RouteController& routes = *RouteController::instance;
   ASSERT_EQ(routes.allRoutes[0].routes.size(), 1u);
   EXPECT_EQ(closed.usedAlternativeCount[0], 1 + 51);
 }
