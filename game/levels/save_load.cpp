@@ -65,7 +65,20 @@ void setEntry(std::vector<std::pair<std::string, std::string>>& dictionary, std:
   }
 }
 
+// Before Open the store still works, in memory, so a host that forgot it loses nothing but persistence.
+engine::DataFolder& unopenedFolder() {
+  static engine::DataFolder folder = engine::DataFolder::inMemory();
+  return folder;
+}
+engine::Log& unopenedLog() {
+  static engine::Log log;
+  return log;
+}
+
 }  // namespace
+
+engine::DataFolder& SaveLoad::folder() { return engine_ ? engine_->dataFolder() : unopenedFolder(); }
+engine::Log& SaveLoad::log() { return engine_ ? engine_->log() : unopenedLog(); }
 
 void SaveLoad::Open(engine::Engine& engine) {
   engine_ = &engine;
@@ -94,14 +107,14 @@ bool SaveLoad::SaveProgress() {
   savedInformation_.hashValue = digestOf(savedInformation_._savedData);
   const Json document = Json::object(
       {{"hashValue", savedInformation_.hashValue}, {"_savedData", entriesJson(savedInformation_._savedData)}});
-  if (engine_->dataFolder().write(fileNameWithExtension(), render(document, kIndent))) return true;
-  engine_->log().line("Progress could not be written to " + GetPath());
+  if (folder().write(fileNameWithExtension(), render(document, kIndent))) return true;
+  log().line("Progress could not be written to " + GetPath());
   return false;
 }
 
 void SaveLoad::LoadProgress() {
-  engine::DataFolder& folder = engine_->dataFolder();
-  engine::Log& log = engine_->log();
+  engine::DataFolder& folder = SaveLoad::folder();
+  engine::Log& log = SaveLoad::log();
   const std::string name = fileNameWithExtension();
   if (folder.exists(name)) {
     std::optional<SavedInformation> document = readDocument(folder.read(name).value_or(""));
@@ -122,8 +135,8 @@ void SaveLoad::LoadProgress() {
   loaded_ = true;
 }
 
-bool SaveLoad::DeleteProgress() { return engine_->dataFolder().remove(fileNameWithExtension()); }
+bool SaveLoad::DeleteProgress() { return folder().remove(fileNameWithExtension()); }
 
-std::string SaveLoad::GetPath() { return (engine_->dataFolder().root() / fileNameWithExtension()).string(); }
+std::string SaveLoad::GetPath() { return (folder().root() / fileNameWithExtension()).string(); }
 
 }  // namespace jamless

@@ -11,8 +11,10 @@
 #include <vector>
 
 namespace engine {
+class DataFolder;
 class Engine;
-}
+class Log;
+}  // namespace engine
 
 namespace jamless {
 
@@ -45,7 +47,8 @@ class SaveLoad {
   static constexpr std::string_view fileName = "SaveData";
 
   // Starts the store on `engine`'s data folder and log, with nothing loaded: what a new process finds.
-  // Call before anything else; the engine must outlive the store's use.
+  // Call before anything else (until then the store keeps its file in memory); the engine must outlive the
+  // store's use.
   static void Open(engine::Engine& engine);
 
   // Sets the key's value in memory (the file is read first if it has not been); nothing is written.
@@ -72,6 +75,8 @@ class SaveLoad {
   static bool isProgressLoaded() { return loaded_; }
 
  private:
+  static engine::DataFolder& folder();
+  static engine::Log& log();
   static void Store(std::string_view key, const nlohmann::json& wrapped);
   static std::optional<nlohmann::json> Stored(std::string_view key);
   static bool WriteDocument();
