@@ -1,0 +1,152 @@
+#include "game/junctions/cross_walk.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/physics/physics.h"
+#include "engine/render/renderers.h"
+#include "game/junctions/pedestrian_behaviour.h"
+#include "game/traffic/traffic_test_scene.h"
+
+namespace jamless {
+namespace {
+
+using testing::kFrame;
+
+// A crosswalk over a road that runs along +z through x = 0 (a car at the origin has its body at x = 2.2 and casts its
+// ray along +z). The walk crosses 3 units ahead; the bridge path climbs to 8 units above the road beside it.
+struct CrossWalkScene : testing::TrafficScene {
+  engine::Template pedestrian{"Pedestrian"};
+  CrossWalk& crossWalk;
+
+  explicit CrossWalkScene(int pedestrians)
+      : crossWalk(engine.createObject("CrossWalk").addComponent<CrossWalk>()) {
+    pedestrian.root().addComponent<PedestrianBehaviour>();
+    engine::GameObject& body = pedestrian.root().createChild("Body");
+    body.setTag("Walker");
+    auto& box = body.addComponent<engine::BoxCollider>();
+    box.setSize({1, 4, 1});
+    box.setCenter({0, 2, 0});
+
+    engine::GameObject& site = crossWalk.gameObject();
+    site.setTag("CrossWalk");
+    crossWalk.totalCharacters = pedestrians;
+    crossWalk.characterPrefab = &pedestrian.root();
+    crossWalk.characterParent = &site.transform();
+    crossWalk.pathDefault = waypoints({{-8, 0, 3}, {-3, 0, 2}, {3, 0, 4}, {8, 0, 3}});
+    crossWalk.pathOverBridge = waypoints({{-8, 0, 3}, {-6, 8, 3}, {6, 8, 3}, {8, 0, 3}});
+    crossWalk.arrow = &site.createChild("Arrow");
+    crossWalk.pointer = &site.createChild("Pointer");
+    crossWalk.crossWallBox = &site.createChild("Box").addComponent<engine::MeshRenderer>();
+    crossWalk.crossWalkSprite = &site.createChild("Marking");
+    crossWalk.overPassModel = &site.createChild("Bridge");
+    crossWalk.overPassModel->setActive(false);
+  }
+  CrossWalk::Path waypoints(const std::vector<glm::vec3>& positions) {
+    CrossWalk::Path path;
+    for (const glm::vec3& at : positions) {
+      engine::GameObject& waypoint = crossWalk.gameObject().createChild("Waypoint");
+      waypoint.transform().setPosition(at);
+      path.emplace_back(waypoint.transform());
+    }
+    return path;
+  }
+  PedestrianBehaviour& walker(int i) { return *crossWalk.characters.at(i)->getComponent<PedestrianBehaviour>(); }
+  // Whether a pedestrian stands in the car lane, where a car's ray runs.
+  bool walkerInLane() {
+    for (const auto& hit : engine.physics().raycastAll({2.2f, 2, -20}, {0, 0, 1}, 40))
+      if (hit.collider->gameObject().compareTag("Walker")) return true;
+    return false;
+  }
+};
+
+TEST(CrossWalk, FourPedestriansWalkTwoWaysFacingAheadWithLapsOfOneToOneAndAHalfMoveTimes) {
+  CrossWalkScene scene(4);
+  scene.run(2);
+  const CrossWalk::Path& path = scene.crossWalk.pathDefault;
+  ASSERT_EQ(scene.crossWalk.characters.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    PedestrianBehaviour& walk = scene.walker(i);
+    EXPECT_EQ(walk.direction, i % 2 == 0 ? 1 : -1);
+    EXPECT_EQ(walk.moveTime, 5);
+    EXPECT_EQ(walk.offset.y, 0);
+    EXPECT_NEAR(glm::length(walk.offset), 1.2f, 1e-5f);
+    // Forward walkers leave out the last waypoint, reverse ones the first.
+    const std::vector<int> expected = i % 2 == 0 ? std::vector<int>{0, 1, 2} : std::vector<int>{3, 2, 1};
+    ASSERT_EQ(walk.pathPositions.size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) {
+      const glm::vec3 along = path[expected[k]]->position() + walk.offset;
+      EXPECT_NEAR(glm::distance(walk.pathPositions[k], along), 0, 1e-5f);
+    }
+  }
+
+  std::vector<glm::vec3> last(4);
+  std::vector<std::vector<double>> restarts(4);
+  for (int i = 0; i < 4; ++i) last[i] = scene.walker(i).transform().position();
+  for (int frame = 0; frame < 64 * 16; ++frame) {
+    scene.run(1);
+    for (int i = 0; i < 4; ++i) {
+      const engine::Transform& body = scene.walker(i).transform();
+      const glm::vec3 step = body.position() - last[i];
+      last[i] = body.position();
+      if (glm::length(step) > 1) {
+        restarts[i].push_back(scene.engine.time().time());
+      } else if (glm::length(step) > 0) {
+        EXPECT_GT(glm::dot(glm::normalize(step), body.forward()), 0) << i << " walks backwards";
+        EXPECT_NEAR(body.forward().y, 0, 1e-5f);
+      }
+    }
+  }
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_GE(restarts[i].size(), 2u);
+    for (std::size_t lap = 1; lap < restarts[i].size(); ++lap) {
+      const double time = restarts[i][lap] - restarts[i][lap - 1];
+      EXPECT_GE(time, 5 - kFrame);
+      EXPECT_LE(time, 7.5 + kFrame);
+    }
+  }
+}
+
+TEST(CrossWalk, OfferingAndWithdrawingTheSiteOnlyShowsOrHidesItsMarkers) {
+  CrossWalkScene scene(2);
+  scene.run(1);
+  EXPECT_FALSE(scene.crossWalk.arrow->activeSelf());
+  EXPECT_FALSE(scene.crossWalk.crossWallBox->enabled());
+  const auto first = scene.crossWalk.characters;
+  for (bool offered : {true, false}) {
+    SCOPED_TRACE(offered);
+    scene.crossWalk.isCreateActivate = offered;
+    scene.crossWalk.SetFirstSettings(false);
+    EXPECT_EQ(scene.crossWalk.arrow->activeSelf(), offered);
+    EXPECT_EQ(scene.crossWalk.pointer->activeSelf(), offered);
+    EXPECT_EQ(scene.crossWalk.characters, first);
+  }
+  scene.run(1);
+  EXPECT_EQ(scene.engine.findAll<PedestrianBehaviour>().size(), 2u);
+}
+
+TEST(CrossWalk, TheBridgeTakesThePedestriansOffTheRoadAndTheWaitingCarDrivesOn) {
+  CrossWalkScene scene(4);
+  CarControllerNew& car = scene.addCar();
+  bool held = false;
+  for (int frame = 0; frame < 64 * 8 && !held; ++frame) {
+    scene.run(1);
+    held = scene.walkerInLane() && car.followSpeed() == 0;
+  }
+  ASSERT_TRUE(held) << "nobody crossed the car's lane";
+
+  scene.crossWalk.ActivateBridge();
+  EXPECT_TRUE(scene.crossWalk.isActivate);
+  EXPECT_TRUE(scene.crossWalk.overPassModel->activeSelf());
+  EXPECT_FALSE(scene.crossWalk.crossWalkSprite->activeSelf());
+  for (int frame = 0; frame < 64 * 16; ++frame) {
+    scene.run(1);
+    ASSERT_FALSE(scene.walkerInLane()) << "at frame " << frame;
+    ASSERT_EQ(car.followSpeed(), car.carSpeed) << "at frame " << frame;
+  }
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(scene.walker(i).path, scene.crossWalk.pathOverBridge);
+}
+
+}  // namespace
+}  // namespace jamless
