@@ -20,7 +20,7 @@ using Lane = std::vector<engine::Ref<Point>>;
 
 Lane Slice(const Lane& lane, std::size_t from, std::size_t to) { return Lane(lane.begin() + from, lane.begin() + to); }
 
-class Routes : public ::testing::Test {
+class RouteTracer : public ::testing::Test {
  protected:
   // Loads and links the network with a route controller that is created but never started, so that attempts can
   // be traced one by one.
@@ -54,7 +54,7 @@ class Routes : public ::testing::Test {
 
 Road& RoadOfSpawner(const CarSpawner* spawner) { return NetworkBuilder::firstRoadOf(*spawner); }
 
-TEST_F(Routes, WorkedExampleFindsBothExitsThenStopsAtTheDeadEnd) {
+TEST_F(RouteTracer, WorkedExampleFindsBothExitsThenStopsAtTheDeadEnd) {
   ThreeWay net;
   RouteController& routes = Build([&](NetworkBuilder& network) { net.build(network); });
   const Road& a = RoadOfSpawner(net.a);
@@ -79,7 +79,7 @@ TEST_F(Routes, WorkedExampleFindsBothExitsThenStopsAtTheDeadEnd) {
   EXPECT_EQ(row.routes[0].routeChild.size(), 6u);
 }
 
-TEST_F(Routes, FirstAttemptTakesExitOneAndAdvancesItsCounter) {
+TEST_F(RouteTracer, FirstAttemptTakesExitOneAndAdvancesItsCounter) {
   ThreeWay net;
   RouteController& routes = Trace([&](NetworkBuilder& network) { net.build(network); });
   ASSERT_TRUE(Attempt(routes, 0));
@@ -110,7 +110,7 @@ struct CarryNetwork {
   }
 };
 
-TEST_F(Routes, DeadEndCarriesToTheJunctionDecidedAtBefore) {
+TEST_F(RouteTracer, DeadEndCarriesToTheJunctionDecidedAtBefore) {
   CarryNetwork net;
   RouteController& routes = Trace([&](NetworkBuilder& network) { net.build(network); });
   const Road& a = RoadOfSpawner(net.a);
@@ -133,7 +133,7 @@ TEST_F(Routes, DeadEndCarriesToTheJunctionDecidedAtBefore) {
   EXPECT_FALSE(net.r->backwardPoints.back()->isJunctionPoint);
 }
 
-TEST_F(Routes, CarryNetworkTableHoldsOneRoutePerExitReached) {
+TEST_F(RouteTracer, CarryNetworkTableHoldsOneRoutePerExitReached) {
   CarryNetwork net;
   RouteController& routes = Build([&](NetworkBuilder& network) { net.build(network); });
   const auto& row = routes.allRoutes[0].routes;
@@ -161,7 +161,7 @@ struct BranchNetwork {
   }
 };
 
-TEST_F(Routes, StopAndSwitchTurnsIntoAnOpenBranchThenPassesIt) {
+TEST_F(RouteTracer, StopAndSwitchTurnsIntoAnOpenBranchThenPassesIt) {
   BranchNetwork net;
   RouteController& routes = Trace([&](NetworkBuilder& network) { net.build(network); });
   const Lane& a = RoadOfSpawner(net.a).backwardPoints;
@@ -192,7 +192,7 @@ TEST_F(Routes, StopAndSwitchTurnsIntoAnOpenBranchThenPassesIt) {
   EXPECT_EQ(net.player->forwardPoints[0]->gameObject().name(), "0_Point");
 }
 
-TEST_F(Routes, BranchNetworkTableHoldsTheBranchRouteFirst) {
+TEST_F(RouteTracer, BranchNetworkTableHoldsTheBranchRouteFirst) {
   BranchNetwork net;
   RouteController& routes = Build([&](NetworkBuilder& network) { net.build(network); });
   const auto& row = routes.allRoutes[0].routes;
@@ -219,7 +219,7 @@ struct ChainedBranches {
   }
 };
 
-TEST_F(Routes, ContinueAndMarkClosesAPassedBranchAtOnceAndWalksOn) {
+TEST_F(RouteTracer, ContinueAndMarkClosesAPassedBranchAtOnceAndWalksOn) {
   ChainedBranches net;
   RouteController& routes = Trace([&](NetworkBuilder& network) { net.build(network); });
   const Lane& b = RoadOfSpawner(net.b).forwardPoints;
@@ -236,7 +236,7 @@ TEST_F(Routes, ContinueAndMarkClosesAPassedBranchAtOnceAndWalksOn) {
   EXPECT_EQ(net.j[0]->usedAlternativeCount[0], 1);
 }
 
-TEST_F(Routes, LoopWithoutJunctionsUsesUpEveryStepAndChangesNoCounter) {
+TEST_F(RouteTracer, LoopWithoutJunctionsUsesUpEveryStepAndChangesNoCounter) {
   CarSpawner* a = nullptr;
   RouteController& routes = Trace([&](NetworkBuilder& network) {
     a = &network.spawnPoint("A", StraightLine(At(2, -8), At(2, -30)));
@@ -257,7 +257,7 @@ TEST_F(Routes, LoopWithoutJunctionsUsesUpEveryStepAndChangesNoCounter) {
   EXPECT_TRUE(routes.allRoutes[0].routes.empty());
 }
 
-TEST_F(Routes, RoadBackToItsOwnSpawner) {
+TEST_F(RouteTracer, RoadBackToItsOwnSpawner) {
   CarSpawner* a = nullptr;
   RouteController& routes = Build([&](NetworkBuilder& network) {
     a = &network.spawnPoint("A", StraightLine(At(0, -8), At(0, -30)));
@@ -270,7 +270,7 @@ TEST_F(Routes, RoadBackToItsOwnSpawner) {
   EXPECT_EQ(Labels(row[0].routeChild), Labels({RoadOfSpawner(a).backwardPoints, RoadOfSpawner(a).forwardPoints}));
 }
 
-TEST_F(Routes, DuplicatesAreNeitherNewNorFailuresUpToTheAttemptCap) {
+TEST_F(RouteTracer, DuplicatesAreNeitherNewNorFailuresUpToTheAttemptCap) {
   ThreeWay net;
   RouteController& routes = Trace([&](NetworkBuilder& network) { net.build(network); });
   // A's lane leads straight onto a closed branch point of B's forward lane: every attempt traces the same route and
@@ -287,7 +287,7 @@ TEST_F(Routes, DuplicatesAreNeitherNewNorFailuresUpToTheAttemptCap) {
   EXPECT_EQ(closed.usedAlternativeCount[0], 1 + 51);
 }
 
-TEST_F(Routes, SpliceTakesTheNewRoadBetweenItsEnds) {
+TEST_F(RouteTracer, SpliceTakesTheNewRoadBetweenItsEnds) {
   Road* road = nullptr;
   Road* added = nullptr;
   RouteController& routes = Trace([&](NetworkBuilder& network) {
@@ -325,7 +325,7 @@ TEST_F(Routes, SpliceTakesTheNewRoadBetweenItsEnds) {
   EXPECT_EQ(Labels(routes.allRoutes[1].routes[1].routeChild), Labels(join({e, s, x})));
 }
 
-TEST_F(Routes, DebugKeysTraceOnceAndRedrawTheLines) {
+TEST_F(RouteTracer, DebugKeysTraceOnceAndRedrawTheLines) {
   ThreeWay net;
   RouteController& routes = Build([&](NetworkBuilder& network) { net.build(network); });
   routes.lineDefaultMat = engine::makeMaterial("DebugLine");
