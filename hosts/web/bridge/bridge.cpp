@@ -1,10 +1,13 @@
 // The page's one handle on the engine: it advances frames, takes in the screen and input, and
-// hands out what to draw (a float view of wasm memory plus the changes since the last frame).
+// hands out what to draw and play (a float view of wasm memory plus the changes since the last take).
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include "engine/audio/audio.h"
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/services/preferences.h"
+#include "engine/ui/widgets.h"
 #include "frame_export.h"
 #include "scene_reader.h"
 #include "test_scene.h"
@@ -12,6 +15,66 @@
 namespace web {
 
 using emscripten::val;
+
+namespace {
+
+val toJs(const engine::Color& colour) {
+  val rgba = val::array();
+  for (float channel : {colour.r, colour.g, colour.b, colour.a}) rgba.call<void>("push", channel);
+  return rgba;
+}
+
+val toJs(const Look& look) {
+  val item = val::object();
+  item.set("kind", look.kind);
+  item.set("name", look.name);
+  item.set("material", look.material);
+  item.set("text", look.text);
+  item.set("alignment", look.alignment);
+  item.set("colour", toJs(look.colour));
+  item.set("endColour", toJs(look.endColour));
+  item.set("points", val::array(look.points));
+  item.set("widths", val::array(std::vector<float>{look.widths.x, look.widths.y}));
+  item.set("fill", look.fill);
+  item.set("value", look.value);
+  item.set("minValue", look.minValue);
+  item.set("maxValue", look.maxValue);
+  item.set("wholeNumbers", look.wholeNumbers);
+  item.set("plays", look.plays);
+  item.set("playing", look.playing);
+  item.set("duration", look.duration);
+  item.set("visible", look.visible);
+  item.set("interactable", look.interactable);
+  return item;
+}
+
+val toJs(const Environment& environment) {
+  val item = val::object();
+  item.set("type", "environment");
+  item.set("background", toJs(environment.background));
+  item.set("ambientSky", toJs(environment.ambientSky));
+  item.set("ambientEquator", toJs(environment.ambientEquator));
+  item.set("ambientGround", toJs(environment.ambientGround));
+  item.set("fog", environment.fog);
+  item.set("fogColour", toJs(environment.fogColor));
+  item.set("fogDensity", environment.fogDensity);
+  return item;
+}
+
+val toJs(const engine::PlayRequest& request) {
+  static constexpr const char* kKinds[] = {"play", "oneshot", "stop"};
+  val item = val::object();
+  item.set("kind", kKinds[static_cast<int>(request.kind)]);
+  item.set("source", static_cast<double>(request.source));
+  item.set("clip", request.clip.name);
+  item.set("length", request.clip.length);
+  item.set("volume", request.mute ? 0.0f : request.volume);
+  item.set("pitch", request.pitch);
+  item.set("loop", request.loop);
+  return item;
+}
+
+}  // namespace
 
 class Host {
  public:
@@ -25,14 +88,28 @@ class Host {
 
   void advance(float realDeltaSeconds) {
     engine_.advance(realDeltaSeconds);
+    for (engine::PlayRequest& request : engine_.audio().drainPlayRequests()) sounds_.push_back(std::move(request));
     exportFrame();
   }
 
-  void setScreen(float width, float height, float pixelRatio, float safeTop, float safeRight, float safeBottom,
-                 float safeLeft) {
-    screen_ = {std::max(width, 1.0f), std::max(height, 1.0f), pixelRatio, {safeTop, safeRight, safeBottom, safeLeft}};
+  // The screen in the units input positions use (CSS pixels) and the safe-area insets.
+  void setScreen(float width, float height, float safeTop, float safeRight, float safeBottom, float safeLeft) {
+    engine_.input().setScreen(width, height,
+                              {safeLeft, safeBottom, width - safeLeft - safeRight, height - safeTop - safeBottom});
     exportFrame();
   }
+
+  // Input for the next frame; positions from the bottom left, y up.
+  void pointerDown(int button, float x, float y) { engine_.input().pointerDown(button, {x, y}); }
+  void pointerMove(float x, float y) { engine_.input().pointerMove({x, y}); }
+  void pointerUp(int button, float x, float y) { engine_.input().pointerUp(button, {x, y}); }
+  void scroll(float x, float y) { engine_.input().scroll({x, y}); }
+  void touchBegan(int finger, float x, float y) { engine_.input().touchBegan(finger, {x, y}); }
+  void touchMoved(int finger, float x, float y) { engine_.input().touchMoved(finger, {x, y}); }
+  void touchEnded(int finger, float x, float y) { engine_.input().touchEnded(finger, {x, y}); }
+  void touchCanceled(int finger, float x, float y) { engine_.input().touchCanceled(finger, {x, y}); }
+  void pressKey(const std::string& name) { engine_.input().pressKey(name); }
+  void releaseKey(const std::string& name) { engine_.input().releaseKey(name); }
 
   // Valid until the next call into the host; memory growth detaches it (length 0): fetch again then.
   val transforms() const {
@@ -43,35 +120,39 @@ class Host {
   // What changed since the last call; the front end applies these before reading transforms.
   val changes() {
     val list = val::array();
+    if (environment_ != sentEnvironment_) {
+      sentEnvironment_ = environment_;
+      list.call<void>("push", toJs(environment_));
+    }
     for (const Change& change : frame_.takeChanges()) {
-      val item = val::object();
+      val item = change.type == Change::Type::Destroyed ? val::object() : toJs(change.look);
+      static constexpr const char* kTypes[] = {"created", "changed", "destroyed"};
+      item.set("type", kTypes[static_cast<int>(change.type)]);
       item.set("slot", change.slot);
-      if (change.type == Change::Type::Destroyed) {
-        item.set("type", "destroyed");
-      } else {
-        const Look& look = change.look;
-        item.set("type", change.type == Change::Type::Created ? "created" : "changed");
-        item.set("kind", look.kind);
-        item.set("mesh", look.mesh);
-        item.set("material", look.material);
-        item.set("text", look.text);
-        val colour = val::array();
-        for (int i = 0; i < 4; ++i) colour.call<void>("push", look.colour[i]);
-        item.set("colour", colour);
-        item.set("visible", look.visible);
-      }
       list.call<void>("push", item);
     }
     return list;
   }
 
-  // A tap on a widget drawn in `slot`; false when it is no longer a button.
+  // The sound requests since the last call, oldest first.
+  val sounds() {
+    val list = val::array();
+    for (const engine::PlayRequest& request : std::exchange(sounds_, {})) list.call<void>("push", toJs(request));
+    return list;
+  }
+
+  // The player's use of a widget drawn in `slot`; false when it is no longer that widget.
   bool clickWidget(int slot) {
-    auto* button = dynamic_cast<TestButton*>(frame_.sourceOf(slot));
-    if (!button || !button->isActiveAndEnabled()) return false;
-    button->click();
-    exportFrame();
-    return true;
+    return use<engine::Button>(slot, [](engine::Button& button) { button.click(); });
+  }
+  bool setSliderValue(int slot, float value) {
+    return use<engine::Slider>(slot, [value](engine::Slider& slider) { slider.setValue(value); });
+  }
+  bool editText(int slot, const std::string& text, bool finished) {
+    return use<engine::TextInput>(slot, [&](engine::TextInput& field) {
+      field.setText(text);
+      if (finished) field.endEdit();
+    });
   }
 
   // For tests and the page's test hook; read on demand, not per frame.
@@ -82,18 +163,38 @@ class Host {
     state.set("time", engine_.time().time());
     state.set("cars", static_cast<int>(engine_.findAll<TestCar>().size()));
     state.set("taps", engine_.preferences().getInt(kTapsKey));
+    // What the engine's input saw in the last frame, so tests can tell that a gesture arrived.
+    const engine::Input& input = engine_.input();
+    val touches = val::array();
+    for (const engine::Touch& touch : input.touches()) {
+      val item = val::object();
+      item.set("finger", touch.fingerId);
+      item.set("x", touch.position.x);
+      item.set("y", touch.position.y);
+      touches.call<void>("push", item);
+    }
+    state.set("touches", touches);
+    state.set("pointer", val::array(std::vector<float>{input.mousePosition().x, input.mousePosition().y}));
     return state;
   }
 
  private:
-  void exportFrame() {
-    SceneView scene = readScene(engine_, screen_);
-    frame_.update(scene.view, scene.projection, std::move(scene.drawables));
+  template <class Widget, class Action>
+  bool use(int slot, Action action) {
+    auto* widget = dynamic_cast<Widget*>(frame_.sourceOf(slot));
+    if (!widget || !widget->usable()) return false;
+    action(*widget);
+    exportFrame();
+    return true;
   }
 
+  void exportFrame() { environment_ = readScene(engine_, frame_); }
+
   engine::Engine engine_;
-  Screen screen_;
   FrameExport frame_;
+  Environment environment_;
+  std::optional<Environment> sentEnvironment_;
+  std::vector<engine::PlayRequest> sounds_;
 };
 
 EMSCRIPTEN_BINDINGS(jamless) {
@@ -101,9 +202,22 @@ EMSCRIPTEN_BINDINGS(jamless) {
       .constructor<const std::string&>()
       .function("advance", &Host::advance)
       .function("setScreen", &Host::setScreen)
+      .function("pointerDown", &Host::pointerDown)
+      .function("pointerMove", &Host::pointerMove)
+      .function("pointerUp", &Host::pointerUp)
+      .function("scroll", &Host::scroll)
+      .function("touchBegan", &Host::touchBegan)
+      .function("touchMoved", &Host::touchMoved)
+      .function("touchEnded", &Host::touchEnded)
+      .function("touchCanceled", &Host::touchCanceled)
+      .function("pressKey", &Host::pressKey)
+      .function("releaseKey", &Host::releaseKey)
       .function("transforms", &Host::transforms)
       .function("changes", &Host::changes)
+      .function("sounds", &Host::sounds)
       .function("clickWidget", &Host::clickWidget)
+      .function("setSliderValue", &Host::setSliderValue)
+      .function("editText", &Host::editText)
       .function("state", &Host::state);
 }
 

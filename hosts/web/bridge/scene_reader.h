@@ -1,8 +1,5 @@
 #pragma once
-#include <vector>
-
-#include <glm/glm.hpp>
-
+#include "engine/render/color.h"
 #include "frame_export.h"
 
 namespace engine {
@@ -11,22 +8,25 @@ class Engine;
 
 namespace web {
 
-// The canvas in CSS pixels and the safe-area insets (top, right, bottom, left).
-struct Screen {
-  float width = 1;
-  float height = 1;
-  float pixelRatio = 1;
-  glm::vec4 safeInsets{0};
+// The scene's sky, ambient light and fog. It has no version of its own (the camera's background is part
+// of it), so it is compared whole each frame; it rarely changes.
+struct Environment {
+  engine::Color background;
+  engine::Color ambientSky, ambientEquator, ambientGround;
+  bool fog = false;
+  engine::Color fogColor;
+  float fogDensity = 0;
+  bool operator==(const Environment&) const = default;
 };
 
-struct SceneView {
-  glm::mat4 view{1.0f};        // right-handed, as three.js expects
-  glm::mat4 projection{1.0f};  // clip z in -1..1
-  std::vector<Drawable> drawables;
-};
+// Widget slots hold, in floats 0..3, the rectangle in the engine's screen units from the top left
+// (x, y, width, height); float 4 the text size and float 5 the stacking order (higher lies above).
+inline constexpr int kWidgetFontSize = 4;
+inline constexpr int kWidgetOrder = 5;
 
-// What the running scene asks to draw this frame. Inactive objects are reported hidden, so
-// that showing them again needs no rebuild.
-SceneView readScene(const engine::Engine& engine, const Screen& screen);
+// Puts what the running scene draws into `frame`: the main camera, renderers, particle systems and the
+// canvases' widgets. Inactive ones are put hidden, so that showing them again needs no rebuild.
+// Matrices are in three.js's right-handed axes: the engine's +z forward becomes -z.
+Environment readScene(engine::Engine& engine, FrameExport& frame);
 
 }  // namespace web

@@ -1,14 +1,21 @@
 #include "test_scene.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/core/engine.h"
 #include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderers.h"
 #include "engine/services/preferences.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/widgets.h"
 
 namespace web {
 
 namespace {
+
+using engine::Color;
 
 constexpr float kHalfLength = 10;  // the loop is a rectangle of 20 × 12 metres
 constexpr float kHalfWidth = 6;
@@ -28,18 +35,44 @@ std::pair<glm::vec3, float> loopPoint(float distance) {
   return {{-kHalfLength, 0, kHalfWidth - d}, 180};
 }
 
-engine::GameObject& shape(engine::Engine& engine, std::string name, std::string mesh, glm::vec4 colour,
+engine::GameObject& shape(engine::Engine& engine, std::string name, std::string mesh, Color colour,
                           glm::vec3 position, glm::vec3 scale) {
-  engine::GameObject& object = engine.createObject(std::move(name));
+  engine::GameObject& object = engine.createObject(name);
   object.transform().setPosition(position);
   object.transform().setLocalScale(scale);
-  auto& drawn = object.addComponent<TestShape>();
-  drawn.mesh = std::move(mesh);
-  drawn.colour = colour;
+  object.addComponent<engine::MeshRenderer>(std::move(mesh), engine::makeMaterial(std::move(name), colour));
   return object;
 }
 
 std::string tapsLabel(int taps) { return "Taps: " + std::to_string(taps); }
+
+// A button near the bottom of the safe area whose taps count up in the preferences, so a reload
+// shows that the store persists.
+void addTapButton(engine::Engine& engine) {
+  auto& canvas = engine.createObject("Canvas").addComponent<engine::Canvas>();
+  canvas.setReferenceResolution({1080, 1920});
+
+  engine::GameObject& object = canvas.gameObject().createChild("Tap Button");
+  auto& layout = object.addComponent<engine::RectTransform>();
+  layout.setAnchors({0.5f, 0.1f}, {0.5f, 0.1f});
+  layout.setSizeDelta({480, 140});
+  object.addComponent<engine::Image>().setColor({1, 0.81f, 0.25f, 1});
+  auto& button = object.addComponent<engine::Button>();
+
+  engine::GameObject& labelObject = object.createChild("Label");
+  labelObject.addComponent<engine::RectTransform>().setAnchors({0, 0}, {1, 1});
+  labelObject.getComponent<engine::RectTransform>()->setSizeDelta({0, 0});
+  auto& label = labelObject.addComponent<engine::Text>(tapsLabel(engine.preferences().getInt(kTapsKey)));
+  label.setFontSize(56);
+  label.setColor({0.16f, 0.16f, 0.16f, 1});
+
+  button.onClick().add([&engine, &label] {
+    auto& preferences = engine.preferences();
+    const int taps = preferences.getInt(kTapsKey) + 1;
+    preferences.setInt(kTapsKey, taps);
+    label.setText(tapsLabel(taps));
+  });
+}
 
 }  // namespace
 
@@ -51,7 +84,7 @@ void TestCar::onFrame() {
 }
 
 void buildTestScene(engine::Engine& engine) {
-  const glm::vec4 grass{0.55f, 0.72f, 0.45f, 1}, asphalt{0.25f, 0.26f, 0.3f, 1};
+  const Color grass{0.55f, 0.72f, 0.45f, 1}, asphalt{0.25f, 0.26f, 0.3f, 1};
   shape(engine, "Floor", "plane", grass, {0, 0, 0}, {4, 1, 4});
   shape(engine, "Road South", "cube", asphalt, {0, 0.02f, -kHalfWidth}, {2 * kHalfLength + 2, 0.04f, 2});
   shape(engine, "Road North", "cube", asphalt, {0, 0.02f, kHalfWidth}, {2 * kHalfLength + 2, 0.04f, 2});
@@ -59,31 +92,22 @@ void buildTestScene(engine::Engine& engine) {
   shape(engine, "Road West", "cube", asphalt, {-kHalfLength, 0.02f, 0}, {2, 0.04f, 2 * kHalfWidth});
   shape(engine, "Block", "cube", {0.85f, 0.8f, 0.7f, 1}, {0, 1, 0}, {6, 2, 4});
 
-  const glm::vec4 paints[] = {{0.95f, 0.95f, 0.95f, 1}, {0.2f, 0.45f, 0.9f, 1}, {0.9f, 0.15f, 0.15f, 1},
-                              {0.95f, 0.8f, 0.2f, 1}, {0.3f, 0.75f, 0.5f, 1}};
+  const Color paints[] = {{0.95f, 0.95f, 0.95f, 1}, {0.2f, 0.45f, 0.9f, 1}, {0.9f, 0.15f, 0.15f, 1},
+                          {0.95f, 0.8f, 0.2f, 1}, {0.3f, 0.75f, 0.5f, 1}};
   int index = 0;
-  for (const glm::vec4& paint : paints) {
+  for (const Color& paint : paints) {
     auto& car = shape(engine, "Car " + std::to_string(index), "car", paint, {}, {1, 1, 1});
-    auto& drive = car.addComponent<TestCar>();
-    drive.distance = index * kPerimeter / std::size(paints);
+    car.addComponent<TestCar>().distance = index * kPerimeter / std::size(paints);
     ++index;
   }
 
   auto& camera = engine.createObject("Main Camera");
+  camera.setTag("MainCamera");
   camera.transform().setPosition({0, 22, -20});
   camera.transform().lookAt({0, 0, 0});
-  camera.addComponent<TestCamera>();
+  camera.addComponent<engine::Camera>().setFieldOfView(50);
 
-  // A tap counts up in the preferences, so a reload shows that the store persists.
-  auto& button = engine.createObject("Tap Button").addComponent<TestButton>();
-  button.anchor = {0.5f, 0.88f};
-  button.label = tapsLabel(engine.preferences().getInt(kTapsKey));
-  button.onClick = [](TestButton& self) {
-    auto& preferences = self.engine()->preferences();
-    const int taps = preferences.getInt(kTapsKey) + 1;
-    preferences.setInt(kTapsKey, taps);
-    self.label = tapsLabel(taps);
-  };
+  addTapButton(engine);
 }
 
 }  // namespace web

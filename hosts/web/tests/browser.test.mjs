@@ -72,16 +72,41 @@ describe('web host', () => {
 
   test('a tap on the button reaches the engine, and the count survives a reload', async () => {
     const taps = (await page.evaluate(() => window.jamless.state())).taps;
-    const button = page.getByRole('button', { name: /Taps/ });
-    await button.tap();
+    await page.getByRole('button', { name: /Taps/ }).tap();
     await page.waitForFunction((expected) => window.jamless.state().taps === expected, taps + 1);
-    await assert.doesNotReject(button.filter({ hasText: `Taps: ${taps + 1}` }).waitFor());
+    await assert.doesNotReject(page.getByText(`Taps: ${taps + 1}`).waitFor());
     await page.evaluate(() => window.jamless.flush());
 
     await page.reload();
     await page.waitForFunction(() => window.jamless?.ready);
     assert.equal((await page.evaluate(() => window.jamless.state())).taps, taps + 1);
     assert.deepEqual(problems, []);
+  });
+
+  test('tap, drag and pinch reach the engine as touches, y up', async () => {
+    const touch = await context.newCDPSession(page);
+    const send = (type, points) =>
+      touch.send('Input.dispatchTouchEvent', { type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
+    const seen = () => page.evaluate(() => window.jamless.advance(0.05));
+    const height = page.viewportSize().height;
+
+    await page.touchscreen.tap(100, 300);
+    assert.deepEqual((await seen()).pointer, [100, height - 300], 'the tap moves the pointer');
+
+    await send('touchStart', [[100, 300]]);
+    await send('touchMove', [[180, 260]]);
+    let state = await seen();
+    assert.deepEqual(state.touches.map(({ x, y }) => [x, y]), [[180, height - 260]], 'the drag');
+    await send('touchEnd', []);
+    assert.equal((await seen()).touches.length, 0);
+
+    await send('touchStart', [[150, 400], [250, 400]]);
+    await send('touchMove', [[120, 400], [280, 400]]);
+    state = await seen();
+    assert.deepEqual(state.touches.map(({ x }) => x), [120, 280], 'both fingers of the pinch');
+    await send('touchEnd', []);
+    assert.equal((await seen()).touches.length, 0);
+    await touch.detach();
   });
 
   test('the button stays on screen in landscape', async () => {

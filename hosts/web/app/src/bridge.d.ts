@@ -1,24 +1,76 @@
 // The wasm bridge module built from hosts/web/bridge.
 declare module '@bridge/jamless.mjs' {
+  export type Rgba = [number, number, number, number];
+
+  // Every field is sent for every kind; a kind reads the ones it uses (see frame_export.h).
   export interface Look {
-    kind: string;
-    mesh: string;
+    kind: 'mesh' | 'sprite' | 'line' | 'particles' | 'text' | 'image' | 'button' | 'slider' | 'textinput';
+    name: string;
     material: string;
     text: string;
-    colour: [number, number, number, number];
+    alignment: string;
+    colour: Rgba;
+    endColour: Rgba;
+    points: number[];
+    widths: [number, number];
+    fill: number;
+    value: number;
+    minValue: number;
+    maxValue: number;
+    wholeNumbers: boolean;
+    plays: number;
+    playing: boolean;
+    duration: number;
     visible: boolean;
+    interactable: boolean;
   }
-  export type Change =
+
+  export interface Environment {
+    type: 'environment';
+    background: Rgba;
+    ambientSky: Rgba;
+    ambientEquator: Rgba;
+    ambientGround: Rgba;
+    fog: boolean;
+    fogColour: Rgba;
+    fogDensity: number;
+  }
+
+  export type SlotChange =
     | ({ type: 'created' | 'changed'; slot: number } & Look)
     | { type: 'destroyed'; slot: number };
+  export type Change = SlotChange | Environment;
+
+  export interface Sound {
+    kind: 'play' | 'oneshot' | 'stop';
+    source: number;
+    clip: string;
+    length: number;
+    volume: number;
+    pitch: number;
+    loop: boolean;
+  }
 
   export interface Host {
     advance(realDeltaSeconds: number): void;
-    setScreen(width: number, height: number, pixelRatio: number,
-              safeTop: number, safeRight: number, safeBottom: number, safeLeft: number): void;
+    setScreen(width: number, height: number, safeTop: number, safeRight: number, safeBottom: number,
+              safeLeft: number): void;
+    pointerDown(button: number, x: number, y: number): void;
+    pointerMove(x: number, y: number): void;
+    pointerUp(button: number, x: number, y: number): void;
+    scroll(x: number, y: number): void;
+    touchBegan(finger: number, x: number, y: number): void;
+    touchMoved(finger: number, x: number, y: number): void;
+    touchEnded(finger: number, x: number, y: number): void;
+    touchCanceled(finger: number, x: number, y: number): void;
+    pressKey(name: string): void;
+    releaseKey(name: string): void;
     transforms(): Float32Array;
     changes(): Change[];
+    sounds(): Sound[];
     clickWidget(slot: number): boolean;
+    setSliderValue(slot: number, value: number): boolean;
+    editText(slot: number, text: string, finished: boolean): boolean;
     state(): Record<string, unknown>;
     delete(): void;
   }

@@ -5,6 +5,8 @@ import createJamless, { type Host } from '@bridge/jamless.mjs';
 import { SceneView } from './scene';
 import { Storage, DATA_FOLDER } from './storage';
 import { WidgetLayer } from './widgets';
+import { forwardInput } from './input';
+import { SoundPlayer } from './audio';
 import { installTestHook } from './test-hook';
 
 // The engine's SHA-256 on the web (it calls this synchronously).
@@ -36,18 +38,31 @@ async function start(): Promise<void> {
   // preserveDrawingBuffer lets tests read the picture back.
   const renderer = new THREE.WebGLRenderer({ canvas, antialias: true, preserveDrawingBuffer: true });
   const view = new SceneView();
-  const widgets = new WidgetLayer(document.getElementById('widgets')!, (slot) => {
-    host.clickWidget(slot);
+  const sound = new SoundPlayer();
+  // A widget's action runs in the engine at once, and the page shows its effect at once.
+  const act = (action: () => void) => {
+    action();
     sync();
+  };
+  const widgets = new WidgetLayer(document.getElementById('widgets')!, {
+    click: (slot) => act(() => host.clickWidget(slot)),
+    slide: (slot, value) => act(() => host.setSliderValue(slot, value)),
+    edit: (slot, text, finished) => act(() => host.editText(slot, text, finished)),
   });
+  forwardInput(canvas, host);
 
   let floats = host.transforms();
   // Applies the changes and placements of the frame the host last produced, and draws it.
   function sync(): void {
     for (const change of host.changes()) {
+      if (change.type === 'environment') {
+        view.setEnvironment(change);
+        continue;
+      }
       view.apply(change);
       widgets.apply(change);
     }
+    sound.play(host.sounds());
     // The view detaches when wasm memory grows; ask again then.
     floats = host.transforms();
     view.place(floats);
@@ -56,11 +71,13 @@ async function start(): Promise<void> {
     storage.flushIfChanged();
   }
 
+  // The engine's screen is in CSS pixels, like the widget layer and the input positions; the
+  // renderer alone works in device pixels.
   function resize(): void {
     const width = innerWidth, height = innerHeight;
     renderer.setPixelRatio(devicePixelRatio);
     renderer.setSize(width, height, false);
-    host.setScreen(width, height, devicePixelRatio, ...safeInsets());
+    host.setScreen(width, height, ...safeInsets());
     sync();
   }
   addEventListener('resize', resize);
@@ -69,8 +86,10 @@ async function start(): Promise<void> {
   let last = performance.now();
   let firstFrameMs = -1;
   const frame = (now: number) => {
-    host.advance(Math.min((now - last) / 1000, LONGEST_FRAME));
+    const seconds = Math.min((now - last) / 1000, LONGEST_FRAME);
     last = now;
+    host.advance(seconds);
+    view.tick(seconds);
     sync();
     if (firstFrameMs < 0) firstFrameMs = performance.now() - startedAt;
     requestAnimationFrame(frame);

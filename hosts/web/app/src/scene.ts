@@ -1,9 +1,14 @@
 import * as THREE from 'three';
-import type { Change, Look } from '@bridge/jamless.mjs';
+import type { Environment, Look, Rgba, SlotChange } from '@bridge/jamless.mjs';
 
 const FLOATS_PER_SLOT = 16;
 const VIEW_SLOT = 0;
 const PROJECTION_SLOT = 1;
+
+// The engine's colours are linear.
+function linear(colour: Rgba, into = new THREE.Color()): THREE.Color {
+  return into.setRGB(colour[0], colour[1], colour[2], THREE.LinearSRGBColorSpace);
+}
 
 // Unit-sized primitives, shared by every object that names them. The engine's plane and
 // quad lie in its x-z and x-y planes; three.js builds planes in x-y.
@@ -14,6 +19,10 @@ const primitives: Record<string, () => THREE.BufferGeometry> = {
   capsule: () => new THREE.CapsuleGeometry(0.5, 1, 4, 12),
   plane: () => new THREE.PlaneGeometry(10, 10).rotateX(-Math.PI / 2),
   quad: () => new THREE.PlaneGeometry(1, 1),
+  'car-body': () => new THREE.BoxGeometry(1, 0.4, 2),
+  'car-cabin': () => new THREE.BoxGeometry(0.84, 0.32, 1.0),
+  'car-roof': () => new THREE.BoxGeometry(0.88, 0.08, 1.04),
+  'car-wheel': () => new THREE.CylinderGeometry(0.2, 0.2, 0.16, 10).rotateZ(Math.PI / 2),
 };
 const geometries = new Map<string, THREE.BufferGeometry>();
 function geometry(name: string): THREE.BufferGeometry {
@@ -33,37 +42,99 @@ const glass = new THREE.MeshStandardMaterial({ color: 0x26313d, roughness: 0.3 }
 const tyre = new THREE.MeshStandardMaterial({ color: 0x1b1b1b, roughness: 0.9 });
 function car(paint: THREE.Material): THREE.Object3D {
   const body = new THREE.Group();
-  const part = (g: THREE.BufferGeometry, m: THREE.Material, x: number, y: number, z: number) => {
-    const mesh = new THREE.Mesh(g, m);
+  const part = (name: string, material: THREE.Material, x: number, y: number, z: number) => {
+    const mesh = new THREE.Mesh(geometry(name), material);
     mesh.position.set(x, y, z);
     body.add(mesh);
   };
-  part(geometry('car-body'), paint, 0, 0, 0);
-  part(geometry('car-cabin'), glass, 0, 0.36, 0.1);
-  part(geometry('car-roof'), paint, 0, 0.58, 0.1);
-  for (const x of [-0.45, 0.45]) for (const z of [-0.6, 0.6]) part(geometry('car-wheel'), tyre, x, -0.15, z);
+  part('car-body', paint, 0, 0, 0);
+  part('car-cabin', glass, 0, 0.36, 0.1);
+  part('car-roof', paint, 0, 0.58, 0.1);
+  for (const x of [-0.45, 0.45]) for (const z of [-0.6, 0.6]) part('car-wheel', tyre, x, -0.15, z);
   return body;
 }
-Object.assign(primitives, {
-  'car-body': () => new THREE.BoxGeometry(1, 0.4, 2),
-  'car-cabin': () => new THREE.BoxGeometry(0.84, 0.32, 1.0),
-  'car-roof': () => new THREE.BoxGeometry(0.88, 0.08, 1.04),
-  'car-wheel': () => new THREE.CylinderGeometry(0.2, 0.2, 0.16, 10).rotateZ(Math.PI / 2),
-});
 
-function paint(look: Look): THREE.MeshStandardMaterial {
-  const [r, g, b, a] = look.colour;
-  return new THREE.MeshStandardMaterial({
-    color: new THREE.Color().setRGB(r, g, b, THREE.LinearSRGBColorSpace),
-    transparent: a < 1,
-    opacity: a,
-    roughness: 0.8,
-  });
+function paint(colour: Rgba, material: THREE.MeshStandardMaterial | THREE.MeshBasicMaterial): void {
+  linear(colour, material.color);
+  material.opacity = colour[3];
+  material.transparent = colour[3] < 1;
+}
+
+// A strip through the points, its colour blending from the first to the last. WebGL draws lines
+// one pixel wide, which is enough for the debug lines the game draws.
+function line(look: Look): THREE.Object3D {
+  const count = look.points.length / 3;
+  const colours = new Float32Array(look.points.length);
+  const start = linear(look.colour), end = linear(look.endColour), at = new THREE.Color();
+  for (let i = 0; i < count; i++) at.lerpColors(start, end, count > 1 ? i / (count - 1) : 0).toArray(colours, i * 3);
+  const shape = new THREE.BufferGeometry();
+  shape.setAttribute('position', new THREE.Float32BufferAttribute(look.points, 3));
+  shape.setAttribute('color', new THREE.BufferAttribute(colours, 3));
+  return new THREE.Line(shape, new THREE.LineBasicMaterial({ vertexColors: true }));
+}
+
+// Particles fly out from the object and fall, over and over while the system plays.
+const PARTICLES = 48;
+function particles(look: Look): THREE.Points {
+  const velocities = new Float32Array(PARTICLES * 3);
+  const colours = new Float32Array(PARTICLES * 3);
+  const hue = new THREE.Color();
+  for (let i = 0; i < PARTICLES; i++) {
+    const angle = Math.random() * Math.PI * 2, spread = 1 + Math.random() * 2;
+    velocities.set([Math.cos(angle) * spread, 4 + Math.random() * 3, Math.sin(angle) * spread], i * 3);
+    hue.setHSL(Math.random(), 0.85, 0.6).toArray(colours, i * 3);
+  }
+  const shape = new THREE.BufferGeometry();
+  shape.setAttribute('position', new THREE.BufferAttribute(new Float32Array(PARTICLES * 3), 3));
+  shape.setAttribute('color', new THREE.BufferAttribute(colours, 3));
+  const points = new THREE.Points(shape, new THREE.PointsMaterial({ size: 0.25, vertexColors: true }));
+  points.userData = { velocities, age: 0, period: Math.max(look.duration, 0.2) };
+  return points;
+}
+function animate(points: THREE.Points, seconds: number): void {
+  const data = points.userData as { velocities: Float32Array; age: number; period: number };
+  data.age = (data.age + seconds) % data.period;
+  const t = data.age, positions = points.geometry.getAttribute('position') as THREE.BufferAttribute;
+  for (let i = 0; i < PARTICLES; i++) {
+    const v = data.velocities.subarray(i * 3, i * 3 + 3);
+    positions.setXYZ(i, v[0] * t, v[1] * t - 4.9 * t * t, v[2] * t);
+  }
+  positions.needsUpdate = true;
 }
 
 interface Drawn {
   object: THREE.Object3D;
-  material: THREE.MeshStandardMaterial;
+  look: Look;
+  material?: THREE.MeshStandardMaterial | THREE.MeshBasicMaterial;
+}
+
+function build(look: Look): Drawn {
+  switch (look.kind) {
+    case 'mesh': {
+      const material = new THREE.MeshStandardMaterial({ roughness: 0.8 });
+      paint(look.colour, material);
+      const object = look.name === 'car' ? car(material) : new THREE.Mesh(geometry(look.name), material);
+      return { object, look, material };
+    }
+    case 'sprite': {
+      const material = new THREE.MeshBasicMaterial({ side: THREE.DoubleSide });
+      paint(look.colour, material);
+      return { object: new THREE.Mesh(geometry('quad'), material), look, material };
+    }
+    case 'line':
+      return { object: line(look), look };
+    default:
+      return { object: particles(look), look };
+  }
+}
+
+function dispose(object: THREE.Object3D): void {
+  object.traverse((part) => {
+    if (part instanceof THREE.Line || part instanceof THREE.Points) {
+      part.geometry.dispose();
+      (part.material as THREE.Material).dispose();
+    }
+  });
 }
 
 // The three.js side of the engine's drawables: built and rebuilt from the change list,
@@ -72,39 +143,47 @@ export class SceneView {
   readonly scene = new THREE.Scene();
   readonly camera = new THREE.PerspectiveCamera();
   private readonly drawn = new Map<number, Drawn>();
+  private readonly ambient = new THREE.HemisphereLight();
 
   constructor() {
-    this.scene.background = new THREE.Color(0x8fb8d8);
-    this.scene.add(new THREE.HemisphereLight(0xdde6f5, 0x5a5650, 1.6));
+    this.scene.background = new THREE.Color();
+    this.scene.add(this.ambient);
     const sun = new THREE.DirectionalLight(0xffffff, 1.8);
     sun.position.set(-8, 20, 6);
     this.scene.add(sun);
     this.camera.matrixAutoUpdate = false;
   }
 
-  // Meshes only; widgets are the widget layer's.
-  apply(change: Change): void {
+  setEnvironment(environment: Environment): void {
+    linear(environment.background, this.scene.background as THREE.Color);
+    // three.js's ambient gradient has two ends; the engine's horizon colour brightens both.
+    const horizon = linear(environment.ambientEquator);
+    linear(environment.ambientSky, this.ambient.color).lerp(horizon, 0.25);
+    linear(environment.ambientGround, this.ambient.groundColor).lerp(horizon, 0.25);
+    this.ambient.intensity = 1.5;
+    this.scene.fog = environment.fog ? new THREE.FogExp2(linear(environment.fogColour), environment.fogDensity) : null;
+  }
+
+  // Scene drawables only; widgets are the widget layer's.
+  apply(change: SlotChange): void {
     if (change.type === 'destroyed') {
       this.remove(change.slot);
       return;
     }
-    if (change.kind !== 'mesh') return;
+    if (!['mesh', 'sprite', 'line', 'particles'].includes(change.kind)) return;
     const existing = this.drawn.get(change.slot);
-    if (change.type === 'changed' && existing && existing.object.userData.mesh === change.mesh) {
-      existing.material.color.setRGB(change.colour[0], change.colour[1], change.colour[2], THREE.LinearSRGBColorSpace);
-      existing.material.opacity = change.colour[3];
-      existing.material.transparent = change.colour[3] < 1;
+    if (existing?.material && existing.look.kind === change.kind && existing.look.name === change.name) {
+      paint(change.colour, existing.material);
+      existing.look = change;
       existing.object.visible = change.visible;
       return;
     }
     this.remove(change.slot);
-    const material = paint(change);
-    const object = change.mesh === 'car' ? car(material) : new THREE.Mesh(geometry(change.mesh), material);
-    object.userData.mesh = change.mesh;
-    object.matrixAutoUpdate = false;
-    object.visible = change.visible;
-    this.scene.add(object);
-    this.drawn.set(change.slot, { object, material });
+    const drawn = build(change);
+    drawn.object.matrixAutoUpdate = false;
+    drawn.object.visible = change.visible && (change.kind !== 'particles' || change.playing);
+    this.scene.add(drawn.object);
+    this.drawn.set(change.slot, drawn);
   }
 
   place(floats: Float32Array): void {
@@ -119,6 +198,11 @@ export class SceneView {
     }
   }
 
+  // Moves what animates on its own (particles) on by `seconds`.
+  tick(seconds: number): void {
+    for (const { object } of this.drawn.values()) if (object instanceof THREE.Points && object.visible) animate(object, seconds);
+  }
+
   // Objects currently drawn, for the test hook.
   count(): number {
     return this.drawn.size;
@@ -128,7 +212,8 @@ export class SceneView {
     const gone = this.drawn.get(slot);
     if (!gone) return;
     this.scene.remove(gone.object);
-    gone.material.dispose();
+    gone.material?.dispose();
+    dispose(gone.object);
     this.drawn.delete(slot);
   }
 }
