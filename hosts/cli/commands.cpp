@@ -7,7 +7,7 @@ namespace jamless::cli {
 
 namespace {
 
-constexpr std::array kCommands = {&configCommand, &progressCommand};
+constexpr std::array kCommands = {&configCommand, &progressCommand, &levelsCommand, &validateCommand, &routesCommand};
 
 void printUsage(const Command& command, std::ostream& to) {
   to << "usage: jamless " << command.name << ' ' << command.usage << '\n';

@@ -22,6 +22,9 @@ struct Command {
 // The commands, one per file.
 extern const Command configCommand;
 extern const Command progressCommand;
+extern const Command levelsCommand;
+extern const Command validateCommand;
+extern const Command routesCommand;
 
 // Runs the command named by args[0] with the rest of `args` (the program name left off); returns the exit status:
 // 0 done, 1 failed, 2 misused (the message and usage go to `err`).

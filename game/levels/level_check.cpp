@@ -1,0 +1,160 @@
+#include "game/levels/level_check.h"
+
+#include <algorithm>
+#include <glm/geometric.hpp>
+#include <set>
+
+#include "engine/spline/spline.h"
+#include "game/building/runtime_road_creator.h"
+#include "game/junctions/junction.h"
+#include "game/roads/junction_point.h"
+#include "game/roads/point.h"
+#include "game/roads/road.h"
+#include "game/roads/route_controller.h"
+#include "game/traffic/car_spawner.h"
+#include "game/traffic/spawn_point_controller.h"
+#include "game/traffic/target_pair.h"
+
+namespace jamless {
+
+namespace {
+
+// A link leads to the object beside the lane it continues; anything farther is a stray catalogue match.
+constexpr float kLinkReach = 6;
+
+std::string Trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+bool Near(const engine::Transform* link, const glm::vec3& from) {
+  return link && glm::length(link->position() - from) <= kLinkReach;
+}
+
+void CheckLinks(const engine::Engine& engine, std::vector<std::string>& problems) {
+  for (const Road* road : engine.findAll<Road>()) {
+    const std::string name = road->gameObject().name();
+    if (road->forwardPoints.empty() || road->backwardPoints.empty()) continue;
+    if (!Near(road->nextRoad.get(), road->forwardPoints.back()->transform().position()))
+      problems.push_back("road " + name + ": the forward lane leads nowhere");
+    if (!Near(road->backRoad.get(), road->backwardPoints.back()->transform().position()))
+      problems.push_back("road " + name + ": the backward lane leads nowhere");
+  }
+  for (const JunctionPoint* entry : engine.findAll<JunctionPoint>()) {
+    const std::string name = entry->gameObject().name();
+    if (!Near(entry->backRoad.get(), entry->transform().position()))
+      problems.push_back("junction point " + name + ": no lane leads in");
+    const engine::Transform* exits[] = {entry->nextRoad1.get(), entry->nextRoad2.get(), entry->nextRoad3.get()};
+    for (std::size_t k = 0; k < std::min<std::size_t>(3, entry->junctionRoads.size()); ++k) {
+      const engine::Spline& way = *entry->junctionRoads[k].spline;
+      if (!Near(exits[k], way.pointPosition(way.pointCount() - 1)))
+        problems.push_back("junction point " + name + ": way " + std::to_string(k) + " leads nowhere");
+    }
+  }
+}
+
+const TargetPair* SpawnPointNamed(const engine::Engine& engine, char letter) {
+  for (const TargetPair* pair : engine.findAll<TargetPair>())
+    if (Trimmed(pair->TargetName) == std::string(1, letter) &&
+        &pair->TargetTransform->gameObject() == &pair->gameObject())
+      return pair;
+  return nullptr;
+}
+
+bool HasRoute(const CarSpawner& from, const CarSpawner* to) {
+  const RouteController* routes = RouteController::instance.get();
+  if (!routes || !to) return false;
+  for (const Routes& row : routes->allRoutes) {
+    if (row.startRoad.get() != &from) continue;
+    for (const RouteChild& route : row.routes)
+      if (route.endRoad.get() == to) return true;
+  }
+  return false;
+}
+
+void CheckSpawners(const engine::Engine& engine, const LevelInfo& row, std::vector<std::string>& problems) {
+  for (const SpawnerMembers& s : kSpawnerMembers) {
+    const std::vector<std::string> tokens = SplitPattern((row.*s.Pattern).value_or(""));
+    const auto target = [](const std::string& token) { return !token.empty() && std::isupper(token[0]); };
+    if (std::none_of(tokens.begin(), tokens.end(), target)) continue;  // no car: "", "0"
+    const std::string letter(1, s.letter);
+    const TargetPair* spawn = SpawnPointNamed(engine, s.letter);
+    const auto* controller = spawn ? spawn->gameObject().getComponent<SpawnPointController>() : nullptr;
+    const auto* spawner = spawn ? spawn->gameObject().getComponent<CarSpawner>() : nullptr;
+    if (!controller || !spawner) {
+      problems.push_back("spawner " + letter + ": no spawn point with a spawner");
+      continue;
+    }
+    std::set<char> checked;
+    for (const std::string& token : tokens) {
+      if (token == "end" || !target(token) || !checked.insert(token[0]).second) continue;
+      const auto pair = std::find_if(controller->TargetPairs.begin(), controller->TargetPairs.end(),
+                                     [&](const auto& p) { return p && Trimmed(p->TargetName) == token.substr(0, 1); });
+      if (pair == controller->TargetPairs.end()) {
+        problems.push_back("spawner " + letter + ": " + token.substr(0, 1) + " is not among its targets");
+      } else if (!HasRoute(*spawner, (*pair)->TargetTransform->gameObject().getComponent<CarSpawner>())) {
+        problems.push_back("spawner " + letter + ": no route to " + token.substr(0, 1));
+      }
+    }
+  }
+}
+
+void CheckJunctions(const engine::Engine& engine, const LevelInfo& row, std::vector<std::string>& problems) {
+  for (const auto& [name, member] : kJunctionMembers) {
+    const std::string pattern = (row.*member).value_or("");
+    if (pattern.empty()) continue;
+    const std::vector<Junction*> all = engine.findAll<Junction>();
+    const auto junction =
+        std::find_if(all.begin(), all.end(), [&](const Junction* j) { return Trimmed(j->JuntionName) == name; });
+    if (junction == all.end()) {
+      problems.push_back("junction " + std::string(name) + ": not in the level");
+      continue;
+    }
+    std::set<std::string> gates, named;
+    for (const JunctionGate* gate : (*junction)->gameObject().getComponentsInChildren<JunctionGate>(true))
+      gates.insert(std::to_string(gate->GateNumber));
+    for (const std::string& token : SplitPattern(pattern)) {
+      if (named.insert(token).second && !gates.contains(token))
+        problems.push_back("junction " + std::string(name) + ": no gate " + token);
+    }
+    for (const std::string& gate : gates)
+      if (!named.contains(gate))
+        problems.push_back("junction " + std::string(name) + ": gate " + gate + " is never released");
+  }
+}
+
+void CheckSites(const engine::Engine& engine, const char* tag, const char* what, float allowed,
+                std::vector<std::string>& problems) {
+  const auto sites = static_cast<int>(engine.findWithTag(tag).size());
+  if (sites < static_cast<int>(allowed))
+    problems.push_back(std::to_string(sites) + " " + what + " sites for " + std::to_string(int(allowed)) + " allowed");
+}
+
+}  // namespace
+
+void LoadLevelNetwork(engine::Engine& engine, const LevelTemplate& level) {
+  engine.registerScene("GameScene", [&level](engine::Engine& scene) {
+    // The level first: the building tool fills its catalogues and the route controller lists the spawners when
+    // they are created.
+    scene.instantiate(level.prefab->root(), level.data.Offset, level.data.OffSetRotation);
+    scene.createObject("RuntimeRoadCreator").addComponent<RuntimeRoadCreator>();
+    scene.createObject("RouteController").addComponent<RouteController>();
+  });
+  engine.loadScene("GameScene");
+  engine.advance(0.02f);
+}
+
+std::vector<std::string> CheckLevel(const engine::Engine& engine, const LevelInfo* row) {
+  std::vector<std::string> problems;
+  CheckLinks(engine, problems);
+  if (row) {
+    CheckSpawners(engine, *row, problems);
+    CheckJunctions(engine, *row, problems);
+    CheckSites(engine, "LightBuild", "light", row->Lights, problems);
+    CheckSites(engine, "CrossWalk", "crosswalk", row->Crosswalks, problems);
+  }
+  return problems;
+}
+
+}  // namespace jamless
