@@ -18,8 +18,7 @@ struct CrossWalkScene : testing::TrafficScene {
   engine::Template pedestrian{"Pedestrian"};
   CrossWalk& crossWalk;
 
-  explicit CrossWalkScene(int pedestrians)
-      : crossWalk(engine.createObject("CrossWalk").addComponent<CrossWalk>()) {
+  explicit CrossWalkScene(int pedestrians) : crossWalk(engine.createObject("CrossWalk").addComponent<CrossWalk>()) {
     pedestrian.root().addComponent<PedestrianBehaviour>();
     engine::GameObject& body = pedestrian.root().createChild("Body");
     body.setTag("Walker");

@@ -28,7 +28,8 @@ void PedestrianBehaviour::UpdatePath(bool /*isStart*/) {
   offset = RandomSidewaysOffset(game.random());
 
   pathPositions.clear();
-  for (int k = 0; k < count(); ++k) pathPositions.push_back(path[direction == 1 ? k : count() - k]->position() + offset);
+  for (int k = 0; k < count(); ++k)
+    pathPositions.push_back(path[direction == 1 ? k : count() - k]->position() + offset);
   transform().setPosition(pathPositions[0]);
   transform().lookAt(pathPositions[1]);
 
