@@ -7,7 +7,8 @@ namespace jamless::cli {
 
 namespace {
 
-constexpr std::array kCommands = {&configCommand, &progressCommand, &levelsCommand, &validateCommand, &routesCommand};
+constexpr std::array kCommands = {&configCommand,   &progressCommand, &levelsCommand,
+                                  &validateCommand, &routesCommand,   &renderCommand, &playCommand};
 
 void printUsage(const Command& command, std::ostream& to) {
   to << "usage: jamless " << command.name << ' ' << command.usage << '\n';

@@ -1,0 +1,173 @@
+#include "game/levels/level_builder.h"
+
+#include <gtest/gtest.h>
+
+#include "game/junctions/junction.h"
+#include "game/levels/builtin_data.h"
+#include "game/levels/level_check.h"
+#include "game/roads/junction_point.h"
+
+namespace jamless {
+namespace {
+
+// A T junction with spawn points A, B and C; `change` edits the description before it is built.
+std::string TLevel(const std::function<void(nlohmann::json&)>& change = {}) {
+  nlohmann::json level = nlohmann::json::parse(R"({
+    "floor": [-150, -150, 150, 150],
+    "spawners": {
+      "A": {"road": [[0, 12], [0, 120]], "targets": "BC"},
+      "B": {"road": [[12, 0], [120, 0]], "targets": "AC"},
+      "C": {"road": [[-12, 0], [-120, 0]], "targets": "AB"}
+    },
+    "junctions": {"J1": {"ends": ["A", "B", "C"]}},
+    "lights": {"J1": "ABB"},
+    "crosswalks": [{"road": "A", "at": 0.5}]
+  })");
+  if (change) change(level);
+  return nlohmann::json{{"T", level}}.dump();
+}
+
+LevelInfo Row(const std::string& a, const std::string& b, const std::string& c, const std::string& j1) {
+  LevelInfo row;
+  row.LevelName = "T";
+  row.SpawnerA_Pattern = a;
+  row.SpawnerB_Pattern = b;
+  row.SpawnerC_Pattern = c;
+  row.J1 = j1;
+  row.Lights = 3;
+  row.Crosswalks = 1;
+  return row;
+}
+
+std::vector<std::string> Check(const std::string& descriptions, const LevelInfo& row) {
+  std::vector<std::string> unbuilt;
+  const std::vector<LevelTemplate> levels = BuildLevelTemplates(descriptions, nullptr, unbuilt);
+  EXPECT_TRUE(unbuilt.empty()) << unbuilt.front();
+  if (levels.empty()) return {"not built"};
+  engine::Engine engine;
+  LoadLevelNetwork(engine, levels.front());
+  return CheckLevel(engine, &row);
+}
+
+TEST(LevelBuilder, EveryBuiltinTemplatePlaysItsRow) {
+  std::vector<std::string> unbuilt;
+  const std::vector<LevelTemplate> levels = BuildBuiltinLevelTemplates(nullptr, unbuilt);
+  EXPECT_TRUE(unbuilt.empty());
+  ASSERT_EQ(levels.size(), 48u);
+  const auto table = GetJsonLevelArray(builtin::kLevelTable);
+  ASSERT_TRUE(table);
+  for (const auto& [number, row] : *table) {
+    const LevelTemplate* level = FindLevelTemplate(levels, *row.LevelName);
+    ASSERT_TRUE(level) << *row.LevelName;
+    engine::Engine engine;
+    LoadLevelNetwork(engine, *level);
+    EXPECT_EQ(CheckLevel(engine, &row), std::vector<std::string>{}) << *row.LevelName;
+  }
+}
+
+TEST(LevelBuilder, AJunctionHasOneGatePerEndAndItsCrossingWaysWait) {
+  std::vector<std::string> unbuilt;
+  const std::vector<LevelTemplate> levels = BuildLevelTemplates(TLevel(), nullptr, unbuilt);
+  ASSERT_EQ(levels.size(), 1u);
+  const engine::GameObject& junction = *levels[0].prefab->root().findChild("J1");
+  EXPECT_EQ(junction.getComponent<Junction>()->Pattern, (std::vector<std::string>{"1", "2", "3"}));
+  std::vector<int> gates;
+  std::size_t waiting = 0;
+  for (const JunctionGate* gate : junction.getComponentsInChildren<JunctionGate>()) {
+    gates.push_back(gate->GateNumber);
+    const JunctionPoint* entry = gate->gameObject().getComponent<JunctionPoint>();
+    EXPECT_EQ(entry->MyJunction.get(), junction.getComponent<Junction>());
+    EXPECT_EQ(entry->junctionRoads.size(), 2u);
+    for (const WaitRoad& wait : entry->waitRoads) waiting += wait.waitRoadSplines.size();
+  }
+  EXPECT_EQ(gates, (std::vector<int>{1, 2, 3}));
+  EXPECT_GT(waiting, 0u);  // a left turn crosses the way straight on
+}
+
+TEST(LevelBuilder, BrokenDescriptionsAreLeftOutWithTheirFault) {
+  struct Case {
+    std::function<void(nlohmann::json&)> change;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {[](auto& l) { l.erase("floor"); }, "no \"floor\""},
+      {[](auto& l) {
+         l["spawners"]["A"]["road"] = {{0, 12}};
+       },
+       "spawner A needs a polyline"},
+      {[](auto& l) { l["spawners"]["A"]["targets"] = "BQ"; }, "sends cars to Q"},
+      {[](auto& l) {
+         l["junctions"]["J1"]["ends"] = {"A", "B", "R9.start"};
+       },
+       "junction end \"R9.start\""},
+      {[](auto& l) {
+         l["junctions"]["J1"]["ends"] = {"A", "B"};
+       },
+       "three or four"},
+      {[](auto& l) { l["lights"]["J1"] = "AB"; }, "one group"},
+      {[](auto& l) {
+         l["crosswalks"] = {{{"road", "Z"}, {"at", 0.5}}};
+       },
+       "crosswalk 1 needs"},
+      {[](auto& l) {
+         l["camera"] = {{"zoom", true}};
+       },
+       "camera setting \"zoom\""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> problems;
+    EXPECT_TRUE(BuildLevelTemplates(TLevel(c.change), nullptr, problems).empty()) << c.fault;
+    ASSERT_EQ(problems.size(), 1u) << c.fault;
+    EXPECT_NE(problems[0].find(c.fault), std::string::npos) << problems[0];
+  }
+  std::vector<std::string> problems;
+  EXPECT_TRUE(BuildLevelTemplates("[1, 2]", nullptr, problems).empty());
+  EXPECT_EQ(problems.size(), 1u);
+}
+
+TEST(LevelCheck, FindsWhatARowNeedsAndTheTemplateLacks) {
+  struct Case {
+    std::function<void(nlohmann::json&)> change;
+    LevelInfo row;
+    std::vector<std::string> problems;
+  };
+  const LevelInfo plays = Row("B20/C30/end/B20/C25", "A20/C30/C25", "A30/B30/B25", "1/3/2");
+  LevelInfo tooMany = plays;
+  tooMany.Lights = 4;
+  tooMany.Crosswalks = 2;
+  const Case cases[] = {
+      {{}, plays, {}},
+      {{}, Row("B20/E30/B20", "0", "", "1/2/3"), {"spawner A: E is not among its targets"}},
+      {{}, Row("B20/D30/B20", "", "", "1/2/3"), {"spawner A: D is not among its targets"}},
+      {{}, Row("B20/B30/B20", "D20/A30/A20", "", "1/2/3"), {"spawner B: D is not among its targets"}},
+      {{}, Row("B20/B30/B20", "", "", "1/2/4"), {"junction J1: no gate 4", "junction J1: gate 3 is never released"}},
+      {{},
+       [&] {
+         LevelInfo r = plays;
+         r.J2 = "1/2";
+         return r;
+       }(),
+       {"junction J2: not in the level"}},
+      {{}, tooMany, {"3 light sites for 4 allowed", "1 crosswalk sites for 2 allowed"}},
+      {[](auto& l) {
+         l["spawners"].erase("C");
+         l["spawners"]["A"]["targets"] = "B";
+         l["spawners"]["B"]["targets"] = "A";
+         l["roads"] = {{"R1", {{-12, 0}, {-120, 0}}}};
+         l["junctions"]["J1"]["ends"] = {"A", "B", "R1.start"};
+       },
+       Row("B20/B30/B20", "A20/A20/A30", "", "1/2/3"),
+       // A dead end also traps the tracing of routes that try it first.
+       {"road R1: the forward lane leads nowhere", "spawner B: no route to A"}},
+      {[](auto& l) {
+         l["spawners"]["D"] = {{"road", {{300, 300}, {300, 400}}}};
+         l["spawners"]["A"]["targets"] = "BCD";
+       },
+       Row("B20/D30/B20", "", "", "1/2/3"),
+       {"road Road D: the backward lane leads nowhere", "spawner A: no route to D"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Check(TLevel(c.change), c.row), c.problems);
+}
+
+}  // namespace
+}  // namespace jamless

@@ -1,0 +1,166 @@
+#include <array>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/engine.h"
+#include "engine/physics/colliders.h"
+#include "engine/spline/spline.h"
+#include "game/junctions/junction.h"
+#include "game/junctions/traffic_light.h"
+#include "game/levels/level_builder.h"
+#include "game/levels/level_check.h"
+#include "game/roads/junction_point.h"
+#include "game/roads/point.h"
+#include "game/roads/road.h"
+#include "game/roads/route_controller.h"
+#include "game/traffic/target_pair.h"
+#include "hosts/cli/commands.h"
+
+namespace jamless::cli {
+
+namespace {
+
+constexpr Flag kTemplate{"--template", "LNAME"};
+constexpr Flag kOut{"--out", "FILE.svg"};
+constexpr std::array kFlags = {kTemplate, kOut};
+
+// The route table's debug colours, row by row; rows past the last take cyan.
+constexpr std::array<const char*, 8> kRouteColours = {"#ffffff", "#0000ff", "#000000", "#00ff00",
+                                                      "#ff0000", "#ffeb04", "#ff00ff", "#00ffff"};
+
+// Seen from above with north up: world x to the right, world z upwards.
+std::string At(const glm::vec3& p) {
+  std::ostringstream text;
+  text << p.x << ',' << -p.z;
+  return text.str();
+}
+
+std::string Polyline(const std::vector<glm::vec3>& points, const std::string& style) {
+  std::string text = "<polyline fill=\"none\" " + style + " points=\"";
+  for (const glm::vec3& p : points) text += At(p) + ' ';
+  return text + "\"/>\n";
+}
+
+std::string Rect(const engine::Aabb& box, const std::string& fill) {
+  std::ostringstream text;
+  text << "<rect x=\"" << box.min.x << "\" y=\"" << -box.max.z << "\" width=\"" << box.max.x - box.min.x
+       << "\" height=\"" << box.max.z - box.min.z << "\" fill=\"" << fill << "\"/>\n";
+  return text.str();
+}
+
+std::string Label(const glm::vec3& p, const std::string& text, float size, const std::string& colour) {
+  std::ostringstream svg;
+  svg << "<text x=\"" << p.x << "\" y=\"" << -p.z << "\" font-size=\"" << size << "\" fill=\"" << colour
+      << "\" font-family=\"sans-serif\" font-weight=\"bold\" text-anchor=\"middle\" dominant-baseline=\"central\">"
+      << text << "</text>\n";
+  return svg.str();
+}
+
+std::string Circle(const glm::vec3& p, float radius, const std::string& style) {
+  std::ostringstream svg;
+  svg << "<circle cx=\"" << p.x << "\" cy=\"" << -p.z << "\" r=\"" << radius << "\" " << style << "/>\n";
+  return svg.str();
+}
+
+std::vector<glm::vec3> Lane(const std::vector<engine::Ref<Point>>& lane) {
+  std::vector<glm::vec3> points;
+  for (const auto& point : lane) points.push_back(point->transform().position());
+  return points;
+}
+
+std::string Draw(const engine::Engine& engine) {
+  std::string body;
+  engine::Aabb view{glm::vec3(1e9f), glm::vec3(-1e9f)};
+  for (const engine::GameObject* floor : engine.findWithTag("Floor")) {
+    const engine::Aabb& box = floor->getComponent<engine::BoxCollider>()->bounds();
+    view = {glm::min(view.min, box.min), glm::max(view.max, box.max)};
+    body += Rect(box, "#9fc28a");
+  }
+  for (const char* tag : {"ObstacleJunction", "Obstacle"})
+    for (const engine::GameObject* obstacle : engine.findWithTag(tag))
+      body += Rect(obstacle->getComponent<engine::BoxCollider>()->bounds(),
+                   std::string(tag) == "Obstacle" ? "#6b6b73" : "#8a8a8a");
+  for (const Road* road : engine.findAll<Road>()) {
+    std::vector<glm::vec3> centre;
+    for (int i = 0; i < road->spline->pointCount(); ++i) centre.push_back(road->spline->pointPosition(i));
+    body += Polyline(centre, "stroke=\"#3d3d44\" stroke-width=\"10\" stroke-linejoin=\"round\"");
+    body += Polyline(centre, "stroke=\"#e8e8e8\" stroke-width=\"0.4\" stroke-dasharray=\"3 3\"");
+    for (const auto* lane : {&road->forwardPoints, &road->backwardPoints})
+      body += Polyline(Lane(*lane), "stroke=\"#c8c8d0\" stroke-width=\"0.6\" marker-mid=\"url(#arrow)\"");
+  }
+  for (const engine::GameObject* crosswalk : engine.findWithTag("CrossWalk")) {
+    const glm::vec3 at = crosswalk->transform().position();
+    const glm::vec3 across = crosswalk->transform().right() * 6.0f;
+    body += Polyline({at - across, at + across}, "stroke=\"#ffffff\" stroke-width=\"4\" stroke-dasharray=\"1 1\"");
+  }
+  for (std::size_t r = 0; r < RouteController::instance->allRoutes.size(); ++r) {
+    const std::string colour = kRouteColours[std::min(r, kRouteColours.size() - 1)];
+    for (const RouteChild& route : RouteController::instance->allRoutes[r].routes) {
+      std::vector<glm::vec3> points;
+      for (const auto& point : route.routeChild) points.push_back(point->transform().position());
+      body += Polyline(points, "stroke=\"" + colour + "\" stroke-width=\"0.8\" stroke-opacity=\"0.7\"");
+    }
+  }
+  for (const TrafficLight* light : engine.findAll<TrafficLight>()) {
+    const bool groupA = light->lightType == TrafficLight::LightType::A;
+    body +=
+        Circle(light->transform().position(), 2.2f,
+               std::string("fill=\"") + (groupA ? "#ff9d00" : "#9b4dff") + "\" stroke=\"#000\" stroke-width=\"0.4\"");
+    body += Label(light->transform().position(), groupA ? "A" : "B", 2.6f, "#000");
+  }
+  for (const Junction* junction : engine.findAll<Junction>()) {
+    glm::vec3 middle(0);
+    const auto gates = junction->gameObject().getComponentsInChildren<JunctionGate>();
+    for (const JunctionGate* gate : gates) {
+      middle += gate->transform().position() / static_cast<float>(gates.size());
+      body += Circle(gate->transform().position(), 3.6f, "fill=\"#ffffff\" stroke=\"#000\" stroke-width=\"0.4\"");
+      body += Label(gate->transform().position(), std::to_string(gate->GateNumber), 5, "#000");
+    }
+    body += Label(middle, junction->JuntionName, 9, "#ffe36e");
+  }
+  for (const TargetPair* spawn : engine.findAll<TargetPair>()) {
+    body += Circle(spawn->transform().position(), 7, "fill=\"#1f5fbf\" stroke=\"#fff\" stroke-width=\"1\"");
+    body += Label(spawn->transform().position(), spawn->TargetName, 10, "#fff");
+  }
+  // About a thousand pixels across, whatever the map's size.
+  const float scale = 1000 / std::max(view.max.x - view.min.x, view.max.z - view.min.z);
+  std::ostringstream svg;
+  svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" << view.min.x << ' ' << -view.max.z << ' '
+      << view.max.x - view.min.x << ' ' << view.max.z - view.min.z << "\" width=\"" << scale * (view.max.x - view.min.x)
+      << "\" height=\"" << scale * (view.max.z - view.min.z) << "\">\n"
+      << "<defs><marker id=\"arrow\" viewBox=\"0 0 6 6\" refX=\"3\" refY=\"3\" markerWidth=\"4\" markerHeight=\"4\" "
+         "orient=\"auto\"><path d=\"M0,0 L6,3 L0,6 z\" fill=\"#f0f0f0\"/></marker></defs>\n"
+      << body << "</svg>\n";
+  return svg.str();
+}
+
+int run(const Options& options, std::ostream& out, std::ostream& err) {
+  const std::optional<std::string> name = options.value(kTemplate.name);
+  const std::optional<std::string> path = options.value(kOut.name);
+  if (!name || !path) return usageError(renderCommand, "--template LNAME and --out FILE.svg are required", err);
+  std::vector<std::string> unbuilt;
+  const std::vector<LevelTemplate> levels = BuildBuiltinLevelTemplates(nullptr, unbuilt);
+  const LevelTemplate* level = FindLevelTemplate(levels, *name);
+  if (!level) {
+    err << "jamless render: no level template named \"" << *name << "\"\n";
+    return 1;
+  }
+  engine::Engine engine;
+  LoadLevelNetwork(engine, *level);
+  std::ofstream file(*path);
+  file << Draw(engine);
+  if (!file) {
+    err << "jamless render: cannot write " << *path << '\n';
+    return 1;
+  }
+  out << "wrote " << *path << '\n';
+  return 0;
+}
+
+}  // namespace
+
+const Command renderCommand{"render", "--template LNAME --out FILE.svg",
+                            "draw a level from above as SVG: roads, lanes, junctions, spawners, sites and routes",
+                            kFlags, run};
+
+}  // namespace jamless::cli
