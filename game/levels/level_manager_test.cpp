@@ -1,0 +1,230 @@
+#include "game/levels/level_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/services/log.h"
+#include "game/junctions/junction.h"
+#include "game/levels/builtin_data.h"
+#include "game/levels/level_builder.h"
+#include "game/levels/remote_config_manager.h"
+#include "game/levels/save_load.h"
+#include "game/services/publisher_events.h"
+#include "game/traffic/initial_traffic_creator.h"
+#include "game/traffic/spawn_point_controller.h"
+#include "game/traffic/target_pair.h"
+
+namespace jamless {
+namespace {
+
+// A level template with what a row is written into: junctions " J2 " (four-way) and "J7" (three-way), the spawn
+// point A with a spawner and the destination E.
+std::unique_ptr<engine::Template> SmallLevel(const std::string& name) {
+  auto level = std::make_unique<engine::Template>(name);
+  engine::GameObject& root = level->root();
+  auto& j2 = root.createChild("J2").addComponent<Junction>();
+  j2.JuntionName = " J2 ";
+  j2.junctionType = Junction::JunctionType::fourJunction;
+  j2.Pattern = {"4"};
+  auto& j7 = root.createChild("J7").addComponent<Junction>();
+  j7.JuntionName = "J7";
+  j7.Pattern = {"3"};
+  engine::GameObject& a = root.createChild("A");
+  a.addComponent<TargetPair>().TargetName = "A";
+  a.addComponent<SpawnPointController>().TargetPattern = {"E5"};
+  engine::GameObject& e = root.createChild("E");
+  e.addComponent<TargetPair>().TargetName = "E";
+  e.addComponent<SpawnPointController>().TargetPattern = {"A5"};
+  return level;
+}
+
+// The row of L1 as tests write it; every other level has no row.
+constexpr std::string_view kTable = R"({"1": {"LevelName": " L1 ", "Roads": 2.9, "Lights": 3, "Crosswalks": 1,
+    "InitialTimeScale": 2.5, "Junction3Min": 0.5, "Junction3Max": 0.75, "Junction4Min": 1.5, "Junction4Max": 2,
+    "J2": "1/2/2", "SpawnerA_Pattern": "E20/end/E30", "SpawnerA_LoopDelayMin": 0.25, "SpawnerA_LoopDelayMax": 1,
+    "SpawnerA_SpawnDistanceMin": 20.9, "SpawnerA_SpawnDistanceMax": 45.5}})";
+
+class LevelActivation : public ::testing::Test {
+ protected:
+  LevelActivation() {
+    for (int n = 1; n <= 48; ++n) {
+      const std::string name = "L" + std::to_string(n);
+      levels.push_back({name, SmallLevel(name), LevelData{}});
+    }
+    SaveLoad::Open(engine);
+    PublisherEvents::Instance().clear();
+    engine.registerScene("GameScene", [this](engine::Engine& e) {
+      engine::GameObject& object = e.createObject("LevelManager");
+      auto& manager = object.addComponent<LevelManager>();
+      manager.Levels = object.createChild("Levels").transform();
+      for (LevelTemplate& level : levels) manager.defaultallLevels.push_back({&level.data, level.prefab.get(), level.name});
+      manager._startLevel = GenericReference<int>::Shared(startLevel);
+      manager._currentLevel = GenericReference<int>::Shared(currentLevel);
+      engine::GameObject& panel = e.createObject("BottomPanel");
+      panel.transform().setPosition({540, 0, 0});
+      manager.bottomPanel = &panel.addComponent<engine::RectTransform>();
+      e.createObject("InitialTrafficCreator").addComponent<InitialTrafficCreator>();
+    });
+  }
+  ~LevelActivation() override {
+    service.Clear();
+    GlobalVariables::RemoteConfig.reset();
+  }
+
+  // Starts the level scene with `overrides` as the remote configuration and `level` as the stored level.
+  LevelManager& start(int level, const std::string& overrides = "{}") {
+    service.Load(overrides, "test", engine.log());
+    GlobalVariables::RemoteConfig = std::make_unique<RemoteConfigManager>(service);
+    SaveLoad::Save(SaveKeys::_level.Key, level);
+    engine.loadScene("GameScene");
+    return *LevelManager::Instance;
+  }
+  std::string playedTemplate() const {
+    return LevelManager::Instance->Levels->child(0)->gameObject().name();
+  }
+  static std::string withTable(const std::string& more = "") {
+    return R"({"LevelRemoteSettings": )" + nlohmann::json(std::string(kTable)).dump() + more + "}";
+  }
+  const LevelData& dataOf(const std::string& name) const { return FindLevelTemplate(levels, name)->data; }
+  float warmUp() const { return engine.findFirst<InitialTrafficCreator>()->RealTimeLimit; }
+
+  engine::Engine engine;
+  RemoteConfig service;
+  std::vector<LevelTemplate> levels;
+  IntVariable startLevel{1};
+  IntVariable currentLevel{0};
+};
+
+TEST(LevelIndex, PlaysTheListInOrderThenGoesRoundFromIndexTen) {
+  struct Case {
+    int level, count;
+    std::optional<int> index;
+  };
+  const Case cases[] = {{1, 38, 0},  {38, 38, 37}, {39, 38, 10}, {66, 38, 37}, {67, 38, 0},
+                        {1, 1, 0},   {2, 1, 0},    {50, 1, 0},   {11, 11, 10}, {12, 11, 10},
+                        {1, 0, {}}};
+  for (const Case& c : cases) EXPECT_EQ(LevelIndexFor(c.level, c.count), c.index) << c.level << " of " << c.count;
+}
+
+TEST_F(LevelActivation, StoredLevelPicksTheEntryOfTheDefaultOrder) {
+  const std::vector<std::string> order = SplitPattern(builtin::kLevelOrder);
+  const int n = static_cast<int>(order.size());
+  struct Case {
+    int level;
+    int index;
+  };
+  for (const Case& c : {Case{1, 0}, Case{n, n - 1}, Case{n + 1, 10 % n}}) {
+    const LevelManager& manager = start(c.level);
+    EXPECT_EQ(manager.currentLevel, c.index) << c.level;
+    EXPECT_EQ(playedTemplate(), order[static_cast<std::size_t>(c.index)]) << c.level;
+    EXPECT_EQ(startLevel.Value(), c.level);
+    EXPECT_EQ(currentLevel.Value(), c.index);
+  }
+}
+
+TEST_F(LevelActivation, AOneEntryOrderPlaysItsLevelForEveryNumber) {
+  for (int level : {1, 2, 39, 500}) {
+    start(level, R"({"LevelOrderV114": "L7"})");
+    EXPECT_EQ(playedTemplate(), "L7") << level;
+  }
+}
+
+TEST_F(LevelActivation, AnOrderWithoutTemplatesFallsBackToTheBuiltInOrder) {
+  for (const char* order : {"", "L99/nothing"}) {
+    engine.log().clear();
+    start(2, std::string(R"({"LevelOrderV114": ")") + order + "\"}");
+    EXPECT_EQ(playedTemplate(), "L2") << order;
+    EXPECT_TRUE(engine.log().contains("playing the built-in order")) << order;
+  }
+}
+
+TEST_F(LevelActivation, TheRowIsAppliedOnlyWhileRemoteLevelSettingsAreActive) {
+  start(1, withTable(R"(, "LevelOrderV114": "L1", "isRemoteLevelSettingsActive": 0)"));
+  EXPECT_TRUE(LevelManager::Instance->IsHasRemoteLevelSettings);  // the row exists, but stays unused
+  EXPECT_EQ(warmUp(), 1.0f);
+  EXPECT_EQ(dataOf("L1").roadDrawCount, 1);
+  EXPECT_EQ(engine.find("J2")->getComponent<Junction>()->Pattern, std::vector<std::string>{"4"});
+
+  start(1, withTable(R"(, "LevelOrderV114": "L1")"));
+  EXPECT_TRUE(LevelManager::Instance->IsHasRemoteLevelSettings);
+  EXPECT_EQ(warmUp(), 2.5f);
+  const LevelData& data = dataOf("L1");
+  EXPECT_EQ(data.roadDrawCount, 2);  // 2.9 truncated
+  EXPECT_EQ(data.trafficLightCount, 3);
+  EXPECT_EQ(data.crossWalkCount, 1);
+}
+
+TEST_F(LevelActivation, ALevelWithoutARowWarmsUpForOneSecondOnItsOwnSettings) {
+  start(1, withTable(R"(, "LevelOrderV114": "L2")"));
+  EXPECT_FALSE(LevelManager::Instance->IsHasRemoteLevelSettings);
+  EXPECT_EQ(warmUp(), 1.0f);
+  EXPECT_EQ(engine.find("A")->getComponent<SpawnPointController>()->TargetPattern, std::vector<std::string>{"E5"});
+}
+
+TEST_F(LevelActivation, TheRowReachesJunctionsByTrimmedNameAndSpawnersByLetter) {
+  start(1, withTable(R"(, "LevelOrderV114": "L1")"));
+  const auto* j2 = engine.find("J2")->getComponent<Junction>();
+  EXPECT_EQ(j2->Pattern, (std::vector<std::string>{"1", "2", "2"}));
+  EXPECT_EQ(j2->CarReleaseTimeMin, 1.5f);
+  EXPECT_EQ(j2->CarReleaseTimeMax, 2.0f);
+  const auto* j7 = engine.find("J7")->getComponent<Junction>();
+  EXPECT_EQ(j7->Pattern, std::vector<std::string>{"3"});  // no row member names J7
+  EXPECT_EQ(j7->CarReleaseTimeMin, 0.5f);
+  EXPECT_EQ(j7->CarReleaseTimeMax, 0.75f);
+
+  const auto* a = engine.find("A")->getComponent<SpawnPointController>();
+  EXPECT_EQ(a->TargetPattern, (std::vector<std::string>{"E20", "end", "E30"}));
+  EXPECT_EQ(a->LoopDelayTimeMin, 0.25f);
+  EXPECT_EQ(a->LoopDelayTimeMax, 1.0f);
+  EXPECT_EQ(a->CarSpawnDistanceMin, 20);
+  EXPECT_EQ(a->CarSpawnDistanceMax, 45);
+  // E is a destination the table has no members for.
+  EXPECT_EQ(engine.find("E")->getComponent<SpawnPointController>()->TargetPattern, std::vector<std::string>{"A5"});
+}
+
+TEST_F(LevelActivation, TheBottomPanelSitsAboveTheBannerWhenItShows) {
+  struct Case {
+    const char* overrides;
+    float y;
+  };
+  for (const Case& c : {Case{"{}", 190}, Case{R"({"BannerActive": 1})", 371}, Case{R"({"BannerActive": 2})", 190}}) {
+    const LevelManager& manager = start(1, c.overrides);
+    EXPECT_EQ(manager.bottomPanel->transform().position(), glm::vec3(540, c.y, 0)) << c.overrides;
+  }
+}
+
+TEST_F(LevelActivation, MilestoneLevelsSendTheirAttributionToken) {
+  struct Case {
+    int level;
+    std::vector<PublisherEvent> events;
+  };
+  const Case cases[] = {{20, {{"attribution", "mnvsel", {}, {}}}}, {21, {}}, {10, {{"attribution", "h2ga9e", {}, {}}}},
+                        {50, {{"attribution", "4w3n5j", {}, {}}}}};
+  for (const Case& c : cases) {
+    PublisherEvents::Instance().clear();
+    start(c.level);
+    EXPECT_EQ(PublisherEvents::Instance().events(), c.events) << c.level;
+  }
+}
+
+TEST_F(LevelActivation, TheCameraTakesTheLevelLimitsAndItsSwitchesOnlyWithZoomEnabled) {
+  LevelData& data = levels.front().data;
+  data.min_height = 120;
+  data.max_x_range = {-30, 30};
+  data.isZoomActivate = true;
+  data.isCameraMovementActivate = true;
+  for (int zoom : {1, 0}) {
+    const LevelManager& manager = start(1, R"({"LevelOrderV114": "L1", "remoteZoomEnabled": )" +
+                                               std::to_string(zoom) + "}");
+    const LevelManager::LevelHandOver handOver = manager.SetRuntimeRoadManagerScriptable();
+    EXPECT_EQ(handOver.selectedLevel, &data);
+    EXPECT_EQ(handOver.camera.minHeight, 120);
+    EXPECT_EQ(handOver.camera.maxXRange, glm::vec2(-30, 30));
+    EXPECT_EQ(handOver.camera.enabled, zoom == 1);
+    EXPECT_EQ(handOver.camera.isZoomInActivated, zoom == 1);
+    EXPECT_EQ(handOver.camera.isMovementActivated, zoom == 1);
+  }
+}
+
+}  // namespace
+}  // namespace jamless

@@ -1,0 +1,169 @@
+#include "engine/core/engine.h"
+#include "engine/render/camera.h"
+#include "engine/render/particle_system.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/widgets.h"
+#include "game/building/runtime_road_creator.h"
+#include "game/frame/main_menu_ui.h"
+#include "game/frame/state_reactors.h"
+#include "game/frame/traffic_controller.h"
+#include "game/levels/level_manager.h"
+#include "game/roads/route_controller.h"
+#include "game/scenes/install_game.h"
+#include "game/scenes/scenes.h"
+#include "game/traffic/initial_traffic_creator.h"
+
+namespace jamless {
+
+namespace {
+
+// The warm-up behind the main menu starts at this many times normal speed.
+constexpr float kWarmUpTimeScale = 8;
+
+engine::RectTransform& Place(engine::GameObject& object, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot,
+                             glm::vec2 position, glm::vec2 size) {
+  auto& rect = object.addComponent<engine::RectTransform>();
+  rect.setAnchors(anchorMin, anchorMax);
+  rect.setPivot(pivot);
+  rect.setAnchoredPosition(position);
+  rect.setSizeDelta(size);
+  return rect;
+}
+
+// A panel over the whole screen, tinted so that the map shows through.
+engine::GameObject& Panel(engine::GameObject& canvas, const std::string& name, bool active) {
+  engine::GameObject& panel = canvas.createChild(name);
+  Place(panel, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  panel.setActive(active);
+  return panel;
+}
+
+engine::Text& Caption(engine::GameObject& parent, const std::string& name, std::string text, glm::vec2 anchor,
+                      glm::vec2 position, int fontSize) {
+  engine::GameObject& object = parent.createChild(name);
+  Place(object, anchor, anchor, {0.5f, 0.5f}, position, {900, fontSize * 2.0f});
+  auto& caption = object.addComponent<engine::Text>(std::move(text));
+  caption.setFontSize(fontSize);
+  caption.setRaycastTarget(false);
+  return caption;
+}
+
+void Backdrop(engine::GameObject& panel, const engine::Color& colour) {
+  auto& image = panel.addComponent<engine::Image>();
+  image.setColor(colour);
+}
+
+struct Panels {
+  MainMenuUI* mainMenu;
+  engine::GameObject* gameplay;
+  engine::Text* levelNumber;
+  engine::RectTransform* bottomPanel;
+  engine::GameObject* levelComplete;
+  engine::GameObject* levelFail;
+};
+
+// The state panels start as the main menu shows them: only the main menu is up.
+Panels BuildPanels(engine::Engine& engine, GameEvent& gameStateEvent) {
+  engine::GameObject& canvasObject = engine.createObject("Canvas");
+  canvasObject.addComponent<engine::Canvas>();
+
+  engine::GameObject& menu = Panel(canvasObject, "MainMenu", true);
+  auto& mainMenu = menu.addComponent<MainMenuUI>();
+  mainMenu._gameStateEvent = &gameStateEvent;
+  Caption(menu, "Title", "JAMLESS", {0.5f, 0.7f}, {0, 0}, 96);
+  engine::GameObject& tap = menu.createChild("TapToPlay");
+  Place(tap, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  Backdrop(tap, {0, 0, 0, 0.25f});
+  tap.addComponent<engine::Button>().onClick().addPersistent(mainMenu, "OnTapToPlay");
+  Caption(tap, "Label", "TAP TO PLAY", {0.5f, 0.3f}, {0, 0}, 64);
+
+  engine::GameObject& gameplay = Panel(canvasObject, "Gameplay", false);
+  engine::Text& levelNumber = Caption(gameplay, "LevelNumber", "", {0.5f, 1}, {0, -120}, 56);
+  engine::GameObject& bottom = gameplay.createChild("BottomPanel");
+  auto& bottomRect = Place(bottom, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {1080, 160});
+  Backdrop(bottom, {0.1f, 0.12f, 0.16f, 0.85f});
+
+  engine::GameObject& complete = Panel(canvasObject, "LevelComplete", false);
+  Backdrop(complete, {0.05f, 0.3f, 0.1f, 0.6f});
+  Caption(complete, "Title", "LEVEL COMPLETE", {0.5f, 0.6f}, {0, 0}, 80);
+
+  engine::GameObject& fail = Panel(canvasObject, "LevelFail", false);
+  Backdrop(fail, {0.35f, 0.05f, 0.05f, 0.6f});
+  Caption(fail, "Title", "LEVEL FAILED", {0.5f, 0.6f}, {0, 0}, 80);
+
+  return {&mainMenu, &gameplay, &levelNumber, &bottomRect, &complete, &fail};
+}
+
+// Looks straight down on the level from the overview height.
+void BuildMainCamera(engine::Engine& engine) {
+  engine::GameObject& object = engine.createObject("Main Camera");
+  object.setTag("MainCamera");
+  object.transform().setPosition({0, LevelData{}.max_height, 0});
+  object.transform().lookAt({0, 0, 0}, {0, 0, 1});
+  object.addComponent<engine::Camera>().setClipPlanes(1, 2000);
+}
+
+}  // namespace
+
+void BuildGameScene(engine::Engine& engine, Game& game) {
+  GameAssets& assets = game.assets;
+  const auto startLevel = GenericReference<int>::Shared(assets.startLevel);
+  const auto currentLevel = GenericReference<int>::Shared(assets.currentLevel);
+
+  engine::GameObject& managerObject = engine.createObject("LevelManager");
+  auto& levelManager = managerObject.addComponent<LevelManager>();
+  levelManager.Levels = managerObject.createChild("Levels").transform();
+  for (LevelTemplate& level : game.levels)
+    levelManager.defaultallLevels.push_back({&level.data, level.prefab.get(), level.name});
+  levelManager._startLevel = startLevel;
+  levelManager._currentLevel = currentLevel;
+
+  auto& traffic = engine.createObject("TrafficController").addComponent<TrafficController>();
+  traffic._gameStateEvent = &assets.gameStateEvent;
+  traffic._currentLevel = currentLevel;
+  engine.createObject("RuntimeRoadCreator").addComponent<RuntimeRoadCreator>();
+  engine.createObject("RouteController").addComponent<RouteController>();
+  engine.createObject("InitialTrafficCreator").addComponent<InitialTrafficCreator>().FastTimeScale = kWarmUpTimeScale;
+  BuildMainCamera(engine);
+
+  // The reactors hear the channel before the main menu announces itself.
+  engine::GameObject& reactors = engine.createObject("StateReactors");
+  auto& gameState = reactors.addComponent<UpdateGameStateVariable>();
+  gameState._gameState = GenericReference<GameState>::Shared(assets.gameState);
+  auto& umMainMenu = reactors.addComponent<UMMainMenu>();
+  auto& umGameplay = reactors.addComponent<UMGameplay>();
+  umGameplay._startLevel = startLevel;
+  auto& umComplete = reactors.addComponent<UMLevelComplete>();
+  auto& umFail = reactors.addComponent<UMLevelFail>();
+  auto& lmMainMenu = reactors.addComponent<LMMainMenu>();
+  auto& lmGameplay = reactors.addComponent<LMGameplay>();
+  lmGameplay._startLevel = startLevel;
+  auto& lmComplete = reactors.addComponent<LMLevelComplete>();
+  lmComplete._startLevel = startLevel;
+  auto& lmFail = reactors.addComponent<LMLevelFail>();
+  lmFail._startLevel = startLevel;
+  auto& confetti = reactors.addComponent<VFXMLevelComplete>();
+  confetti._levelComplete.Confetti = reactors.createChild("Confetti").addComponent<engine::ParticleSystem>("confetti");
+  auto& listener = reactors.addComponent<GameEventListener>(&assets.gameStateEvent);
+  listener.Response.AddListener(traffic);
+  listener.Response.AddListener(gameState);
+  listener.Response.AddListener(umMainMenu);
+  listener.Response.AddListener(umGameplay);
+  listener.Response.AddListener(umComplete);
+  listener.Response.AddListener(umFail);
+  listener.Response.AddListener(lmMainMenu);
+  listener.Response.AddListener(lmGameplay);
+  listener.Response.AddListener(lmComplete);
+  listener.Response.AddListener(lmFail);
+  listener.Response.AddListener(confetti);
+
+  const Panels panels = BuildPanels(engine, assets.gameStateEvent);
+  umMainMenu._mainMenu.Panel = panels.mainMenu->gameObject();
+  umGameplay._gameplay.Panel = panels.gameplay;
+  umGameplay._gameplay.levelNumber = panels.levelNumber;
+  umComplete._levelComplete.Panel = panels.levelComplete;
+  umFail._levelFail.Panel = panels.levelFail;
+  levelManager.bottomPanel = panels.bottomPanel;
+}
+
+}  // namespace jamless

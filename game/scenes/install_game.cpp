@@ -1,0 +1,39 @@
+#include "game/scenes/install_game.h"
+
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/services/log.h"
+#include "game/levels/remote_config_manager.h"
+#include "game/levels/save_load.h"
+#include "game/scenes/scenes.h"
+#include "game/services/remote_config.h"
+#include "game/services/vt_advertisement_manager.h"
+#include "game/traffic/car_template.h"
+
+namespace jamless {
+
+std::unique_ptr<Game> InstallGame(engine::Engine& engine, const GameOptions& options) {
+  SaveLoad::Open(engine);
+  if (options.level) SaveLoad::Save(SaveKeys::_level.Key, *options.level);
+  RemoteConfig& service = RemoteConfig::GetInstance();
+  service.Load(engine.dataFolder(), engine.log());
+  GlobalVariables::RemoteConfig = std::make_unique<RemoteConfigManager>(service);
+  if (options.levelOrder) GlobalVariables::RemoteConfig->RemoteLevelPattern = *options.levelOrder;
+
+  auto game = std::make_unique<Game>();
+  game->car = BuildCarTemplate();
+  std::vector<std::string> problems;
+  game->levels = BuildBuiltinLevelTemplates(&game->car->root(), problems);
+  for (const std::string& problem : problems) engine.log().line("Level template left out: " + problem);
+
+  engine.createObject("VTAdvertisementManager").addComponent<VTAdvertisementManager>();
+
+  Game& kept = *game;
+  engine.registerScene(std::string(kSplashSceneName), [&kept](engine::Engine& e) { BuildSplashScene(e, kept); });
+  engine.registerScene(std::string(kGameSceneName), [&kept](engine::Engine& e) { BuildGameScene(e, kept); });
+  engine.loadScene(kSplashSceneName);
+  return game;
+}
+
+}  // namespace jamless

@@ -1,0 +1,15 @@
+#include "engine/core/engine.h"
+#include "game/scenes/install_game.h"
+#include "game/scenes/scenes.h"
+#include "game/services/publisher_sdks.h"
+#include "game/traffic/initial_prefab_spawn.h"
+
+namespace jamless {
+
+void BuildSplashScene(engine::Engine& engine, Game& game) {
+  engine.createObject("SdkManager").addComponent<SdkManager>();
+  auto& warmUp = engine.createObject("InitialPrefabSpawn").addComponent<InitialPrefabSpawn>();
+  warmUp.Prefabs.emplace_back(game.car->root());
+}
+
+}  // namespace jamless
