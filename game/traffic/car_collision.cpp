@@ -143,18 +143,6 @@ void CarControllerNew::CheckCollision() {
   }
 }
 
-void CarControllerNew::LanePointRules(const engine::RaycastHit& hit) {
-  Point* point = hit.collider->gameObject().getComponent<Point>();
-  if (!point) return;
-  selectedPoint = point;
-  const bool onOwnSpline = follower && point->spline.get() == follower->spline.get();
-  if (isStayOneWayJunction && point->isBusyForOneWay) {
-    if (!onOwnSpline) setFollowSpeed(0);
-  } else if (point->isBusy) {
-    setFollowSpeed(0);
-  }
-}
-
 void CarControllerNew::isAccident() {
   accidentStopTimeLeft += engine()->time().deltaTime();
   if (accidentStopTimeLeft <= accidentStopTimeMax) return;

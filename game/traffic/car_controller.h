@@ -24,6 +24,7 @@ struct JunctionWays;
 class Point;
 class Road;
 class TrafficLight;
+struct RouteChild;
 
 // One route candidate through a junction, from the point in front of it to the route's end.
 struct TargetPointList {
@@ -193,6 +194,13 @@ class CarControllerNew : public engine::ComponentOf<CarControllerNew> {
   static bool isPointInOurRoad(const Point& juntionPoint, const engine::Transform* neareastPoint);
   bool isCarSplineSamePointSpline(const engine::RaycastHit& hit) const;
 
+  // One-way roads: whether the player road starting at branch point `point` lies on any of the car's routes, and
+  // the three manoeuvres the lane-point rules start at a branch or end point.
+  bool isOneWayInOurRoutes(const Point& point) const;
+  void SetNewOneWayRoad(const engine::RaycastHit& hit);
+  void SetNewOneWayToOneWayRoad(const engine::RaycastHit& hit);
+  void ExitOneWayRoad(const engine::RaycastHit& hit);
+
   // The follow speed, or 0 without a follower.
   float followSpeed() const;
   void setFollowSpeed(float speed);
@@ -210,6 +218,19 @@ class CarControllerNew : public engine::ComponentOf<CarControllerNew> {
   void HideMoodSigns();
   void SetPaint(const engine::MaterialRef& material);
   void LanePointRules(const engine::RaycastHit& hit);
+  void StopAndMark();
+  // Records where the body is seen and stops following; false when the manoeuvre at `point` must not go on.
+  bool BeginManoeuvre(const engine::RaycastHit& hit, const Point& point, bool qualifies);
+  void RegisterOnRoadOf(const Point& point);
+  void PutTracer(engine::Spline* spline, bool forward, double percent, const engine::RaycastHit& hit);
+  // The body's pose on the new spline is where the glide ends; it starts where the body was seen.
+  void TakeTargetPose();
+  // Distance centre to target over distance start to centre: the second leg's time for a unit first leg.
+  float SecondLegRatio() const;
+  void StartManoeuvre(InJunctionType type, const std::vector<glm::vec3>& path, std::vector<float> moveTimes,
+                      float rotateTime);
+  // The routes in the table from the car's spawner to its target.
+  std::vector<const RouteChild*> OwnRoutes() const;
   // Removes the car as an accident or a breakdown: the sign shows for a second before the object goes.
   void Remove(const std::vector<std::string>& icons);
   bool isAtSplineEnd() const;

@@ -134,24 +134,18 @@ int CarControllerNew::FindNearestRoad(const std::vector<JunctionWays>& waylist, 
 std::vector<engine::Ref<Point>> CarControllerNew::GetNeareastRoute(const Point& point) {
   allTargets.clear();
   std::vector<engine::Ref<Point>> chosen;
-  if (!RouteController::instance) return chosen;
   std::size_t best = 10000;
-  const CarSpawner* goal = target ? target->gameObject().getComponent<CarSpawner>() : nullptr;
-  for (const Routes& routes : RouteController::instance->allRoutes) {
-    if (routes.startRoad.get() != spawnPoint.get()) continue;
-    for (const RouteChild& route : routes.routes) {
-      if (route.endRoad.get() != goal) continue;
-      std::vector<engine::Ref<Point>> clipped = ClipRoute(route.routeChild, point);
-      if (clipped.empty()) continue;
-      TargetPointList& candidate = allTargets.emplace_back();
-      candidate.trafficValue = GetTrafficTotalValue(clipped);
-      if (clipped.size() < best) {
-        candidate.isMoreNearest = true;
-        best = clipped.size();
-        chosen = clipped;
-      }
-      candidate.list = std::move(clipped);
+  for (const RouteChild* route : OwnRoutes()) {
+    std::vector<engine::Ref<Point>> clipped = ClipRoute(route->routeChild, point);
+    if (clipped.empty()) continue;
+    TargetPointList& candidate = allTargets.emplace_back();
+    candidate.trafficValue = GetTrafficTotalValue(clipped);
+    if (clipped.size() < best) {
+      candidate.isMoreNearest = true;
+      best = clipped.size();
+      chosen = clipped;
     }
+    candidate.list = std::move(clipped);
   }
   return chosen;
 }
