@@ -432,7 +432,7 @@ class LevelBuilder {
     engine::GameObject& object = root_.createChild("CrossWalk " + std::to_string(number));
     object.setTag("CrossWalk");
     object.transform().setPositionAndRotation(position, engine::lookRotation(heading));
-    const auto path = [&](const std::string& name, const std::vector<glm::vec3>& waypoints) {
+    const auto path = [&, position = position](const std::string& name, const std::vector<glm::vec3>& waypoints) {
       engine::GameObject& parent = object.createChild(name);
       for (std::size_t k = 0; k < waypoints.size(); ++k)
         parent.createChild(std::to_string(k)).transform().setPosition(position + waypoints[k]);

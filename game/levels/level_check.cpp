@@ -106,7 +106,7 @@ void CheckJunctions(const engine::Engine& engine, const LevelInfo& row, std::vec
     if (pattern.empty()) continue;
     const std::vector<Junction*> all = engine.findAll<Junction>();
     const auto junction =
-        std::find_if(all.begin(), all.end(), [&](const Junction* j) { return Trimmed(j->JuntionName) == name; });
+        std::find_if(all.begin(), all.end(), [&, name = name](const Junction* j) { return Trimmed(j->JuntionName) == name; });
     if (junction == all.end()) {
       problems.push_back("junction " + std::string(name) + ": not in the level");
       continue;
