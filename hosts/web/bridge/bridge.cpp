@@ -6,11 +6,12 @@
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
-#include "engine/services/preferences.h"
 #include "engine/ui/widgets.h"
 #include "frame_export.h"
+#include "game/frame/traffic_controller.h"
+#include "game/levels/save_load.h"
+#include "game/scenes/install_game.h"
 #include "scene_reader.h"
-#include "test_scene.h"
 
 namespace web {
 
@@ -61,6 +62,11 @@ val toJs(const Environment& environment) {
   return item;
 }
 
+const char* playerStateName(jamless::TrafficController::PlayerState state) {
+  static constexpr const char* kNames[] = {"main", "play", "fail", "complete"};
+  return kNames[static_cast<int>(state)];
+}
+
 val toJs(const engine::PlayRequest& request) {
   static constexpr const char* kKinds[] = {"play", "oneshot", "stop"};
   val item = val::object();
@@ -81,8 +87,7 @@ class Host {
   // `dataFolder` is where the page mounted the persistent (IndexedDB-backed) file system.
   explicit Host(const std::string& dataFolder) {
     engine_.useDataFolder(dataFolder);
-    engine_.registerScene("test", buildTestScene);
-    engine_.loadScene(0);
+    game_ = jamless::InstallGame(engine_);
     exportFrame();
   }
 
@@ -155,14 +160,29 @@ class Host {
     });
   }
 
+  // Ends the level as won, through the game's own level-end path (which stores the next level number);
+  // false when no level runs. For tests.
+  bool completeLevel() {
+    jamless::TrafficController* traffic = jamless::TrafficController::instance.get();
+    if (!traffic) return false;
+    traffic->LevelComplete();
+    exportFrame();
+    return true;
+  }
+
   // For tests and the page's test hook; read on demand, not per frame.
   val state() {
     val state = val::object();
     state.set("scene", engine_.sceneName());
     state.set("frame", static_cast<double>(engine_.time().frameCount()));
     state.set("time", engine_.time().time());
-    state.set("cars", static_cast<int>(engine_.findAll<TestCar>().size()));
-    state.set("taps", engine_.preferences().getInt(kTapsKey));
+    // The level number the player is on, as stored.
+    state.set("level", jamless::SaveLoad::Fetch(jamless::SaveKeys::_level));
+    if (const jamless::TrafficController* traffic = jamless::TrafficController::instance.get()) {
+      state.set("playerState", playerStateName(traffic->playerState));
+      state.set("totalCars", traffic->TOTALCARCOUNT);
+      state.set("redCars", traffic->REDCARCOUNT);
+    }
     // What the engine's input saw in the last frame, so tests can tell that a gesture arrived.
     const engine::Input& input = engine_.input();
     val touches = val::array();
@@ -191,6 +211,7 @@ class Host {
   void exportFrame() { environment_ = readScene(engine_, frame_); }
 
   engine::Engine engine_;
+  std::unique_ptr<jamless::Game> game_;
   FrameExport frame_;
   Environment environment_;
   std::optional<Environment> sentEnvironment_;
@@ -218,6 +239,7 @@ EMSCRIPTEN_BINDINGS(jamless) {
       .function("clickWidget", &Host::clickWidget)
       .function("setSliderValue", &Host::setSliderValue)
       .function("editText", &Host::editText)
+      .function("completeLevel", &Host::completeLevel)
       .function("state", &Host::state);
 }
 

@@ -11,20 +11,37 @@ const { chromium } = createRequire(new URL('../app/package.json', import.meta.ur
 
 const site = process.env.JAMLESS_WEB_SITE ?? fileURLToPath(new URL('../../../build/web/site', import.meta.url));
 const executablePath = ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find(existsSync);
+const PHONE = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true };
+const DESKTOP = { viewport: { width: 1280, height: 800 } };
 
-// Distinct colours in a coarse sample of the canvas, and a fingerprint of them.
-function canvasSample() {
+// The canvas's pixels, read back through a 2D canvas of the same size.
+function canvasPixels() {
   const source = document.getElementById('view');
-  const probe = Object.assign(document.createElement('canvas'), { width: 64, height: 64 });
-  const context = probe.getContext('2d');
-  context.drawImage(source, 0, 0, 64, 64);
-  const pixels = context.getImageData(0, 0, 64, 64).data;
-  return { distinct: new Set(new Uint32Array(pixels.buffer)).size, pixels: Array.from(pixels) };
+  const copy = Object.assign(document.createElement('canvas'), { width: source.width, height: source.height });
+  const context = copy.getContext('2d');
+  context.drawImage(source, 0, 0);
+  const pixels = new Uint32Array(context.getImageData(0, 0, copy.width, copy.height).data.buffer);
+  let hash = 0;
+  for (const pixel of pixels) hash = (Math.imul(hash, 31) + pixel) | 0;
+  return { distinct: new Set(pixels).size, hash };
 }
 
+// Steps the game until it plays, or the test times out.
+const untilPlaying = (page) => page.waitForFunction(() => window.jamless.advance(0.5).playerState === 'play');
+
 describe('web host', () => {
-  let server, browser, context, page, url;
+  let server, browser, url;
   const problems = [];
+
+  async function open(options) {
+    const context = await browser.newContext(options);
+    const page = await context.newPage();
+    page.on('console', (message) => message.type() === 'error' && problems.push(message.text()));
+    page.on('pageerror', (error) => problems.push(String(error)));
+    await page.goto(url);
+    await page.waitForFunction(() => window.jamless?.ready && window.jamless.firstFrameMs() >= 0);
+    return page;
+  }
 
   before(async () => {
     assert.ok(existsSync(site), `${site} is missing: build the web game first (./jamless web or ./jamless test)`);
@@ -37,12 +54,6 @@ describe('web host', () => {
       args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
              '--disable-component-update', '--disable-sync'],
     });
-    context = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
-    page = await context.newPage();
-    page.on('console', (message) => message.type() === 'error' && problems.push(message.text()));
-    page.on('pageerror', (error) => problems.push(String(error)));
-    await page.goto(url);
-    await page.waitForFunction(() => window.jamless?.ready && window.jamless.firstFrameMs() >= 0);
   });
 
   after(async () => {
@@ -50,70 +61,84 @@ describe('web host', () => {
     server?.close();
   });
 
-  test('loads without a console error', async () => {
-    const firstFrameMs = await page.evaluate(() => window.jamless.firstFrameMs());
-    console.log(`page load to first frame: ${firstFrameMs.toFixed(0)} ms`);
+  describe('on a phone', () => {
+    let page;
+    before(async () => {
+      page = await open(PHONE);
+    });
+
+    test('loads into the main menu without a console error', async () => {
+      const firstFrameMs = await page.evaluate(() => window.jamless.firstFrameMs());
+      console.log(`page load to first frame: ${firstFrameMs.toFixed(0)} ms`);
+      const state = await page.evaluate(() => window.jamless.state());
+      assert.equal(state.scene, 'GameScene');
+      assert.equal(state.playerState, 'main');
+      assert.deepEqual(problems, []);
+    });
+
+    test('the canvas shows the level, and its cars move', async () => {
+      const state = await page.evaluate(() => window.jamless.advance(1));
+      assert.ok(state.totalCars > 0, 'no cars on the level');
+      const before = await page.evaluate(canvasPixels);
+      assert.ok(before.distinct > 8, `the canvas holds only ${before.distinct} colours`);
+      await page.evaluate(() => window.jamless.advance(1));
+      assert.notEqual((await page.evaluate(canvasPixels)).hash, before.hash, 'the picture did not change');
+    });
+
+    test('tap, drag and pinch reach the engine as touches, y up', async () => {
+      const touch = await page.context().newCDPSession(page);
+      const send = (type, points) =>
+        touch.send('Input.dispatchTouchEvent', { type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
+      const seen = () => page.evaluate(() => window.jamless.advance(0.05));
+      const height = page.viewportSize().height;
+
+      await send('touchStart', [[100, 300]]);
+      await send('touchMove', [[180, 260]]);
+      let state = await seen();
+      assert.deepEqual(state.touches.map(({ x, y }) => [x, y]), [[180, height - 260]], 'the drag');
+      assert.deepEqual(state.pointer, [180, height - 260], 'the first finger drives the pointer');
+      await send('touchEnd', []);
+      assert.equal((await seen()).touches.length, 0);
+
+      await send('touchStart', [[150, 400], [250, 400]]);
+      await send('touchMove', [[120, 400], [280, 400]]);
+      state = await seen();
+      assert.deepEqual(state.touches.map(({ x }) => x), [120, 280], 'both fingers of the pinch');
+      await send('touchEnd', []);
+      assert.equal((await seen()).touches.length, 0);
+      await touch.detach();
+    });
+
+    test('a tap on the main menu starts play', async () => {
+      await page.getByRole('button', { name: /tap to play/i }).tap();
+      await untilPlaying(page);
+    });
+
+    test('a won level is stored, and the level number survives a reload', async () => {
+      const { level } = await page.evaluate(() => window.jamless.state());
+      assert.ok(await page.evaluate(() => window.jamless.completeLevel()), 'no level runs');
+      assert.equal((await page.evaluate(() => window.jamless.advance(0.1))).level, level + 1);
+      await page.evaluate(() => window.jamless.flush());
+
+      await page.reload();
+      await page.waitForFunction(() => window.jamless?.ready);
+      assert.equal((await page.evaluate(() => window.jamless.state())).level, level + 1);
+      assert.deepEqual(problems, []);
+    });
+
+    test('the menu stays on screen in landscape', async () => {
+      await page.setViewportSize({ width: 844, height: 390 });
+      await page.evaluate(() => new Promise(requestAnimationFrame));
+      const box = await page.getByText(/tap to play/i).boundingBox();
+      assert.ok(box && box.x >= 0 && box.y >= 0 && box.x + box.width <= 844 && box.y + box.height <= 390,
+                `label at ${JSON.stringify(box)}`);
+    });
+  });
+
+  test('a click on the main menu starts play on a desktop', async () => {
+    const page = await open(DESKTOP);
+    await page.getByRole('button', { name: /tap to play/i }).click();
+    await untilPlaying(page);
     assert.deepEqual(problems, []);
-  });
-
-  test('the canvas shows the scene', async () => {
-    const state = await page.evaluate(() => window.jamless.advance(0.1));
-    assert.ok(state.drawnObjects > 0, 'nothing is drawn');
-    const { distinct } = await page.evaluate(canvasSample);
-    assert.ok(distinct > 8, `the canvas holds only ${distinct} colours`);
-  });
-
-  test('cars move between two frames', async () => {
-    const before = await page.evaluate(canvasSample);
-    await page.evaluate(() => window.jamless.advance(1));
-    const later = await page.evaluate(canvasSample);
-    assert.notDeepEqual(later.pixels, before.pixels);
-  });
-
-  test('a tap on the button reaches the engine, and the count survives a reload', async () => {
-    const taps = (await page.evaluate(() => window.jamless.state())).taps;
-    await page.getByRole('button', { name: /Taps/ }).tap();
-    await page.waitForFunction((expected) => window.jamless.state().taps === expected, taps + 1);
-    await assert.doesNotReject(page.getByText(`Taps: ${taps + 1}`).waitFor());
-    await page.evaluate(() => window.jamless.flush());
-
-    await page.reload();
-    await page.waitForFunction(() => window.jamless?.ready);
-    assert.equal((await page.evaluate(() => window.jamless.state())).taps, taps + 1);
-    assert.deepEqual(problems, []);
-  });
-
-  test('tap, drag and pinch reach the engine as touches, y up', async () => {
-    const touch = await context.newCDPSession(page);
-    const send = (type, points) =>
-      touch.send('Input.dispatchTouchEvent', { type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
-    const seen = () => page.evaluate(() => window.jamless.advance(0.05));
-    const height = page.viewportSize().height;
-
-    await page.touchscreen.tap(100, 300);
-    assert.deepEqual((await seen()).pointer, [100, height - 300], 'the tap moves the pointer');
-
-    await send('touchStart', [[100, 300]]);
-    await send('touchMove', [[180, 260]]);
-    let state = await seen();
-    assert.deepEqual(state.touches.map(({ x, y }) => [x, y]), [[180, height - 260]], 'the drag');
-    await send('touchEnd', []);
-    assert.equal((await seen()).touches.length, 0);
-
-    await send('touchStart', [[150, 400], [250, 400]]);
-    await send('touchMove', [[120, 400], [280, 400]]);
-    state = await seen();
-    assert.deepEqual(state.touches.map(({ x }) => x), [120, 280], 'both fingers of the pinch');
-    await send('touchEnd', []);
-    assert.equal((await seen()).touches.length, 0);
-    await touch.detach();
-  });
-
-  test('the button stays on screen in landscape', async () => {
-    await page.setViewportSize({ width: 844, height: 390 });
-    await page.evaluate(() => new Promise(requestAnimationFrame));
-    const box = await page.getByRole('button', { name: /Taps/ }).boundingBox();
-    assert.ok(box && box.x >= 0 && box.y >= 0 && box.x + box.width <= 844 && box.y + box.height <= 390,
-              `button at ${JSON.stringify(box)}`);
   });
 });

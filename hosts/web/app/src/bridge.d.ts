@@ -71,6 +71,7 @@ declare module '@bridge/jamless.mjs' {
     clickWidget(slot: number): boolean;
     setSliderValue(slot: number, value: number): boolean;
     editText(slot: number, text: string, finished: boolean): boolean;
+    completeLevel(): boolean;
     state(): Record<string, unknown>;
     delete(): void;
   }

@@ -21,6 +21,12 @@ export function installTestHook(parts: HookParts): void {
       parts.sync();
       return hook.state();
     },
+    // Wins the running level the way the game does, then draws.
+    completeLevel() {
+      const ended = parts.host.completeLevel();
+      parts.sync();
+      return ended;
+    },
     firstFrameMs: parts.firstFrameMs,
     flush: parts.flush,
   };
