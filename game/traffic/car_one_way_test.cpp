@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -17,13 +16,17 @@
 namespace jamless {
 namespace {
 
-using testing::kFrame;
 using testing::TrafficScene;
 using testing_networks::At;
 using testing_networks::ThreeWay;
 using Type = CarControllerNew::InJunctionType;
 
 constexpr float kNear = 1e-4f;
+
+void ShowOnly(CarControllerNew& car, engine::Transform* body) {
+  for (engine::Transform* each : {car.rightCar.get(), car.leftCar.get()}) each->gameObject().setActive(each == body);
+  car.carModel = body;
+}
 
 void ExpectNear(const glm::vec3& actual, const glm::vec3& expected) {
   EXPECT_NEAR(glm::distance(actual, expected), 0, kNear) << actual.x << ", " << actual.y << ", " << actual.z;
@@ -53,10 +56,13 @@ struct PlayerRoadScene : TrafficScene {
     for (Point* point : {branch, end}) point->layerMask = engine::layerBit(kCarLayer);
     RouteController::instance->UpdateAllRoutes(*branch, *end);
   }
+  // A car from A showing the body of its travel direction, as its spawner leaves it.
   CarControllerNew& carOn(engine::Spline* spline, bool forward, double percent, CarSpawner& target) {
     CarControllerNew& driver = addCar();
     PutOnSpline(*driver.follower, spline, forward);
     driver.follower->setPercent(percent);
+    ShowOnly(driver, forward ? driver.rightCar : driver.leftCar);
+    driver.direction = forward ? CarControllerNew::Direction::forward : CarControllerNew::Direction::backward;
     driver.spawnPoint = net.a;
     driver.target = target.transform();
     return driver;
@@ -64,13 +70,7 @@ struct PlayerRoadScene : TrafficScene {
   // A car leaving A on its outgoing lane, its root `before` units short of the branch point.
   CarControllerNew& carFromA(CarSpawner& target, float before) {
     engine::Spline* lane = ThreeWay::road(net.a).spline;
-    CarControllerNew& driver =
-        carOn(lane, false, lane->project(branch->transform().position() + At(0, -before)), target);
-    driver.carModel->gameObject().setActive(false);
-    driver.carModel = driver.leftCar;
-    driver.leftCar->gameObject().setActive(true);
-    driver.direction = CarControllerNew::Direction::backward;
-    return driver;
+    return carOn(lane, false, lane->project(branch->transform().position() + At(0, -before)), target);
   }
 };
 
@@ -103,11 +103,12 @@ TEST(OneWayRoads, ASecondCarWaitsAtTheBranchPointUntilTheFirstHasTurnedIn) {
   bool waitedAtBusyPoint = false;
   scene.run(20);
   ASSERT_TRUE(first.isInJunctionOneWay);
-  while (first.isInJunctionOneWay) {
+  for (int frame = 0; frame < 200 && first.isInJunctionOneWay; ++frame) {
     waitedAtBusyPoint |= second.isPoint && !second.isCar && second.followSpeed() == 0 && scene.branch->isBusy;
     EXPECT_FALSE(second.isInJunctionOneWay);
     scene.run(1);
   }
+  ASSERT_FALSE(first.isInJunctionOneWay);
   EXPECT_TRUE(waitedAtBusyPoint);
   scene.runSeconds(0.5f);
   EXPECT_TRUE(second.isStayOneWayJunction);
@@ -137,26 +138,63 @@ TEST(OneWayRoads, ACarAtTheEndOfAPlayerRoadWaitsWhileALaneCarStandsAtTheEndPoint
   EXPECT_GT(merging.followSpeed(), 0);
 }
 
-// A car at the origin on a lane running north, its body 2.2 to the right, and the point of a player road's end or
-// start in front of it; the point lies on the car's own road or on another one.
-struct LanePointScene : TrafficScene {
-  engine::GameObject& lane = road("Lane", {0, 0, -50}, {0, 0, 50});
-  engine::GameObject& other = road("Other", {30, 0, -50}, {30, 0, 50});
+// A car at the origin on a lane running north, its body 2.2 to the right, and a road to the east of it running
+// north too. The points the car meets lie on either.
+struct LaneScene : TrafficScene {
+  engine::GameObject& lane = road("Lane", {{0, 0, -50}, {0, 0, 50}});
+  engine::GameObject& other = road("Other", {{30, 0, -50}, {30, 0, 0}, {30, 0, 50}});
   CarControllerNew& car = addCar();
 
-  LanePointScene() { PutOnSpline(*car.follower, lane.getComponent<engine::Spline>(), true); }
-  engine::GameObject& road(const std::string& name, const glm::vec3& from, const glm::vec3& to) {
+  LaneScene() {
+    ShowOnly(car, car.rightCar);
+    PutOnSpline(*car.follower, splineOf(lane), true);
+    car.follower->setPercent(0.5);
+  }
+  engine::GameObject& road(const std::string& name, const std::vector<glm::vec3>& points) {
     engine::GameObject& object = engine.createObject(name);
-    object.addComponent<Road>().spline = &object.addComponent<engine::Spline>();
-    object.getComponent<engine::Spline>()->setPoints({{from}, {to}});
+    auto& spline = object.addComponent<engine::Spline>();
+    std::vector<engine::SplinePoint> controls;
+    for (const glm::vec3& at : points) controls.push_back({at});
+    spline.setPoints(controls);
+    object.addComponent<Road>().spline = spline;
     return object;
   }
-  void placeCar(double percent) { car.follower->setPercent(percent); }
-  Point& pointAhead(bool onCarsRoad) {
-    engine::GameObject& parent = onCarsRoad ? lane : other;
-    Point& point = obstacle("Point", 3, &parent).addComponent<Point>();
-    point.spline = parent.getComponent<engine::Spline>();
+  static engine::Spline* splineOf(engine::GameObject& road) { return road.getComponent<engine::Spline>(); }
+  // A point of `road` in front of the car's body.
+  Point& pointAhead(engine::GameObject& road) {
+    Point& point = obstacle("Point", 3, &road).addComponent<Point>();
+    point.spline = splineOf(road);
     return point;
+  }
+  // A point of `road` out of every ray, with the hit that starts a manoeuvre at it.
+  Point& pointAside(engine::GameObject& road, int splineIndex) {
+    Point& point = obstacle("Point", -40, &road).addComponent<Point>();
+    point.spline = splineOf(road);
+    point.splineIndex = splineIndex;
+    point.isActive = true;
+    return point;
+  }
+  static engine::RaycastHit hitOn(Point& point) {
+    engine::RaycastHit hit;
+    hit.collider = point.gameObject().getComponent<engine::BoxCollider>();
+    hit.object = &point.gameObject();
+    return hit;
+  }
+  glm::vec3 body() const { return car.carModel->position(); }
+  // Runs until the manoeuvre's move or turn, whichever comes first, is done (or both); the frames it took.
+  int runUntilMovedOrTurned() {
+    return runWhile([this] { return moving() && turning(); });
+  }
+  int runUntilDone() {
+    return runWhile([this] { return moving() || turning(); });
+  }
+  bool moving() const { return car._moveInJunctionType != Type::NONE; }
+  bool turning() const { return car._rotateInJunctionType != Type::NONE; }
+  template <class Condition>
+  int runWhile(Condition condition) {
+    int frames = 0;
+    for (; condition() && frames < 1000; ++frames) run(1);
+    return frames;
   }
 };
 
@@ -183,15 +221,14 @@ TEST(OneWayRoads, LanePointRulesStopGoOnOrStartTheManoeuvreThePointCallsFor) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    LanePointScene scene;
-    Point& point = scene.pointAhead(c.onCarsRoad);
+    LaneScene scene;
+    Point& point = scene.pointAhead(c.onCarsRoad ? scene.lane : scene.other);
     point.isInOneWay = c.isInOneWay;
     point.isStart = c.isStart;
     point.isBusy = c.isBusy;
     point.isBusyForOneWay = c.isBusyForOneWay;
     point.isActive = c.isActive;
     scene.car.isStayOneWayJunction = c.onPlayerRoad;
-    scene.placeCar(0.5);
     scene.run(1);
     EXPECT_EQ(scene.car.selectedPoint.get(), &point);
     EXPECT_EQ(scene.car.followSpeed(), c.stops ? 0 : scene.car.carSpeed);
@@ -201,6 +238,197 @@ TEST(OneWayRoads, LanePointRulesStopGoOnOrStartTheManoeuvreThePointCallsFor) {
     EXPECT_EQ(point.isBusy, marked || c.isBusy);
     EXPECT_EQ(scene.car.follower->enabled(), !marked);
   }
+}
+
+TEST(OneWayRoads, TurningInGlidesToTheCentrePointInHalfASecondThenOnToTheRoadAndTurnsIn085Seconds) {
+  LaneScene scene;
+  const glm::vec3 seen = scene.body();
+  const glm::quat seenTurn = scene.car.carModel->rotation();
+  // A straight player road to the east from where the body is seen. The centre point, 1 ahead and 1 to the right, is
+  // √2 away; the target, at 0.2 of the road, 2√2 beyond it.
+  const float length = 5 * (1 + std::sqrt(7.0f));
+  engine::GameObject& player = scene.road("Player", {seen, seen + glm::vec3(length, 0, 0)});
+  Point& branch = scene.pointAside(scene.lane, 0);
+  branch.isStart = true;
+  branch.spline = LaneScene::splineOf(player);
+  scene.car.SetNewOneWayRoad(LaneScene::hitOn(branch));
+
+  CarControllerNew& car = scene.car;
+  EXPECT_EQ(car.follower->spline.get(), branch.spline.get());
+  EXPECT_EQ(car.follower->percent(), double(0.39999998f / 2));
+  EXPECT_FALSE(car.follower->enabled());
+  EXPECT_TRUE(car.isStayOneWayJunction);
+  EXPECT_EQ(car.lastOnTheRoad.get(), scene.lane.getComponent<Road>());
+  ExpectNear(car.centerPosition, seen + glm::vec3(1, 0, -1));
+  ExpectNear(car.lastPosition, seen + glm::vec3(0.2f * length, 0, 0));
+  ExpectNear(car.lastRotation * glm::vec3(0, 0, 1), {1, 0, 0});
+  ExpectNear(scene.body(), seen);  // the glide starts where the body was seen
+  ExpectNear(car.carModel->forward(), seenTurn * glm::vec3(0, 0, 1));
+  ASSERT_EQ(car._moveTimes.size(), 2u);
+  EXPECT_EQ(car._moveTimes[0], 0.5f);
+  EXPECT_NEAR(car._moveTimes[1], 1.42f, kNear);
+  EXPECT_EQ(car._rotateTimes, std::vector<float>{0.85f});
+  EXPECT_EQ(car._moveInJunctionType, Type::ENTER_TO_ONE_WAY);
+  EXPECT_EQ(car._rotateInJunctionType, Type::ENTER_TO_ONE_WAY);
+
+  scene.run(32);  // 0.5 s
+  ExpectNear(scene.body(), car.centerPosition);
+  EXPECT_EQ(car._moveIndex, 1);
+  EXPECT_EQ(scene.runUntilMovedOrTurned(), 55 - 32);  // the turn ends first, after 0.85 s
+  EXPECT_TRUE(car.isEnterToOneWayCompletRotation);
+  EXPECT_FALSE(car.follower->enabled());
+  EXPECT_EQ(scene.runUntilDone(), 32 + 91 - 55);  // and the move 1.42 s after the centre point
+  EXPECT_TRUE(car.follower->enabled());
+  EXPECT_FALSE(car.isEnterToOneWayCompletRotation);
+  EXPECT_FALSE(car.isEnterToOneWayCompleteMove);
+  EXPECT_EQ(car.carModel->localPosition(), glm::vec3(0));
+  EXPECT_EQ(car.followSpeed(), car.carSpeed);
+}
+
+TEST(OneWayRoads, OntoAOneWayRoadTheCarJumpsToTheEndPointsControlPointAndTheTurnEndsLast) {
+  for (bool wasBackward : {false, true}) {
+    SCOPED_TRACE(wasBackward);
+    LaneScene scene;
+    CarControllerNew& car = scene.car;
+    car.isStayOneWayJunction = true;
+    car.follower->direction = wasBackward ? engine::Direction::Backward : engine::Direction::Forward;
+    const glm::vec3 seen = scene.body();
+    Point& end = scene.pointAside(scene.other, 1);
+    end.isInOneWay = true;
+    scene.car.SetNewOneWayToOneWayRoad(LaneScene::hitOn(end));
+
+    EXPECT_EQ(car.follower->spline.get(), end.spline.get());
+    EXPECT_EQ(car.follower->direction, wasBackward ? engine::Direction::Backward : engine::Direction::Forward);
+    EXPECT_EQ(car.follower->percent(), 0.5);
+    EXPECT_EQ(car.direction, CarControllerNew::Direction::forward);
+    EXPECT_TRUE(car.isStayOneWayJunction);
+    EXPECT_EQ(car.lastOnTheRoad.get(), scene.other.getComponent<Road>());
+    EXPECT_EQ(scene.other.getComponent<Road>()->carsOnTheRoad.size(), 1u);
+    ExpectNear(car.lastPosition, {30, 0, 0});
+    ExpectNear(car.lastRotation * glm::vec3(0, 0, 1), {0, 0, wasBackward ? -1.0f : 1.0f});
+    ExpectNear(scene.body(), seen);
+    EXPECT_EQ(car._startPositions, std::vector<glm::vec3>{seen});
+    EXPECT_EQ(car._targetPositions, std::vector<glm::vec3>{car.lastPosition});
+    EXPECT_EQ(car._moveTimes, std::vector<float>{0.7f});
+    EXPECT_EQ(car._rotateTimes, std::vector<float>{1.2f});
+    EXPECT_EQ(car._moveInJunctionType, Type::ONE_WAY_TO_ONE_WAY);
+
+    EXPECT_EQ(scene.runUntilMovedOrTurned(), 45);  // the move, after 0.7 s
+    EXPECT_TRUE(car.isEnterToOneWayCompleteMove);
+    EXPECT_FALSE(car.follower->enabled());
+    EXPECT_EQ(scene.runUntilDone(), 77 - 45);  // then the turn, after 1.2 s
+    EXPECT_TRUE(car.follower->enabled());
+    EXPECT_FALSE(car.isEnterToOneWayCompleteMove);
+    EXPECT_EQ(car.carModel->localPosition(), glm::vec3(0));
+  }
+}
+
+TEST(OneWayRoads, BackOnALaneTheBodyTakesItsLaneSideJustPastTheEndPoint) {
+  struct Case {
+    const char* what;
+    Point::Direction lane;
+    bool rightShownBefore;
+    float side, heading;
+  };
+  const Case cases[] = {
+      {"forward lane", Point::Direction::forward, true, 2.2f, 1},
+      {"backward lane, entered from a forward one", Point::Direction::backward, true, -2.2f, -1},
+      {"backward lane, entered from a backward one", Point::Direction::backward, false, -2.2f, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LaneScene scene;
+    CarControllerNew& car = scene.car;
+    car.isStayOneWayJunction = true;
+    car.lastOnTheRoad = scene.lane.getComponent<Road>();
+    if (!c.rightShownBefore) {
+      // As a car that came off a backward lane rides a player road: the left body, turned to face along it.
+      ShowOnly(car, car.leftCar);
+      car.leftCar->setLocalEulerAngles({0, 0, 0});
+    }
+    const glm::vec3 seen = scene.body();
+    Point& end = scene.pointAside(scene.other, 1);
+    end.direction = c.lane;
+    CarControllerNew& laneCar = scene.addCar({60, 0, 0});
+    end.LastCollidedCar = laneCar;
+    car.ExitOneWayRoad(LaneScene::hitOn(end));
+
+    const bool backward = c.lane == Point::Direction::backward;
+    EXPECT_FALSE(car.isStayOneWayJunction);
+    EXPECT_EQ(car.WaitingCarInOneWay.get(), &laneCar);
+    EXPECT_EQ(car.direction, backward ? CarControllerNew::Direction::backward : CarControllerNew::Direction::forward);
+    EXPECT_EQ(car.lastOnTheRoad.get(), scene.lane.getComponent<Road>());
+    EXPECT_EQ(car.follower->spline.get(), end.spline.get());
+    EXPECT_EQ(car.follower->direction, backward ? engine::Direction::Backward : engine::Direction::Forward);
+    EXPECT_EQ(car.follower->percent(), 0.5 + 0.025);
+    EXPECT_EQ(car.carModel.get(), backward ? car.leftCar.get() : car.rightCar.get());
+    EXPECT_EQ(car.rightCar->gameObject().activeSelf(), !backward);
+    EXPECT_EQ(car.leftCar->gameObject().activeSelf(), backward);
+    ExpectNear(car.centerPosition, {30 + c.side, -0.05f, -0.4f + c.heading});
+    ExpectNear(car.lastPosition, {30 + c.side, -0.05f, 2.5f - 0.4f});
+    ExpectNear(car.lastRotation * glm::vec3(0, 0, 1), {0, 0, c.heading});
+    ExpectNear(scene.body(), seen);
+    const float firstLeg = glm::distance(seen, car.centerPosition);
+    ASSERT_EQ(car._moveTimes.size(), 2u);
+    EXPECT_EQ(car._moveTimes[0], 0.7f);
+    EXPECT_FLOAT_EQ(car._moveTimes[1], glm::distance(car.centerPosition, car.lastPosition) / firstLeg);
+    EXPECT_EQ(car._rotateTimes, std::vector<float>{0.9f});
+    EXPECT_EQ(car._moveInJunctionType, Type::EXIT_FROM_ONE_WAY);
+
+    scene.runUntilDone();
+    EXPECT_TRUE(car.follower->enabled());
+    ExpectNear(car.carModel->localPosition(), {c.side, -0.05f, -0.4f});
+  }
+}
+
+TEST(OneWayRoads, APointThatDoesNotQualifyLeavesTheCarStandingWithItsFollowerOff) {
+  enum class Fault { inactive, alreadyActedOn, exitAtABranchPoint };
+  for (Fault fault : {Fault::inactive, Fault::alreadyActedOn, Fault::exitAtABranchPoint}) {
+    SCOPED_TRACE(static_cast<int>(fault));
+    LaneScene scene;
+    CarControllerNew& car = scene.car;
+    Point& point = scene.pointAside(scene.other, 1);
+    point.isStart = true;
+    point.isActive = fault != Fault::inactive;
+    if (fault == Fault::alreadyActedOn) car.lastCollisionPoint = point.transform();
+    car.isStayOneWayJunction = fault == Fault::exitAtABranchPoint;
+    if (fault == Fault::exitAtABranchPoint)
+      car.ExitOneWayRoad(LaneScene::hitOn(point));
+    else
+      car.SetNewOneWayRoad(LaneScene::hitOn(point));
+    EXPECT_FALSE(car.follower->enabled());
+    EXPECT_EQ(car.follower->spline.get(), LaneScene::splineOf(scene.lane));
+    EXPECT_EQ(car._moveInJunctionType, Type::NONE);
+    EXPECT_EQ(car.isStayOneWayJunction, fault != Fault::exitAtABranchPoint);  // set before the point was tested
+  }
+}
+
+TEST(OneWayRoads, AManoeuvreHaltsWhileACarIsInFrontOfTheBody) {
+  LaneScene scene;
+  CarControllerNew& car = scene.car;
+  engine::GameObject& player = scene.road("Player", {scene.body(), scene.body() + glm::vec3(20, 0, 0)});
+  Point& branch = scene.pointAside(scene.lane, 0);
+  branch.isStart = true;
+  branch.spline = LaneScene::splineOf(player);
+  car.SetNewOneWayRoad(LaneScene::hitOn(branch));
+  CarControllerNew& blocker = scene.addCar({0, 0, 6});
+  scene.run(1);  // the first step comes before the forward check has seen the car
+  const glm::vec3 halted = scene.body();
+  const float elapsed = car._moveInJunctionElapsedTime;
+  scene.run(30);
+  EXPECT_TRUE(car.isCar);
+  EXPECT_EQ(scene.body(), halted);
+  EXPECT_EQ(car._moveInJunctionElapsedTime, elapsed);
+  EXPECT_EQ(car._moveInJunctionType, Type::ENTER_TO_ONE_WAY);
+
+  scene.engine.destroy(blocker.gameObject());
+  scene.run(2);  // the car goes at the end of the first frame; the second frame's check finds the road clear
+  EXPECT_FALSE(car.isCar);
+  EXPECT_EQ(scene.body(), halted);
+  scene.run(1);
+  EXPECT_NE(scene.body(), halted);
+  scene.runUntilDone();
+  EXPECT_TRUE(car.follower->enabled());
 }
 
 }  // namespace
