@@ -15,7 +15,7 @@ namespace {
 // Where the bodies ride when back on a lane.
 constexpr glm::vec3 kRightCarOnLane{2.2f, -0.05f, -0.4f};
 constexpr glm::vec3 kLeftCarOnLane{-2.2f, -0.05f, -0.4f};
-// Just below 0.4 in single precision, of one control point's share of the player road.
+// Just below 0.4 in single precision; divided by the player road's control-point count.
 constexpr float kEnterPercent = 0.39999998f;
 constexpr double kExitPercentAhead = 0.025;
 
@@ -29,7 +29,7 @@ void CarControllerNew::LanePointRules(const engine::RaycastHit& hit) {
   selectedPoint = point;
   const bool onPointSpline = follower && point->spline.get() == follower->spline.get();
   // A car on the lane standing at the point this player road joins, or a car manoeuvring there: wait.
-  const bool giveWay = isStayOneWayJunction && point->isBusyForOneWay ? !onPointSpline : point->isBusy;
+  const bool giveWay = (isStayOneWayJunction && point->isBusyForOneWay) ? !onPointSpline : point->isBusy;
   if (giveWay) {
     setFollowSpeed(0);
   } else if (point->isInOneWay) {
@@ -67,7 +67,7 @@ bool CarControllerNew::isOneWayInOurRoutes(const Point& point) const {
   const auto routes = OwnRoutes();
   return std::any_of(routes.begin(), routes.end(), [first](const RouteChild* route) {
     return std::any_of(route->routeChild.begin(), route->routeChild.end(),
-                       [first](const auto& point) { return point.get() == first; });
+                       [first](const auto& each) { return each.get() == first; });
   });
 }
 
