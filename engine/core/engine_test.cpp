@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+
 #include "engine/services/log.h"
 
 namespace engine {
@@ -195,6 +198,32 @@ TEST(Lookups, FollowCreationOrderTagsAndHierarchy) {
   c.setActive(false);
   EXPECT_EQ(engine.findAll<Recorder>().size(), 2u);
   EXPECT_EQ(a.getComponentsInChildren<Recorder>(true).size(), 2u);
+}
+
+TEST(Transforms, PoseStampChangesWithTheTransformItsAncestorsAndItsParentOnly) {
+  Engine engine;
+  GameObject& root = engine.createObject("root");
+  GameObject& other = engine.createObject("other");
+  Transform& child = root.createChild("child").transform();
+  Transform& sibling = root.createChild("sibling").transform();
+  std::uint64_t seen = child.poseStamp();
+  const auto changed = [&] { return std::exchange(seen, child.poseStamp()) != seen; };
+  EXPECT_FALSE(changed());
+  sibling.setPosition({1, 0, 0});
+  child.position();
+  EXPECT_FALSE(changed());
+  root.transform().setPosition({0, 0, 1});
+  EXPECT_TRUE(changed());
+  child.setLocalEulerAngles({0, 90, 0});
+  EXPECT_TRUE(changed());
+  root.transform().setLocalScale(glm::vec3(2));
+  EXPECT_TRUE(changed());
+  child.setParent(&other.transform());
+  EXPECT_TRUE(changed());
+  root.transform().rotate({0, 1, 0}, 45);  // no longer above it
+  EXPECT_FALSE(changed());
+  other.transform().rotate({0, 1, 0}, 45);
+  EXPECT_TRUE(changed());
 }
 
 TEST(Time, ScaleDrivesGameTimeAndPhysicsStepsButNotRealTime) {

@@ -1,6 +1,7 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -61,7 +62,19 @@ Transform::Transform(const Transform& other)
     : ComponentOf<Transform>(other),
       localPosition_(other.localPosition_),
       localRotation_(other.localRotation_),
-      localScale_(other.localScale_) {}
+      localScale_(other.localScale_),
+      version_(nextVersion()) {}
+
+std::uint64_t Transform::nextVersion() {
+  static std::atomic<std::uint64_t> counter{0};
+  return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+std::uint64_t Transform::poseStamp() const {
+  std::uint64_t stamp = version_;
+  for (const Transform* at = parent_; at; at = at->parent_) stamp = std::max(stamp, at->version_);
+  return stamp;
+}
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_ || parent == this || (parent && parent->isChildOf(*this))) return;
@@ -72,6 +85,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  changed();
   if (worldPositionStays) {
     setPosition(worldPosition);
     setRotation(worldRotation);
@@ -118,6 +132,7 @@ glm::vec3 Transform::position() const {
 
 void Transform::setPosition(const glm::vec3& world) {
   localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
+  changed();
 }
 
 glm::quat Transform::rotation() const {
@@ -126,6 +141,7 @@ glm::quat Transform::rotation() const {
 
 void Transform::setRotation(const glm::quat& world) {
   localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+  changed();
 }
 
 glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
@@ -138,7 +154,10 @@ void Transform::setPositionAndRotation(const glm::vec3& world, const glm::quat& 
 glm::vec3 Transform::eulerAngles() const { return quatToEuler(rotation()); }
 void Transform::setEulerAngles(const glm::vec3& degrees) { setRotation(eulerToQuat(degrees)); }
 glm::vec3 Transform::localEulerAngles() const { return quatToEuler(localRotation_); }
-void Transform::setLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = eulerToQuat(degrees); }
+void Transform::setLocalEulerAngles(const glm::vec3& degrees) {
+  localRotation_ = eulerToQuat(degrees);
+  changed();
+}
 
 glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
 glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
@@ -155,7 +174,7 @@ void Transform::rotate(const glm::vec3& axis, float degrees, Space space) {
   if (glm::dot(axis, axis) < 1e-12f) return;
   const glm::quat turn = glm::angleAxis(degrees / kDegrees, glm::normalize(axis));
   if (space == Space::Self)
-    localRotation_ = glm::normalize(localRotation_ * turn);
+    setLocalRotation(localRotation_ * turn);
   else
     setRotation(turn * rotation());
 }
@@ -163,7 +182,7 @@ void Transform::rotate(const glm::vec3& axis, float degrees, Space space) {
 void Transform::rotate(const glm::vec3& eulerDegrees, Space space) {
   const glm::quat turn = eulerToQuat(eulerDegrees);
   if (space == Space::Self)
-    localRotation_ = glm::normalize(localRotation_ * turn);
+    setLocalRotation(localRotation_ * turn);
   else
     setRotation(turn * rotation());
 }

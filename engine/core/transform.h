@@ -1,8 +1,8 @@
 #pragma once
-#include <vector>
-
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <vector>
 
 #include "engine/core/component.h"
 
@@ -14,7 +14,7 @@ enum class Space { Self, World };
 // Euler angles are degrees, applied z, then x, then y.
 class Transform final : public ComponentOf<Transform> {
  public:
-  Transform() = default;
+  Transform() : version_(nextVersion()) {}
   Transform(const Transform& other);
 
   Transform* parent() const { return parent_; }
@@ -29,11 +29,20 @@ class Transform final : public ComponentOf<Transform> {
   bool isChildOf(const Transform& ancestor) const;
 
   const glm::vec3& localPosition() const { return localPosition_; }
-  void setLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+  void setLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    changed();
+  }
   const glm::quat& localRotation() const { return localRotation_; }
-  void setLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+  void setLocalRotation(const glm::quat& q) {
+    localRotation_ = glm::normalize(q);
+    changed();
+  }
   const glm::vec3& localScale() const { return localScale_; }
-  void setLocalScale(const glm::vec3& s) { localScale_ = s; }
+  void setLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    changed();
+  }
 
   glm::vec3 position() const;
   void setPosition(const glm::vec3& world);
@@ -64,6 +73,10 @@ class Transform final : public ComponentOf<Transform> {
   glm::vec3 transformDirection(const glm::vec3& local) const;
   glm::vec3 inverseTransformDirection(const glm::vec3& world) const;
 
+  // Changes whenever this transform or an ancestor changes its local pose or its parent, and never comes back to
+  // an earlier value: a world pose read at one stamp still holds while the stamp is the same.
+  std::uint64_t poseStamp() const;
+
  private:
   friend class Engine;
   friend class GameObject;
@@ -71,8 +84,13 @@ class Transform final : public ComponentOf<Transform> {
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
+  std::uint64_t version_;  // of the latest change to this transform alone
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+
+  // One counter for every transform, so that the newest change in a chain has the highest number.
+  static std::uint64_t nextVersion();
+  void changed() { version_ = nextVersion(); }
 };
 
 // Rotation helpers with the same conventions as Transform.

@@ -56,8 +56,11 @@ void Collider::onDisable() {
 
 void Collider::refresh() {
   const Transform& pose = transform();
+  poseStamp_ = pose.poseStamp();
   rebuild(Pose{pose.position(), pose.rotation(), pose.lossyScale()});
 }
+
+bool Collider::moved() const { return transform().poseStamp() != poseStamp_; }
 
 void Collider::shapeChanged() {
   if (physics_) physics_->refresh(*this);

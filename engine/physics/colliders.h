@@ -66,10 +66,13 @@ class Collider : public Component {
  private:
   friend class Physics;
   void refresh();
+  // Whether the transform, or one above it, changed since the last refresh.
+  bool moved() const;
   RaycastHit hitAt(const Ray& ray, const SurfaceHit& surface);
 
   Physics* physics_ = nullptr;  // set while registered
   std::uint32_t slot_ = 0;
+  std::uint64_t poseStamp_ = 0;  // the transform's when the shape was last built; none yet
 };
 
 // Marks the object that stands for all colliders below it: a hit on any of them reports this object, and

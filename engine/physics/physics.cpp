@@ -26,6 +26,12 @@ void notify(GameObject& object, const Ref<Collider>& other, bool enter) {
   }
 }
 
+const Transform& rootOf(const Transform& transform) {
+  const Transform* at = &transform;
+  while (at->parent()) at = at->parent();
+  return *at;
+}
+
 }  // namespace
 
 Physics::Physics(Engine& /*engine*/) : grid_(kCellSize) {}
@@ -77,7 +83,7 @@ void Physics::refresh(Collider& collider) {
 
 void Physics::syncTransforms() {
   for (const Entry& entry : entries_)
-    if (entry.collider) refresh(*entry.collider);
+    if (entry.collider && entry.collider->moved()) refresh(*entry.collider);
 }
 
 void Physics::place(std::uint32_t slot) {
@@ -176,6 +182,7 @@ std::vector<Physics::Contact> Physics::findContacts() {
     const Entry& entry = entries_[slot];
     if (!entry.collider || !entry.collider->isTrigger || entry.place == Place::Nowhere) continue;
     Collider& trigger = *entry.collider;
+    const Transform& triggerRoot = rootOf(trigger.transform());
     GameObject* triggerBody = nullptr;
     const std::uint32_t mark = nextMark();
     entries_[slot].mark = mark;
@@ -188,8 +195,11 @@ std::vector<Physics::Contact> Physics::findContacts() {
       // A pair of triggers is found from the earlier one.
       if (collider.isTrigger && collider.sequence() < trigger.sequence()) return;
       if (!overlap(trigger.volume_, collider.volume_)) return;
-      if (!triggerBody) triggerBody = &trigger.hitObject();
-      if (triggerBody == &collider.hitObject()) return;
+      // One body lies under one root, so colliders under different roots need no body search.
+      if (&rootOf(collider.transform()) == &triggerRoot) {
+        if (!triggerBody) triggerBody = &trigger.hitObject();
+        if (triggerBody == &collider.hitObject()) return;
+      }
       Collider* first = &trigger;
       Collider* second = &collider;
       if (first->sequence() > second->sequence()) std::swap(first, second);

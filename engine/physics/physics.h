@@ -50,7 +50,7 @@ class Physics {
                                      float maxDistance = std::numeric_limits<float>::infinity(),
                                      std::uint32_t layerMask = kAllLayers);
 
-  // Re-reads every collider's transform.
+  // Re-reads the transform of every collider that moved, or whose ancestor did, since it was last read.
   void syncTransforms();
 
   // Syncs, then reports the pairs of a trigger and any other collider whose volumes began or stopped

@@ -341,6 +341,31 @@ TEST(Raycast, SeesAMovedColliderOnceSynced) {
   EXPECT_FLOAT_EQ(distance(), 99);
 }
 
+TEST(Raycast, SeesAColliderMovedByAnAncestorOrANewParentAfterAStep) {
+  Engine engine;
+  GameObject& grand = makeObject(engine, "grand", {0, 0, 10});
+  GameObject& parent = makeObject(engine, "parent", {0, 0, 10}, &grand);
+  GameObject& child = makeObject(engine, "child", {0, 0, 20}, &parent);
+  box(child);
+  GameObject& elsewhere = makeObject(engine, "elsewhere", {0, 0, 50});
+  const auto distance = [&] {
+    engine.advance(kStep);
+    RaycastHit hit;
+    return engine.physics().raycast({}, kForward, hit) ? hit.distance : -1.0f;
+  };
+  EXPECT_FLOAT_EQ(distance(), 19);
+  grand.transform().setPosition({0, 0, 30});
+  EXPECT_FLOAT_EQ(distance(), 39);
+  parent.transform().setLocalScale(glm::vec3(2));  // the child 20 ahead of it, twice the size
+  EXPECT_FLOAT_EQ(distance(), 48);
+  grand.transform().setLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+  EXPECT_FLOAT_EQ(distance(), -1);  // turned off the ray
+  child.transform().setParent(&elsewhere.transform(), false);
+  EXPECT_FLOAT_EQ(distance(), 59);
+  elsewhere.transform().translate({0, 0, 10});
+  EXPECT_FLOAT_EQ(distance(), 69);
+}
+
 // Writes "<object>: enter|exit <other collider's object>" for every trigger event it hears.
 class Listener : public ComponentOf<Listener> {
  public:
@@ -416,6 +441,11 @@ TEST_F(Triggers, PairTwoTriggersOnceAndNeverPartsOfOneBody) {
   other.addComponent<Listener>(&journal);
   sphere(other).isTrigger = true;
   EXPECT_EQ(step(), (Lines{"car: enter other", "other: enter bumper"}));
+}
+
+TEST_F(Triggers, NeverPairCollidersOfOneObjectWithoutABody) {
+  sphere(zone);  // inside the zone's own trigger
+  EXPECT_EQ(step(), Lines{});
 }
 
 }  // namespace
