@@ -147,14 +147,26 @@ std::vector<JunctionPoint*> NetworkBuilder::junction(const std::string& name,
   const auto centreEnd = [](const Road& road, RoadEnd end) {
     return road.spline->pointPosition(end == RoadEnd::start ? 0 : road.spline->pointCount() - 1);
   };
+  const auto laneIn = [](const Road& road, RoadEnd end) -> const Point& {
+    return *(end == RoadEnd::start ? road.backwardPoints : road.forwardPoints).back();
+  };
+  const auto laneOut = [](const Road& road, RoadEnd end) -> const Point& {
+    return *(end == RoadEnd::start ? road.forwardPoints : road.backwardPoints).front();
+  };
   std::vector<JunctionPoint*> entries;
   for (std::size_t i = 0; i < ends.size(); ++i) {
     const auto [road, end] = ends[i];
-    const Point& laneEnd = *(end == RoadEnd::start ? road->backwardPoints : road->forwardPoints).back();
+    const Point& laneEnd = laneIn(*road, end);
     std::vector<std::vector<glm::vec3>> ways;
     for (std::size_t j = 1; j < ends.size(); ++j) {
       const auto [exitRoad, exitEnd] = ends[(i + j) % ends.size()];
-      ways.push_back({centreEnd(*road, end), centreEnd(*exitRoad, exitEnd)});
+      // The way leaves along the lane in and arrives along the lane out, so a car at its end faces the exit's
+      // entry object with its body on that lane.
+      const glm::vec3 from = centreEnd(*road, end);
+      const glm::vec3 to = centreEnd(*exitRoad, exitEnd);
+      const float reach = glm::length(to - from) * 0.25f;
+      ways.push_back({from, from + laneEnd.transform().forward() * reach,
+                      to - laneOut(*exitRoad, exitEnd).transform().forward() * reach, to});
     }
     const glm::vec3 position = laneEnd.transform().position() + laneEnd.transform().forward() * kJunctionGap;
     entries.push_back(&junctionPoint(name + " " + std::to_string(i), position, ways));

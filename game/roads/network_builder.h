@@ -48,7 +48,8 @@ class NetworkBuilder {
   JunctionPoint& junctionPoint(const std::string& name, const glm::vec3& position,
                                const std::vector<std::vector<glm::vec3>>& ways);
   // A junction joining road ends: at each end a junction point just beyond the lane that leads in, with a way to
-  // every other end's entry, taken in list order from the next end round.
+  // every other end's entry, taken in list order from the next end round. A way bends from the heading of the lane
+  // in to the heading of the lane out.
   std::vector<JunctionPoint*> junction(const std::string& name, const std::vector<std::pair<Road*, RoadEnd>>& ends);
   // A player road from the branch point `start` through `waypoints` to the end point `end`, linked the way the
   // drawing tool links the roads it finishes.

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "game/levels/level_builder.h"
+#include "game/levels/level_check.h"
+#include "game/traffic/spawn_point_controller.h"
+#include "game/traffic/traffic_test_scene.h"
+
+namespace jamless {
+namespace {
+
+using testing::kFrame;
+
+// A T junction: A comes in from the west with a bend, B from the north, C from the south; every spawn point
+// sends cars to both others, so every way of the junction is driven.
+constexpr const char* kTJunction = R"({"T": {
+  "floor": [-150, -150, 150, 150],
+  "spawners": {
+    "A": {"road": [[-12, 0], [-67, 0], [-87, -20], [-122, -20]], "targets": "BC"},
+    "B": {"road": [[0, 12], [0, 112]], "targets": "AC"},
+    "C": {"road": [[0, -12], [0, -112]], "targets": "AB"}
+  },
+  "junctions": {"J1": {"ends": ["B", "C", "A"]}}
+}})";
+
+struct JunctionTraffic : testing::TrafficScene {
+  std::vector<LevelTemplate> levels;
+
+  explicit JunctionTraffic(const char* descriptions) {
+    std::vector<std::string> problems;
+    levels = BuildLevelTemplates(descriptions, &car->root(), problems);
+    EXPECT_TRUE(problems.empty());
+    LoadLevelNetwork(engine, levels.front());
+    traffic = &engine.createObject("TrafficController").addComponent<TrafficController>();
+    traffic->playerState = TrafficController::PlayerState::play;
+  }
+  void stopSpawning() {
+    for (SpawnPointController* spawner : engine.findAll<SpawnPointController>()) spawner->setEnabled(false);
+  }
+};
+
+TEST(JunctionTraffic, EveryCarThroughATJunctionArrives) {
+  JunctionTraffic scene(kTJunction);
+  int spawned = 0;
+  for (int frame = 0; frame < static_cast<int>(90 / kFrame); ++frame) {
+    scene.engine.advance(kFrame);
+    spawned = std::max(spawned, scene.traffic->TOTALCARCOUNT);
+  }
+  scene.stopSpawning();
+  ASSERT_GE(spawned, 6);
+  // The last cars spawned need about half a minute to cross the map.
+  scene.runSeconds(60);
+  EXPECT_EQ(scene.traffic->TOTALCARCOUNT, 0);
+  EXPECT_EQ(scene.engine.findAll<CarControllerNew>().size(), 0u);
+}
+
+}  // namespace
+}  // namespace jamless
