@@ -8,8 +8,11 @@
 
 #include "engine/physics/colliders.h"
 #include "engine/physics/physics.h"
+#include "engine/render/renderers.h"
 #include "engine/spline/spline.h"
+#include "game/junctions/cross_walk.h"
 #include "game/junctions/junction.h"
+#include "game/junctions/pedestrian_behaviour.h"
 #include "game/junctions/traffic_light.h"
 #include "game/levels/builtin_data.h"
 #include "game/roads/junction_point.h"
@@ -35,6 +38,9 @@ constexpr float kStopAhead = 1;
 // Pedestrians cross from kerb to kerb; the bridge lifts them above the cars' rays.
 constexpr float kCrossingHalfWidth = 6;
 constexpr float kBridgeHeight = 6;
+constexpr int kPedestrians = 4;
+// The lights' shared yellow phase.
+constexpr float kYellowSeconds = 1;
 constexpr float kObstacleHeight = 10;
 // The passing zone and the drawing tool's junction obstacle reach this far past the junction's road ends.
 constexpr float kJunctionMargin = 3;
@@ -117,6 +123,23 @@ engine::BoxCollider& Box(engine::GameObject& object, const glm::vec3& size, cons
   return box;
 }
 
+engine::GameObject& Hidden(engine::GameObject& parent, const std::string& name) {
+  engine::GameObject& object = parent.createChild(name);
+  object.setActive(false);
+  return object;
+}
+
+// A crosswalk's pedestrian: a walker whose body reaches the height of the cars' rays, which stop for it.
+std::shared_ptr<const engine::Template> BuildPedestrianTemplate() {
+  auto pedestrian = std::make_shared<engine::Template>("Pedestrian");
+  pedestrian->root().addComponent<PedestrianBehaviour>();
+  engine::GameObject& body = pedestrian->root().createChild("Body");
+  body.setTag("Walker");
+  body.addComponent<engine::MeshRenderer>("capsule");
+  Box(body, {1, 3, 1}, {0, 1.5f, 0});
+  return pedestrian;
+}
+
 // A box standing on the ground over the rectangle [x0, z0, x1, z1].
 bool GroundBox(engine::GameObject& parent, const std::string& name, const std::string& tag, const Json& rect, float top,
                Problem& problem) {
@@ -149,9 +172,11 @@ glm::vec2 Ground(const glm::vec3& v) { return {v.x, v.z}; }
 
 class LevelBuilder {
  public:
-  LevelBuilder(const std::string& name, const Json& description, engine::GameObject* carModel)
+  LevelBuilder(const std::string& name, const Json& description, engine::GameObject* carModel,
+               std::shared_ptr<const engine::Template> pedestrian)
       : description_(description),
         carModel_(carModel),
+        pedestrian_(std::move(pedestrian)),
         prefab_(std::make_unique<engine::Template>(name)),
         root_(prefab_->root()),
         network_(root_.world(), &root_.transform()) {}
@@ -173,7 +198,7 @@ class LevelBuilder {
       return std::nullopt;
     }
     for (Point* point : root_.getComponentsInChildren<Point>(true)) point->layerMask = engine::layerBit(kCarLayer);
-    return LevelTemplate{root_.name(), std::move(prefab_), data};
+    return LevelTemplate{root_.name(), std::move(prefab_), data, pedestrian_};
   }
 
  private:
@@ -358,9 +383,13 @@ class LevelBuilder {
         problem_.fail("lights of " + name + " need a junction of that name and one group (A, B or -) per gate");
         return;
       }
-      engine::GameObject& controllerObject =
-          junction->second.entries.front()->gameObject().parent()->createChild("Lights");
-      controllerObject.addComponent<LightController>();
+      auto& controller = junction->second.entries.front()
+                             ->gameObject()
+                             .parent()
+                             ->createChild("Lights")
+                             .addComponent<LightController>();
+      controller.YellowLightTime = kYellowSeconds;
+      controller.allJunctionsAndLights.emplace_back();
       const std::string text = groups.get<std::string>();
       for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '-') continue;
@@ -368,40 +397,45 @@ class LevelBuilder {
           problem_.fail("lights of " + name + " name a group other than A, B or -");
           return;
         }
-        lightHead(controllerObject, junction->second.ends[i],
+        lightHead(controller, junction->second.ends[i],
                   text[i] == 'A' ? TrafficLight::LightType::A : TrafficLight::LightType::B);
       }
     }
   }
 
-  // A light site at the lane that leads into a junction: the head on the kerb, tagged for the build tool's taps;
-  // under it the stop collider across the lane, off until the light is placed and red, with the lamp "Light"
+  // A light site at the lane that leads into a junction: the head on the kerb, tagged for the build tool's taps and
+  // carrying the stop collider across the lane, off until the light is placed and red; under it the lamp "Light"
   // that cars look for once the light is placed.
-  void lightHead(engine::GameObject& controller, std::pair<Road*, RoadEnd> end, TrafficLight::LightType group) {
+  void lightHead(LightController& controller, std::pair<Road*, RoadEnd> end, TrafficLight::LightType group) {
     const auto [road, side] = end;
     const Point& laneEnd = *(side == RoadEnd::start ? road->backwardPoints : road->forwardPoints).back();
     const glm::vec3 heading = laneEnd.transform().forward();
     const glm::vec3 lane = laneEnd.transform().position();
 
-    engine::GameObject& head = controller.createChild("TrafficLight");
+    engine::GameObject& head = controller.gameObject().createChild("TrafficLight");
     head.setTag("LightBuild");
     head.transform().setPositionAndRotation(lane + RightOf(heading) * kKerbFromLane, engine::lookRotation(heading));
     auto& light = head.addComponent<TrafficLight>();
     light.lightType = group;
+    light.sprites = {"light_red", "light_green", "light_yellow"};
+    // The tap target stays on the kerb: once placed it keeps its collider, which car rays would take for the light.
     auto& tap = head.addComponent<engine::CapsuleCollider>();
     tap.setRadius(1.5f);
     tap.setHeight(6);
     tap.setCenter({0, 3, 0});
     tap.setEnabled(false);
+    auto& stop = Box(head, kMarkerSize, kMarkerCenter + glm::vec3(-kKerbFromLane, 0, kStopAhead));
+    stop.setEnabled(false);
+    light.colliderForCar = stop;
 
-    engine::GameObject& stop = head.createChild("Stop");
-    stop.setTag("Light");
-    stop.transform().setPositionAndRotation(lane + heading * kStopAhead, engine::lookRotation(heading));
-    Box(stop, kMarkerSize, kMarkerCenter).setEnabled(false);
-    stop.createChild("Light").setActive(false);
-    head.createChild("LightBox");
-    head.createChild("Arrow").setActive(false);
-    head.createChild("Pointer").setActive(false);
+    engine::GameObject& lamp = head.createChild("Light");
+    lamp.createChild("Lamp").addComponent<engine::SpriteRenderer>();
+    lamp.setActive(false);
+    light.lightObject = lamp;
+    light.lightBox = head.createChild("LightBox").addComponent<engine::MeshRenderer>("cube");
+    light.arrow = Hidden(head, "Arrow");
+    light.pointer = Hidden(head, "Pointer");
+    controller.allJunctionsAndLights.front().allLights.emplace_back(light);
   }
 
   void crosswalks() {
@@ -424,7 +458,8 @@ class LevelBuilder {
   }
 
   // A crosswalk site: the pedestrians' walk from kerb to kerb and the walk over the bridge, the markers and the
-  // bridge (hidden until built).
+  // bridge (hidden until built). A walker leaves out the last waypoint of its way, so each path starts and ends a
+  // step beyond the kerb: the walk crosses both lanes, and the bridge's ramps stay off them.
   void crosswalk(int number, const std::vector<glm::vec3>& centre, float at) {
     const auto [position, heading] = AlongPolyline(centre, at);
     const glm::vec3 across = RightOf(heading) * kCrossingHalfWidth;
@@ -432,19 +467,34 @@ class LevelBuilder {
     engine::GameObject& object = root_.createChild("CrossWalk " + std::to_string(number));
     object.setTag("CrossWalk");
     object.transform().setPositionAndRotation(position, engine::lookRotation(heading));
+    // The tap target lies flat on the road, below the cars' rays.
+    Box(object, {kCrossingHalfWidth * 2, 0.5f, 4}, {0, 0.25f, 0});
+    auto& site = object.addComponent<CrossWalk>();
+    site.totalCharacters = kPedestrians;
+    site.characterPrefab = pedestrian_->root();
     const auto path = [&, position = position](const std::string& name, const std::vector<glm::vec3>& waypoints) {
       engine::GameObject& parent = object.createChild(name);
-      for (std::size_t k = 0; k < waypoints.size(); ++k)
-        parent.createChild(std::to_string(k)).transform().setPosition(position + waypoints[k]);
+      CrossWalk::Path transforms;
+      for (std::size_t k = 0; k < waypoints.size(); ++k) {
+        engine::Transform& waypoint = parent.createChild(std::to_string(k)).transform();
+        waypoint.setPosition(position + waypoints[k]);
+        transforms.emplace_back(waypoint);
+      }
+      return transforms;
     };
-    path("PathDefault", {-across, glm::vec3(0), across});
-    path("PathOverBridge", {-across * 1.2f, -across * 0.8f + up, across * 0.8f + up, across * 1.2f});
-    object.createChild("Box");
-    object.createChild("Arrow").setActive(false);
-    object.createChild("Pointer").setActive(false);
-    object.createChild("OverPass").setActive(false);
-    object.createChild("Marking");
-    object.createChild("Characters");
+    site.pathDefault = path("PathDefault", {-across * 1.2f, -across, across, across * 1.2f});
+    site.pathOverBridge =
+        path("PathOverBridge", {-across * 1.2f, -across * 0.8f + up, across * 0.8f + up, across * 1.2f});
+    site.crossWallBox = object.createChild("Box").addComponent<engine::MeshRenderer>("cube");
+    site.arrow = Hidden(object, "Arrow");
+    site.pointer = Hidden(object, "Pointer");
+    site.overPassModel = Hidden(object, "OverPass");
+    site.overPassModel->addComponent<engine::MeshRenderer>("cube");
+    engine::GameObject& marking = object.createChild("Marking");
+    marking.transform().setLocalEulerAngles({90, 0, 0});
+    marking.addComponent<engine::SpriteRenderer>().setSprite("crosswalk");
+    site.crossWalkSprite = marking;
+    site.characterParent = object.createChild("Characters").transform();
   }
 
   void obstacles() {
@@ -517,6 +567,7 @@ class LevelBuilder {
 
   const Json& description_;
   engine::GameObject* carModel_;
+  std::shared_ptr<const engine::Template> pedestrian_;
   std::unique_ptr<engine::Template> prefab_;
   engine::GameObject& root_;
   NetworkBuilder network_;
@@ -537,9 +588,10 @@ std::vector<LevelTemplate> BuildLevelTemplates(std::string_view descriptions, en
     problems.push_back("the level descriptions are not a JSON object of levels");
     return levels;
   }
+  const std::shared_ptr<const engine::Template> pedestrian = BuildPedestrianTemplate();
   for (const auto& [name, description] : all.items()) {
     std::string problem;
-    if (auto level = LevelBuilder(name, description, carModel).build(problem)) {
+    if (auto level = LevelBuilder(name, description, carModel, pedestrian).build(problem)) {
       levels.push_back(std::move(*level));
     } else {
       problems.push_back("level " + name + ": " + problem);

@@ -11,11 +11,13 @@
 
 namespace jamless {
 
-// A level as the level manager's catalogue holds it: the template to instantiate and its data asset.
+// A level as the level manager's catalogue holds it: the template to instantiate and its data asset, and the
+// pedestrian its crosswalks create (one for all levels built together).
 struct LevelTemplate {
   std::string name;
   std::unique_ptr<engine::Template> prefab;
   LevelData data;
+  std::shared_ptr<const engine::Template> pedestrian = nullptr;
 };
 
 // Builds level templates from their descriptions (data/levels/levels.json): one JSON object whose members are

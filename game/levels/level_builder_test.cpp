@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "engine/physics/colliders.h"
+#include "engine/physics/physics.h"
+#include "game/junctions/cross_walk.h"
 #include "game/junctions/junction.h"
+#include "game/junctions/traffic_light.h"
 #include "game/levels/builtin_data.h"
 #include "game/levels/level_check.h"
 #include "game/roads/junction_point.h"
@@ -82,6 +88,74 @@ TEST(LevelBuilder, AJunctionHasOneGatePerEndAndItsCrossingWaysWait) {
   }
   EXPECT_EQ(gates, (std::vector<int>{1, 2, 3}));
   EXPECT_GT(waiting, 0u);  // a left turn crosses the way straight on
+}
+
+// The lights a car's forward ray meets within stopping reach along the lane that leads into `entry`, from `before`
+// units short of the lane's end.
+std::vector<const engine::GameObject*> LightsSeenFromLaneIn(engine::Engine& engine, const JunctionPoint& entry,
+                                                            float before) {
+  const engine::Transform& lane = *entry.backRoad;
+  std::vector<const engine::GameObject*> seen;
+  for (const engine::RaycastHit& hit : engine.physics().raycastAll(
+           lane.position() - lane.forward() * before + glm::vec3(0, 1.95f, 0), lane.forward(), 5))
+    if (hit.distance < 4 && hit.collider->gameObject().tag().find("Light") != std::string::npos)
+      seen.push_back(&hit.collider->gameObject());
+  return seen;
+}
+
+TEST(LevelBuilder, APlacedRedLightStopsTheLaneThatLeadsInAndOnlyThatLane) {
+  std::vector<std::string> unbuilt;
+  const std::vector<LevelTemplate> levels = BuildLevelTemplates(TLevel(), nullptr, unbuilt);
+  engine::Engine engine;
+  LoadLevelNetwork(engine, levels.front());
+  const std::vector<TrafficLight*> lights = engine.findAll<TrafficLight>();
+  ASSERT_EQ(lights.size(), 3u);
+  const LightController& cycle = *lights[0]->gameObject().getComponentInParent<LightController>();
+  EXPECT_GT(cycle.YellowLightTime, 0);
+  ASSERT_EQ(cycle.allJunctionsAndLights.size(), 1u);
+  EXPECT_EQ(cycle.allJunctionsAndLights[0].allLights.size(), 3u);
+
+  const std::vector<JunctionPoint*> entries = engine.findAll<JunctionPoint>();
+  ASSERT_EQ(entries.size(), 3u);
+  for (const JunctionPoint* entry : entries)
+    EXPECT_EQ(LightsSeenFromLaneIn(engine, *entry, 2), std::vector<const engine::GameObject*>{});
+  for (TrafficLight* light : lights) {
+    light->type = TrafficLight::Type::red;
+    light->Place();
+    light->gameObject().getComponent<engine::CapsuleCollider>()->setEnabled(true);  // as a build spot once offered
+  }
+  engine.advance(0.02f);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::vector<const engine::GameObject*> seen = LightsSeenFromLaneIn(engine, *entries[i], 2);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0]->getComponent<TrafficLight>()->colliderForCar->gameObject().tag(), "LightBuild");
+    EXPECT_TRUE(seen[0]->findChild("Light")->activeSelf());
+    // The head facing this lane and no other.
+    EXPECT_GT(glm::dot(seen[0]->transform().forward(), entries[i]->backRoad->forward()), 0.99f);
+  }
+}
+
+TEST(LevelBuilder, PedestriansCrossBothLanesUntilTheBridgeTakesThemOverTheRays) {
+  std::vector<std::string> unbuilt;
+  const std::vector<LevelTemplate> levels = BuildLevelTemplates(TLevel(), nullptr, unbuilt);
+  engine::Engine engine;
+  LoadLevelNetwork(engine, levels.front());
+  CrossWalk& crossing = *engine.findFirst<CrossWalk>();
+  // Road A runs along x = 0; the crossing stands halfway along it, at z = 66.
+  const auto walkersMet = [&](float seconds) {
+    std::set<const engine::GameObject*> met;
+    for (int frame = 0; frame < seconds * 50; ++frame) {
+      engine.advance(0.02f);
+      for (const glm::vec3 origin : {glm::vec3(2.2f, 1.95f, 56), glm::vec3(-2.2f, 1.95f, 76)})
+        for (const engine::RaycastHit& hit : engine.physics().raycastAll(origin, {0, 0, origin.z < 66 ? 1 : -1}, 20))
+          if (hit.collider->gameObject().compareTag("Walker")) met.insert(hit.collider->gameObject().parent());
+    }
+    return met.size();
+  };
+  EXPECT_EQ(walkersMet(20), 4u);
+  crossing.ActivateBridge();
+  EXPECT_EQ(walkersMet(20), 0u);
 }
 
 TEST(LevelBuilder, BrokenDescriptionsAreLeftOutWithTheirFault) {

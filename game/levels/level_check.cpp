@@ -4,9 +4,12 @@
 #include <glm/geometric.hpp>
 #include <set>
 
+#include "engine/physics/colliders.h"
 #include "engine/spline/spline.h"
 #include "game/building/runtime_road_creator.h"
+#include "game/junctions/cross_walk.h"
 #include "game/junctions/junction.h"
+#include "game/junctions/traffic_light.h"
 #include "game/roads/junction_point.h"
 #include "game/roads/point.h"
 #include "game/roads/road.h"
@@ -105,8 +108,8 @@ void CheckJunctions(const engine::Engine& engine, const LevelInfo& row, std::vec
     const std::string pattern = (row.*member).value_or("");
     if (pattern.empty()) continue;
     const std::vector<Junction*> all = engine.findAll<Junction>();
-    const auto junction =
-        std::find_if(all.begin(), all.end(), [&, name = name](const Junction* j) { return Trimmed(j->JuntionName) == name; });
+    const auto junction = std::find_if(all.begin(), all.end(),
+                                       [&, name = name](const Junction* j) { return Trimmed(j->JuntionName) == name; });
     if (junction == all.end()) {
       problems.push_back("junction " + std::string(name) + ": not in the level");
       continue;
@@ -131,6 +134,27 @@ void CheckSites(const engine::Engine& engine, const char* tag, const char* what,
     problems.push_back(std::to_string(sites) + " " + what + " sites for " + std::to_string(int(allowed)) + " allowed");
 }
 
+// Light heads the cars can be stopped by and crosswalks whose pedestrians have somewhere to walk.
+void CheckSiteParts(const engine::Engine& engine, std::vector<std::string>& problems) {
+  for (const engine::GameObject* site : engine.findWithTag("LightBuild")) {
+    const auto* light = site->getComponent<TrafficLight>();
+    const auto* cycle = site->getComponentInParent<LightController>();
+    const auto listed = [light](const LightController& c) {
+      if (c.allJunctionsAndLights.empty()) return false;
+      const auto& lights = c.allJunctionsAndLights.front().allLights;
+      return std::any_of(lights.begin(), lights.end(), [light](const auto& l) { return l.get() == light; });
+    };
+    if (!light || !light->colliderForCar || !light->lightObject || !cycle || !listed(*cycle))
+      problems.push_back("light site " + site->name() + ": no light with a stop collider and a lamp in a light cycle");
+  }
+  for (const engine::GameObject* site : engine.findWithTag("CrossWalk")) {
+    const auto* crossing = site->getComponent<CrossWalk>();
+    if (!crossing || !crossing->characterPrefab || crossing->pathDefault.size() < 3 ||
+        crossing->pathOverBridge.size() < 3)
+      problems.push_back("crosswalk " + site->name() + ": no pedestrians with a walk and a bridge of 3 waypoints");
+  }
+}
+
 }  // namespace
 
 void LoadLevelNetwork(engine::Engine& engine, const LevelTemplate& level) {
@@ -148,6 +172,7 @@ void LoadLevelNetwork(engine::Engine& engine, const LevelTemplate& level) {
 std::vector<std::string> CheckLevel(const engine::Engine& engine, const LevelInfo* row) {
   std::vector<std::string> problems;
   CheckLinks(engine, problems);
+  CheckSiteParts(engine, problems);
   if (row) {
     CheckSpawners(engine, *row, problems);
     CheckJunctions(engine, *row, problems);

@@ -15,10 +15,11 @@ namespace jamless {
 void LoadLevelNetwork(engine::Engine& engine, const LevelTemplate& level);
 
 // What keeps a loaded level from playing `row` (none: its template alone): every link found beside the lane it
-// continues; every spawner letter the row gives a pattern has a spawn point with a spawner, every target of the
-// pattern is among that spawner's targets and has a route; every junction the row gives a pattern exists with a
-// gate for each number of it and no gate left out; at least as many light and crosswalk sites as the row allows.
-// One sentence per problem; none when the level passes.
+// continues; every light site a light with its stop collider and lamp in its controller's cycle, every crosswalk
+// its pedestrian and both walks; every spawner letter the row gives a pattern has a spawn point with a spawner,
+// every target of the pattern is among that spawner's targets and has a route; every junction the row gives a
+// pattern exists with a gate for each number of it and no gate left out; at least as many light and crosswalk sites
+// as the row allows. One sentence per problem; none when the level passes.
 std::vector<std::string> CheckLevel(const engine::Engine& engine, const LevelInfo* row);
 
 }  // namespace jamless
