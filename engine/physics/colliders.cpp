@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <typeinfo>
 #include <utility>
 
 #include "engine/core/engine.h"
@@ -30,8 +31,14 @@ int Collider::layer() const { return gameObject().layer(); }
 
 GameObject& Collider::hitObject() const {
   for (GameObject* at = &gameObject(); at; at = at->parent()) {
-    const PhysicsBody* body = at->getComponent<PhysicsBody>();
-    if (body && body->enabled()) return *at;
+    // The first body of each object, as getComponent finds it; PhysicsBody is final, so its exact type tells it
+    // without the class-tree walk of a dynamic_cast on every component.
+    const auto& components = at->components();
+    const auto body = std::find_if(components.begin(), components.end(), [](const auto& owned) {
+      const Component& component = *owned;
+      return typeid(component) == typeid(PhysicsBody);
+    });
+    if (body != components.end() && (*body)->enabled()) return *at;
   }
   return gameObject();
 }
