@@ -69,9 +69,10 @@ void CarControllerNew::ReleaseCar(float passingTime, float passingRayLength) {
 
 void CarControllerNew::SetPassingInJunctionFalse() { _passingInJunctionElepsedTime = 0; }
 
+// A moving car asks for its normal paint every frame; a body already in it is left alone.
 void CarControllerNew::SetPaint(const engine::MaterialRef& material) {
-  if (carMesh) carMesh->setMaterial(material);
-  if (carMesh2) carMesh2->setMaterial(material);
+  for (engine::MeshRenderer* mesh : {carMesh.get(), carMesh2.get()})
+    if (mesh && mesh->material() != material) mesh->setMaterial(material);
 }
 
 // One frame of a segmented interpolation; true once its last segment is done.
