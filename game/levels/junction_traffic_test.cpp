@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/spline/spline.h"
+#include "game/junctions/junction.h"
 #include "game/levels/level_builder.h"
 #include "game/levels/level_check.h"
+#include "game/roads/junction_point.h"
 #include "game/traffic/spawn_point_controller.h"
 #include "game/traffic/traffic_test_scene.h"
 
@@ -53,6 +56,32 @@ TEST(JunctionTraffic, EveryCarThroughATJunctionArrives) {
   scene.runSeconds(60);
   EXPECT_EQ(scene.traffic->TOTALCARCOUNT, 0);
   EXPECT_EQ(scene.engine.findAll<CarControllerNew>().size(), 0u);
+}
+
+// The way of `junction` from the road end at `from` to the road end at `to`, and the ways it waits for.
+const WaitRoad* WaysWaitedFor(const engine::GameObject& junction, const glm::vec3& from, const glm::vec3& to) {
+  for (const JunctionPoint* entry : junction.getComponentsInChildren<JunctionPoint>())
+    for (const WaitRoad& wait : entry->waitRoads) {
+      const engine::Spline& way = *wait.ourRoadSpline;
+      if (glm::distance(way.pointPosition(0), from) < 1e-3f &&
+          glm::distance(way.pointPosition(way.pointCount() - 1), to) < 1e-3f)
+        return &wait;
+    }
+  return nullptr;
+}
+
+TEST(JunctionTraffic, ALeftTurnWaitsForTheOncomingLaneItCrosses) {
+  std::vector<std::string> problems;
+  const std::vector<LevelTemplate> levels = BuildLevelTemplates(kTJunction, nullptr, problems);
+  ASSERT_EQ(levels.size(), 1u);
+  const engine::GameObject& junction = *levels[0].prefab->root().findChild("J1");
+  const glm::vec3 a(-12, 0, 0), b(0, 0, 12), c(0, 0, -12);
+  const WaitRoad* leftTurn = WaysWaitedFor(junction, c, a);
+  const WaitRoad* straightOn = WaysWaitedFor(junction, b, c);
+  ASSERT_TRUE(leftTurn && straightOn);
+  const auto& waited = leftTurn->waitRoadSplines;
+  EXPECT_TRUE(std::any_of(waited.begin(), waited.end(),
+                          [&](const auto& way) { return way.get() == straightOn->ourRoadSpline.get(); }));
 }
 
 }  // namespace

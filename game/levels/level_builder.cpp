@@ -170,6 +170,17 @@ bool SegmentsCross(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d) {
 
 glm::vec2 Ground(const glm::vec3& v) { return {v.x, v.z}; }
 
+// Where the body of a car on a way drives: beside the way's centre line on the right-hand lane.
+std::vector<glm::vec2> LaneAlong(const engine::Spline& way) {
+  constexpr int kSamples = 16;
+  std::vector<glm::vec2> lane;
+  for (int i = 0; i <= kSamples; ++i) {
+    const engine::SplineSample at = way.evaluate(static_cast<double>(i) / kSamples);
+    lane.push_back(Ground(at.position + RightOf(Flat(at.tangent)) * NetworkBuilder::kLaneOffset));
+  }
+  return lane;
+}
+
 class LevelBuilder {
  public:
   LevelBuilder(const std::string& name, const Json& description, engine::GameObject* carModel,
@@ -366,11 +377,14 @@ class LevelBuilder {
     GroundBox(object, "ObstacleJunction", "ObstacleJunction", Json{low.x, low.y, high.x, high.y}, 0.5f, problem_);
   }
 
-  // Two ways from different entries conflict when they cross or lead into the same exit.
+  // Two ways from different entries conflict when the lanes their cars drive cross or they lead into the same exit.
   static bool conflict(const engine::Spline& a, const engine::Spline& b) {
-    const glm::vec2 a0 = Ground(a.pointPosition(0)), a1 = Ground(a.pointPosition(a.pointCount() - 1));
-    const glm::vec2 b0 = Ground(b.pointPosition(0)), b1 = Ground(b.pointPosition(b.pointCount() - 1));
-    return glm::length(a1 - b1) < 1e-3f || SegmentsCross(a0, a1, b0, b1);
+    if (glm::length(a.pointPosition(a.pointCount() - 1) - b.pointPosition(b.pointCount() - 1)) < 1e-3f) return true;
+    const std::vector<glm::vec2> laneA = LaneAlong(a), laneB = LaneAlong(b);
+    for (std::size_t i = 1; i < laneA.size(); ++i)
+      for (std::size_t j = 1; j < laneB.size(); ++j)
+        if (SegmentsCross(laneA[i - 1], laneA[i], laneB[j - 1], laneB[j])) return true;
+    return false;
   }
 
   void lights() {
