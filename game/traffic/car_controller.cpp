@@ -64,6 +64,8 @@ void CarControllerNew::ReleaseCar(float passingTime, float passingRayLength) {
   PassingRayLength = passingRayLength;
   _passingTime = passingTime;
   PassingInJunction = true;
+  // The blend starts at the release, also for a car whose passing zone already counted it as crossing.
+  _passingInJunctionElepsedTime = 0;
   engine()->after(*this, passingTime, [this] { SetPassingInJunctionFalse(); });
 }
 

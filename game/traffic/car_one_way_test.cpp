@@ -42,13 +42,7 @@ struct PlayerRoadScene : TrafficScene {
   Point* end = nullptr;
 
   PlayerRoadScene() {
-    LoadNetworkScene(engine, [this](NetworkBuilder& network) {
-      network.buildingTool();
-      network.routeController();
-      net.build(network);
-      traffic = &engine.createObject("TrafficController").addComponent<TrafficController>();
-      traffic->playerState = TrafficController::PlayerState::play;
-    });
+    loadNetwork([this](NetworkBuilder& network) { net.build(network); });
     branch = ThreeWay::road(net.a).backwardPoints[1];
     end = ThreeWay::road(net.b).forwardPoints[1];
     player = &NetworkBuilder(engine).playerRoad(*branch, *end, {At(30, -19), At(19, -19), At(19, -10)});
