@@ -29,6 +29,27 @@ TEST(ForwardCheck, StopsBehindCarsAndPedestriansAndDrivesOnAClearRoad) {
   }
 }
 
+// The look starts a unit behind the body, so it ends a unit short of the forward ray.
+TEST(NextCarInQueue, FindsTheFirstCarWithinTheRayFromBehindTheBody) {
+  struct Case {
+    const char* what;
+    float carAt;        // root of the car ahead; 0 for none
+    float walkerAhead;  // 0 for none
+    bool found;
+  };
+  for (const Case& c :
+       {Case{"nothing", 0, 0, false}, Case{"back 3.8 ahead", 6, 0, true}, Case{"back 4.3 ahead", 6.5f, 0, false},
+        Case{"behind a walker", 6, 1, true}, Case{"walker only", 0, 1, false}}) {
+    SCOPED_TRACE(c.what);
+    CollisionScene scene;
+    CarControllerNew* ahead = c.carAt > 0 ? &scene.addCar({0, 0, c.carAt}) : nullptr;
+    if (c.walkerAhead > 0) scene.obstacle("Walker", c.walkerAhead);
+    CarControllerNew& car = scene.addCar();
+    scene.run(1);
+    EXPECT_EQ(car.CheckNextCarInQueue(), c.found ? ahead->rightCar.get() : nullptr);
+  }
+}
+
 TEST(ForwardCheck, TwoCarsWhoseRaysMeetPushEachOtherOnAndEndInAnAccident) {
   CollisionScene scene;
   scene.traffic->TOTALCARCOUNT = 2;

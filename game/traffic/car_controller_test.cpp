@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "engine/physics/physics.h"
 #include "engine/spline/spline_follower.h"
+#include "game/junctions/junction.h"
 #include "game/junctions/traffic_light.h"
 #include "game/traffic/traffic_test_scene.h"
 
@@ -46,22 +49,46 @@ TEST(WaitingState, ARedCarTurnsBackOnlyAfterMoreThanASecondOfUnbrokenMovement) {
   CarControllerNew& car = scene.addCar();
   scene.runSeconds(3.1f);
   ASSERT_EQ(scene.traffic->REDCARCOUNT, 1);
-  float x = 0;
-  auto drive = [&](int frames) {
-    for (int i = 0; i < frames; ++i) {
-      car.transform().setPosition({x += 0.1f, 0, 0});
-      scene.run(1);
-    }
-  };
-  drive(58);  // 0.9 s
+  scene.drive(car, 58);  // 0.9 s
   scene.run(1);
-  drive(64);  // 1 s exactly: not yet more than the reset time
+  scene.drive(car, 64);  // 1 s exactly: not yet more than the reset time
   EXPECT_EQ(car.carType, CarControllerNew::CarType::red);
   EXPECT_EQ(scene.traffic->REDCARCOUNT, 1);
-  drive(1);
+  scene.drive(car, 1);
   EXPECT_EQ(car.carType, CarControllerNew::CarType::blue);
   EXPECT_EQ(car.carMesh->material(), car.defaultMat);
   EXPECT_EQ(scene.traffic->REDCARCOUNT, 0);
+}
+
+// The remote reset time for the cars made while it lives.
+class RemoteStopResetMaxTime {
+ public:
+  explicit RemoteStopResetMaxTime(float seconds) : saved_(std::exchange(setting(), seconds)) {}
+  ~RemoteStopResetMaxTime() { setting() = saved_; }
+
+ private:
+  static float& setting() { return GlobalVariables::RemoteConfig->RemoteStopResetMaxTime; }
+  float saved_;
+};
+
+TEST(WaitingState, MovementClearsTheStandingTimeOnlyWhenTheResetTimeIsNotBelowTheMoveTime) {
+  struct Case {
+    float resetTime;
+    bool redAgain;
+  };
+  for (const Case& c : {Case{1, false}, Case{0.3f, true}}) {
+    SCOPED_TRACE(c.resetTime);
+    DrivingScene scene;
+    RemoteStopResetMaxTime remote(c.resetTime);
+    CarControllerNew& car = scene.addCar();
+    scene.run(186);  // 2.9 s, to a whole frame
+    scene.drive(car, 320);
+    scene.run(6);  // with the time before the drive, 3 s of standing
+    EXPECT_EQ(car.carType, CarControllerNew::CarType::blue);
+    scene.run(1);
+    EXPECT_EQ(car.carType == CarControllerNew::CarType::red, c.redAgain);
+    EXPECT_EQ(scene.traffic->REDCARCOUNT, c.redAgain ? 1 : 0);
+  }
 }
 
 TEST(LightBonus, ACarAtARedLightStaysNormalForTheOtherGroupsGreenPlusThreeSeconds) {
@@ -103,6 +130,41 @@ TEST(LightBonus, ALightFartherThanFourUnitsDoesNotStopTheCarButStillGivesTheBonu
     EXPECT_TRUE(car._LightBonusAdded);
     EXPECT_EQ(car.followSpeed(), ahead < 4 ? 0 : car.carSpeed);
   }
+}
+
+TEST(Driving, AReleasedCarEasesFromTheJunctionSpeedToItsOwnOnlyOnTheFirstHalfOfItsWay) {
+  DrivingScene scene;
+  auto& way = scene.engine.createObject("way").addComponent<engine::Spline>();
+  way.setPoints({{{0, 0, 0}}, {{0, 0, 200}}});
+  CarControllerNew& car = scene.addCar();
+  PutOnSpline(*car.follower, &way, true);
+  auto& junction = scene.engine.createObject("J").addComponent<Junction>();
+  junction.Pattern = {"1"};
+  junction.CarReleaseTimeMin = junction.CarReleaseTimeMax = 2;
+  scene.run(1);  // the junction starts with empty queues
+  // Queued at the start of its way, as an occupied junction leaves it.
+  car.isInJunctionStep2 = true;
+  car.WaitingInJunction = true;
+  junction.AddCarController(car);
+  junction.AddToQueue(car, 1);
+  scene.runSeconds(1.9f);
+  EXPECT_EQ(car.followSpeed(), 0);
+  for (int frame = 0; frame < 64 && !car.PassingInJunction; ++frame) scene.run(1);
+  ASSERT_TRUE(car.PassingInJunction);
+
+  scene.runSeconds(3);  // half the junction's passing time
+  EXPECT_NEAR(car.followSpeed(), (car.InJunctionSpeed + car.carSpeed) / 2, 1e-3f);
+  scene.runSeconds(2.9f);
+  EXPECT_NEAR(car.followSpeed(), car.carSpeed, 0.1f);
+  scene.runSeconds(0.2f);  // the passing time is over: the blend starts again
+  EXPECT_GT(car.followSpeed(), car.InJunctionSpeed - 0.1f);
+  ASSERT_LT(car.follower->percent(), 0.5);
+
+  car.follower->setPercent(0.6);
+  scene.run(2);
+  EXPECT_FALSE(car.isInJunctionStep2);
+  EXPECT_TRUE(car.PassingInJunction);
+  EXPECT_EQ(car.followSpeed(), car.carSpeed);
 }
 
 TEST(Driving, NoCarMovesOnceTheLevelHasEnded) {
