@@ -2,17 +2,12 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
+#include "engine/physics/shapes.h"  // Ray: a pixel's ray goes straight into a ray cast
 #include "engine/render/color.h"
 
 namespace engine {
 
 class Engine;
-
-struct Ray {
-  glm::vec3 origin{0};
-  glm::vec3 direction{0, 0, 1};  // unit length
-  glm::vec3 point(float distance) const { return origin + direction * distance; }
-};
 
 // Sees along its transform's forward (+z) with +y up and +x right, over the whole screen;
 // the aspect comes from the engine's screen size. Screen points are pixels, origin

@@ -32,7 +32,7 @@ TEST(Camera, ScreenPointRayWorldPointAndBackAgree) {
       const Ray ray = camera.screenPointToRay(pixel);
       EXPECT_NEAR(glm::dot(ray.origin - eye, forward), camera.nearClip(), 1e-3f);
       EXPECT_NEAR(glm::length(ray.direction), 1.0f, 1e-5f);
-      const glm::vec3 world = ray.point(250);
+      const glm::vec3 world = ray.at(250);
       const float depth = glm::dot(world - eye, forward);
       expectNear(camera.worldToScreenPoint(world), {pixel, depth}, 0.05f, "world to screen");
       expectNear(camera.screenToWorldPoint({pixel, depth}), world, 0.05f, "screen to world");

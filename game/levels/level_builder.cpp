@@ -15,6 +15,7 @@
 #include "game/junctions/pedestrian_behaviour.h"
 #include "game/junctions/traffic_light.h"
 #include "game/levels/builtin_data.h"
+#include "game/levels/level_visuals.h"
 #include "game/roads/junction_point.h"
 #include "game/roads/network_builder.h"
 #include "game/roads/point.h"
@@ -606,6 +607,7 @@ std::vector<LevelTemplate> BuildLevelTemplates(std::string_view descriptions, en
   for (const auto& [name, description] : all.items()) {
     std::string problem;
     if (auto level = LevelBuilder(name, description, carModel, pedestrian).build(problem)) {
+      AddLevelVisuals(level->prefab->root());
       levels.push_back(std::move(*level));
     } else {
       problems.push_back("level " + name + ": " + problem);

@@ -10,6 +10,7 @@
 #include "game/levels/level_manager.h"
 #include "game/roads/route_controller.h"
 #include "game/scenes/install_game.h"
+#include "game/scenes/overview_camera.h"
 #include "game/scenes/scenes.h"
 #include "game/traffic/initial_traffic_creator.h"
 
@@ -94,13 +95,14 @@ Panels BuildPanels(engine::Engine& engine, GameEvent& gameStateEvent) {
   return {&mainMenu, &gameplay, &levelNumber, &bottomRect, &complete, &fail};
 }
 
-// Looks straight down on the level from the overview height.
+// Looks straight down on the level, +z up the screen, from high enough to see all of it.
 void BuildMainCamera(engine::Engine& engine) {
   engine::GameObject& object = engine.createObject("Main Camera");
   object.setTag("MainCamera");
   object.transform().setPosition({0, LevelData{}.max_height, 0});
   object.transform().lookAt({0, 0, 0}, {0, 0, 1});
   object.addComponent<engine::Camera>().setClipPlanes(1, 2000);
+  object.addComponent<OverviewCamera>();
 }
 
 }  // namespace

@@ -28,8 +28,12 @@ engine::GameObject& AddBody(engine::GameObject& root, const char* name, float si
   return body;
 }
 
-engine::GameObject& AddSign(engine::GameObject& parent, const std::string& name, const std::string& sprite) {
+// A sign the controller raises above the car: lying flat, facing the camera above, wider than the car.
+engine::GameObject& AddSign(engine::GameObject& parent, const std::string& name, const std::string& sprite,
+                            float size = 3.5f) {
   engine::GameObject& sign = parent.createChild(name);
+  sign.transform().setLocalEulerAngles({90, 0, 0});
+  sign.transform().setLocalScale({size, size, 1});
   sign.addComponent<engine::SpriteRenderer>().setSprite(sprite);
   return sign;
 }
@@ -68,8 +72,8 @@ std::unique_ptr<engine::Template> BuildCarTemplate() {
     controller.emojis.emplace_back(sign);
   }
   engine::GameObject& error = root.createChild("EngineError");
-  AddSign(error, "Backdrop", "sign_backdrop");
-  AddSign(error, "Icon", "");
+  AddSign(error, "Backdrop", "sign_backdrop", 4);
+  AddSign(error, "Icon", "").transform().setLocalPosition({0, 0.05f, 0});
   error.setActive(false);
   controller.engineErrorModel = error;
   controller.carErrorIcons = {"icon_engine_smoke", "icon_engine_wrench"};

@@ -19,10 +19,10 @@ const primitives: Record<string, () => THREE.BufferGeometry> = {
   capsule: () => new THREE.CapsuleGeometry(0.5, 1, 4, 12),
   plane: () => new THREE.PlaneGeometry(10, 10).rotateX(-Math.PI / 2),
   quad: () => new THREE.PlaneGeometry(1, 1),
-  'car-body': () => new THREE.BoxGeometry(1, 0.4, 2),
-  'car-cabin': () => new THREE.BoxGeometry(0.84, 0.32, 1.0),
-  'car-roof': () => new THREE.BoxGeometry(0.88, 0.08, 1.04),
-  'car-wheel': () => new THREE.CylinderGeometry(0.2, 0.2, 0.16, 10).rotateZ(Math.PI / 2),
+  'car-body': () => new THREE.BoxGeometry(2, 0.75, 4.2),
+  'car-cabin': () => new THREE.BoxGeometry(1.8, 0.6, 2.1),
+  'car-roof': () => new THREE.BoxGeometry(1.56, 0.1, 1.7),
+  'car-wheel': () => new THREE.CylinderGeometry(0.42, 0.42, 0.3, 10).rotateZ(Math.PI / 2),
 };
 const geometries = new Map<string, THREE.BufferGeometry>();
 function geometry(name: string): THREE.BufferGeometry {
@@ -36,8 +36,8 @@ function geometry(name: string): THREE.BufferGeometry {
   return found;
 }
 
-// A car body readable from above: painted body and roof, dark windows and wheels.
-// Its length runs along the engine's forward (three.js -z after the axis flip).
+// A car body readable from above, standing on the ground, the size of the game's car: painted body and roof,
+// dark windows round the roof, wheels. Its length runs along the engine's forward (three.js -z after the axis flip).
 const glass = new THREE.MeshStandardMaterial({ color: 0x26313d, roughness: 0.3 });
 const tyre = new THREE.MeshStandardMaterial({ color: 0x1b1b1b, roughness: 0.9 });
 function car(paint: THREE.Material): THREE.Object3D {
@@ -47,17 +47,50 @@ function car(paint: THREE.Material): THREE.Object3D {
     mesh.position.set(x, y, z);
     body.add(mesh);
   };
-  part('car-body', paint, 0, 0, 0);
-  part('car-cabin', glass, 0, 0.36, 0.1);
-  part('car-roof', paint, 0, 0.58, 0.1);
-  for (const x of [-0.45, 0.45]) for (const z of [-0.6, 0.6]) part('car-wheel', tyre, x, -0.15, z);
+  part('car-body', paint, 0, 0.8, 0);
+  part('car-cabin', glass, 0, 1.45, 0.25);
+  part('car-roof', paint, 0, 1.8, 0.3);
+  for (const x of [-0.92, 0.92]) for (const z of [-1.35, 1.35]) part('car-wheel', tyre, x, 0.45, z);
   return body;
 }
 
-function paint(colour: Rgba, material: THREE.MeshStandardMaterial | THREE.MeshBasicMaterial): void {
+// Sprites the game names, tinting the sprite's own colour: lamps, mood and breakdown signs. The crosswalk is
+// stripes across the road.
+const spriteTints: Record<string, THREE.Color> = Object.fromEntries(
+  Object.entries({
+    light_red: 0xff3b30,
+    light_yellow: 0xffcc00,
+    light_green: 0x34c759,
+    mood_angry: 0xff3b30,
+    mood_sad: 0x5ac8fa,
+    mood_horn: 0xffcc00,
+    icon_engine_smoke: 0x8e8e93,
+    icon_engine_wrench: 0xff9500,
+    icon_accident_crash: 0xff3b30,
+    icon_accident_bang: 0xff9500,
+  }).map(([name, hex]) => [name, new THREE.Color(hex)]),
+);
+let stripeTexture: THREE.Texture | undefined;
+function stripes(): THREE.Texture {
+  if (!stripeTexture) {
+    const canvas = Object.assign(document.createElement('canvas'), { width: 16, height: 1 });
+    const context = canvas.getContext('2d')!;
+    context.fillStyle = '#fff';
+    for (let x = 1; x < canvas.width; x += 2) context.fillRect(x, 0, 1, 1);
+    stripeTexture = new THREE.CanvasTexture(canvas);
+    stripeTexture.magFilter = THREE.NearestFilter;
+    stripeTexture.colorSpace = THREE.SRGBColorSpace;
+  }
+  return stripeTexture;
+}
+
+function paint(look: Look, material: THREE.MeshStandardMaterial | THREE.MeshBasicMaterial): void {
+  const colour = look.colour;
   linear(colour, material.color);
+  const tint = look.kind === 'sprite' ? spriteTints[look.name] : undefined;
+  if (tint) material.color.multiply(tint);
   material.opacity = colour[3];
-  material.transparent = colour[3] < 1;
+  material.transparent = colour[3] < 1 || material.map !== null;
 }
 
 // A strip through the points, its colour blending from the first to the last. WebGL draws lines
@@ -112,13 +145,14 @@ function build(look: Look): Drawn {
   switch (look.kind) {
     case 'mesh': {
       const material = new THREE.MeshStandardMaterial({ roughness: 0.8 });
-      paint(look.colour, material);
+      paint(look, material);
       const object = look.name === 'car' ? car(material) : new THREE.Mesh(geometry(look.name), material);
       return { object, look, material };
     }
     case 'sprite': {
       const material = new THREE.MeshBasicMaterial({ side: THREE.DoubleSide });
-      paint(look.colour, material);
+      if (look.name === 'crosswalk') material.map = stripes();
+      paint(look, material);
       return { object: new THREE.Mesh(geometry('quad'), material), look, material };
     }
     case 'line':
@@ -173,7 +207,7 @@ export class SceneView {
     if (!['mesh', 'sprite', 'line', 'particles'].includes(change.kind)) return;
     const existing = this.drawn.get(change.slot);
     if (existing?.material && existing.look.kind === change.kind && existing.look.name === change.name) {
-      paint(change.colour, existing.material);
+      paint(change, existing.material);
       existing.look = change;
       existing.object.visible = change.visible;
       return;

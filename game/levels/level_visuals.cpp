@@ -1,0 +1,265 @@
+#include "game/levels/level_visuals.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <glm/geometric.hpp>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/physics/colliders.h"
+#include "engine/render/renderers.h"
+#include "engine/spline/spline.h"
+#include "game/junctions/cross_walk.h"
+#include "game/junctions/junction.h"
+#include "game/junctions/traffic_light.h"
+#include "game/roads/junction_point.h"
+#include "game/roads/road.h"
+#include "game/traffic/target_pair.h"
+
+namespace jamless {
+
+namespace {
+
+// Two lanes with room for the cars' bodies and a kerb.
+constexpr float kRoadWidth = 9;
+// Flat layers stand from the ground to these heights; their tops lie far enough apart that the depth buffer keeps
+// them apart from the overview height.
+constexpr float kRoadTop = 0.05f;
+constexpr float kJunctionTop = 0.1f;
+constexpr float kLineTop = 0.15f;
+constexpr float kMarkingTop = 0.2f;
+// Centre-line dashes, kept clear of the junction box and the spawn point at a road's ends.
+constexpr float kLineWidth = 0.4f;
+constexpr float kDashLength = 3;
+constexpr float kDashGap = 3;
+constexpr float kLineClear = kRoadWidth / 2 + 1;
+// The cosine of the smallest turn between road pieces that needs a joint.
+constexpr float kStraight = 0.9999f;
+// A roof inset from the walls, so that a block reads as a building from straight above.
+constexpr float kRoofInset = 1.5f;
+constexpr float kRoofRise = 0.4f;
+constexpr float kSpawnDiameter = 12;
+constexpr float kSpawnHoleDiameter = 7;
+// A light: post and head on the kerb, the lamp facing up on the head; the site marker before it is placed.
+constexpr float kPostHeight = 5;
+constexpr float kHeadSize = 2.4f;
+constexpr float kLampSize = 2;
+constexpr glm::vec3 kLightSiteSize{1.6f, 1.2f, 1.6f};
+// Stripes across the road, and the tap marker over them while the build tool offers the site.
+constexpr float kCrossingDepth = 4;
+constexpr float kBridgeDeck = 0.6f;
+constexpr float kBridgeWidth = 3;
+constexpr float kHintHeight = 9;
+constexpr float kHintSize = 1.8f;
+
+const glm::quat kNoTurn{1, 0, 0, 0};
+// Sprites are drawn on their x-y plane; this lays them on the ground, facing up.
+const glm::quat kFaceUp = engine::eulerToQuat({90, 0, 0});
+
+// A colour as sRGB hex, as colour pickers show it; the engine's colours are linear.
+engine::Color Hex(std::uint32_t rgb, float alpha = 1) {
+  const auto channel = [rgb](int shift) { return std::pow(static_cast<float>((rgb >> shift) & 0xff) / 255, 2.2f); };
+  return {channel(16), channel(8), channel(0), alpha};
+}
+
+struct Looks {
+  engine::MaterialRef floor = engine::makeMaterial("floor", Hex(0xa3c794));
+  engine::MaterialRef road = engine::makeMaterial("road", Hex(0x50555d));
+  engine::MaterialRef junction = engine::makeMaterial("junction", Hex(0x42464d));
+  engine::MaterialRef line = engine::makeMaterial("road_line", Hex(0xf4f1e6));
+  engine::MaterialRef spawnHole = engine::makeMaterial("spawn_hole", Hex(0xf4f1e6));
+  engine::MaterialRef post = engine::makeMaterial("light_post", Hex(0x5b6068));
+  engine::MaterialRef head = engine::makeMaterial("light_head", Hex(0x23262b));
+  engine::MaterialRef lightSite = engine::makeMaterial("light_site", Hex(0xd9dde3));
+  engine::MaterialRef buildSpot = engine::makeMaterial("build_spot", Hex(0xffe066, 0.45f));
+  engine::MaterialRef bridge = engine::makeMaterial("bridge", Hex(0xd8cfc0));
+  engine::MaterialRef hint = engine::makeMaterial("build_hint", Hex(0xffd23f));
+  std::vector<engine::MaterialRef> walls = Materials("building", {0xeadcc4, 0xc9d5e2, 0xe8c3aa, 0xd6d3cd});
+  std::vector<engine::MaterialRef> roofs = Materials("roof", {0xcbb89a, 0x9fb0c4, 0xc99a80, 0xb1aca4});
+  std::vector<engine::MaterialRef> spawns =
+      Materials("spawn", {0xff9f1c, 0x9b5de5, 0x00b8a9, 0xf15bb5, 0xfee440, 0x00a6fb});
+
+  static std::vector<engine::MaterialRef> Materials(const std::string& name, std::vector<std::uint32_t> colours) {
+    std::vector<engine::MaterialRef> materials;
+    for (std::uint32_t colour : colours) materials.push_back(engine::makeMaterial(name, Hex(colour)));
+    return materials;
+  }
+};
+
+const Looks& TheLooks() {
+  static const Looks looks;
+  return looks;
+}
+
+void Place(engine::Transform& part, const glm::vec3& middle, const glm::vec3& size, const glm::quat& facing = kNoTurn) {
+  part.setLocalPosition(middle);
+  part.setLocalRotation(facing);
+  part.setLocalScale(size);
+}
+
+// A child carrying a unit mesh stretched to `size`, its middle at `middle` in the parent's space.
+engine::GameObject& Shape(engine::GameObject& parent, std::string name, const char* mesh,
+                          const engine::MaterialRef& material, const glm::vec3& middle, const glm::vec3& size,
+                          const glm::quat& facing = kNoTurn) {
+  engine::GameObject& shape = parent.createChild(std::move(name));
+  shape.addComponent<engine::MeshRenderer>(mesh, material);
+  Place(shape.transform(), middle, size, facing);
+  return shape;
+}
+
+// A box standing on `base` up to `height` above it, `size` wide (x) and long (z).
+void Slab(engine::GameObject& parent, std::string name, const engine::MaterialRef& material, const glm::vec3& base,
+          glm::vec2 size, float height, const glm::quat& facing = kNoTurn) {
+  Shape(parent, std::move(name), "cube", material, base + glm::vec3(0, height / 2, 0), {size.x, height, size.y},
+        facing);
+}
+
+// A flat round standing on `base`; the cylinder primitive is two units tall.
+void Disc(engine::GameObject& parent, std::string name, const engine::MaterialRef& material, const glm::vec3& base,
+          float diameter, float height) {
+  Shape(parent, std::move(name), "cylinder", material, base + glm::vec3(0, height / 2, 0),
+        {diameter, height / 2, diameter});
+}
+
+glm::vec2 Ground(const glm::vec3& v) { return {v.x, v.z}; }
+
+void AddGround(engine::BoxCollider& floor) {
+  Shape(floor.gameObject(), "Ground", "cube", TheLooks().floor, floor.center(), floor.size());
+}
+
+void AddBuilding(engine::BoxCollider& obstacle, std::size_t number) {
+  const Looks& looks = TheLooks();
+  const glm::vec3 size = obstacle.size();
+  const std::size_t colour = number % looks.walls.size();
+  Shape(obstacle.gameObject(), "Walls", "cube", looks.walls[colour], obstacle.center(), size);
+  Slab(obstacle.gameObject(), "Roof", looks.roofs[colour], obstacle.center() + glm::vec3(0, size.y / 2, 0),
+       {size.x - 2 * kRoofInset, size.z - 2 * kRoofInset}, kRoofRise);
+}
+
+// Asphalt between consecutive control points, and the dashed centre line.
+void AddRoad(const engine::Spline& spline) {
+  const Looks& looks = TheLooks();
+  engine::GameObject& road = spline.gameObject();
+  const int last = spline.pointCount() - 1;
+  for (int i = 0; i < last; ++i) {
+    const glm::vec3 from = spline.pointPosition(i, engine::Space::Self);
+    const glm::vec3 to = spline.pointPosition(i + 1, engine::Space::Self);
+    const float length = glm::length(to - from);
+    const glm::vec3 along = (to - from) / length;
+    const glm::quat facing = engine::lookRotation(along);
+    Slab(road, "Asphalt", looks.road, (from + to) * 0.5f, {kRoadWidth, length}, kRoadTop, facing);
+    // A round joint fills the outside of a bend.
+    if (i > 0 && glm::dot(along, glm::normalize(from - spline.pointPosition(i - 1, engine::Space::Self))) < kStraight)
+      Disc(road, "Bend", looks.road, from, kRoadWidth, kRoadTop);
+
+    const float end = length - (i + 1 == last ? kLineClear : 0);
+    for (float at = (i == 0 ? kLineClear : 0) + kDashGap / 2; at + kDashLength <= end; at += kDashLength + kDashGap)
+      Slab(road, "Centre line", looks.line, from + along * (at + kDashLength / 2), {kLineWidth, kDashLength}, kLineTop,
+           facing);
+  }
+}
+
+// A dark square over the road ends that the junction's ways join, as wide as the roads.
+void AddJunctionBox(Junction& junction) {
+  glm::vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+  for (const JunctionPoint* entry : junction.gameObject().getComponentsInChildren<JunctionPoint>(true)) {
+    for (const JunctionWays& way : entry->junctionRoads) {
+      for (int end : {0, way.spline->pointCount() - 1}) {
+        low = glm::min(low, Ground(way.spline->pointPosition(end)));
+        high = glm::max(high, Ground(way.spline->pointPosition(end)));
+      }
+    }
+  }
+  if (low.x > high.x) return;
+  const glm::vec2 middle = (low + high) * 0.5f;
+  const glm::vec3 base = junction.transform().inverseTransformPoint({middle.x, 0, middle.y});
+  Slab(junction.gameObject(), "Junction box", TheLooks().junction, base, high - low + kRoadWidth, kJunctionTop);
+}
+
+// A ring in the spawn point's colour: one colour per letter, so that the player can tell the points apart.
+void AddSpawnPoint(TargetPair& spawn) {
+  const Looks& looks = TheLooks();
+  const std::size_t letter = spawn.TargetName.empty() ? 0 : static_cast<std::size_t>(spawn.TargetName[0] - 'A');
+  Disc(spawn.gameObject(), "Spawn ring", looks.spawns[letter % looks.spawns.size()], glm::vec3(0), kSpawnDiameter,
+       kMarkingTop);
+  Disc(spawn.gameObject(), "Spawn middle", looks.spawnHole, glm::vec3(0), kSpawnHoleDiameter, kMarkingTop + 0.05f);
+}
+
+// The build tool's hint over a site it offers, turned to show a corner to the camera.
+void AddHint(engine::GameObject& arrow) {
+  Shape(arrow, "Marker", "cube", TheLooks().hint, {0, kHintHeight, 0}, glm::vec3(kHintSize),
+        engine::eulerToQuat({0, 45, 0}));
+}
+
+void AddLight(TrafficLight& light) {
+  const Looks& looks = TheLooks();
+  if (light.lightBox) {
+    Place(light.lightBox->transform(), {0, kLightSiteSize.y / 2, 0}, kLightSiteSize);
+    light.lightBox->setMaterial(looks.lightSite);
+  }
+  if (light.lightObject) {
+    // The light switches the sprite of the lamp's first child; it lies on top of the head.
+    engine::GameObject& lamp = *light.lightObject;
+    if (lamp.childCount() > 0)
+      Place(lamp.child(0)->transform(), {0, kPostHeight + kHeadSize + 0.05f, 0}, {kLampSize, kLampSize, 1}, kFaceUp);
+    Shape(lamp, "Post", "cylinder", looks.post, {0, kPostHeight / 2, 0}, {0.4f, kPostHeight / 2, 0.4f});
+    Shape(lamp, "Head", "cube", looks.head, {0, kPostHeight + kHeadSize / 2, 0}, glm::vec3(kHeadSize));
+  }
+  if (light.arrow) AddHint(*light.arrow);
+}
+
+void AddCrossWalk(CrossWalk& site) {
+  const Looks& looks = TheLooks();
+  if (site.crossWalkSprite)
+    Place(site.crossWalkSprite->transform(), {0, kMarkingTop, 0}, {kRoadWidth, kCrossingDepth, 1}, kFaceUp);
+  if (site.crossWallBox) {
+    Place(site.crossWallBox->transform(), {0, kMarkingTop, 0}, {kRoadWidth + 2, 2 * kMarkingTop, kCrossingDepth + 1});
+    site.crossWallBox->setMaterial(looks.buildSpot);
+  }
+  // The bridge deck carries the walk over the bridge from its first waypoint to its last, at its top.
+  if (site.overPassModel && site.pathOverBridge.size() >= 2 && site.pathOverBridge.front() &&
+      site.pathOverBridge.back()) {
+    engine::Transform& at = site.transform();
+    float top = 0;
+    for (const auto& waypoint : site.pathOverBridge)
+      if (waypoint) top = std::max(top, at.inverseTransformPoint(waypoint->position()).y);
+    const float span =
+        glm::length(Ground(site.pathOverBridge.back()->position() - site.pathOverBridge.front()->position()));
+    Place(site.overPassModel->transform(), {0, top - kBridgeDeck / 2, 0}, {span, kBridgeDeck, kBridgeWidth});
+    if (auto* deck = site.overPassModel->getComponent<engine::MeshRenderer>()) deck->setMaterial(looks.bridge);
+  }
+  if (site.arrow) AddHint(*site.arrow);
+}
+
+template <class T>
+std::vector<T*> All(engine::GameObject& root) {
+  return root.getComponentsInChildren<T>(true);
+}
+
+}  // namespace
+
+void AddLevelVisuals(engine::GameObject& levelRoot) {
+  // Everything is found before anything is added, so the walk never meets what it made.
+  const std::vector<engine::BoxCollider*> boxes = All<engine::BoxCollider>(levelRoot);
+  const std::vector<Road*> roads = All<Road>(levelRoot);
+  const std::vector<Junction*> junctions = All<Junction>(levelRoot);
+  const std::vector<TargetPair*> spawns = All<TargetPair>(levelRoot);
+  const std::vector<TrafficLight*> lights = All<TrafficLight>(levelRoot);
+  const std::vector<CrossWalk*> crossings = All<CrossWalk>(levelRoot);
+
+  std::size_t buildings = 0;
+  for (engine::BoxCollider* box : boxes) {
+    if (box->gameObject().compareTag("Floor")) AddGround(*box);
+    if (box->gameObject().compareTag("Obstacle")) AddBuilding(*box, buildings++);
+  }
+  for (Road* road : roads)
+    if (road->spline) AddRoad(*road->spline);
+  for (Junction* junction : junctions) AddJunctionBox(*junction);
+  for (TargetPair* spawn : spawns) AddSpawnPoint(*spawn);
+  for (TrafficLight* light : lights) AddLight(*light);
+  for (CrossWalk* site : crossings) AddCrossWalk(*site);
+}
+
+}  // namespace jamless
