@@ -50,6 +50,9 @@ constexpr float kKillBeforeEnd = 2;
 constexpr glm::vec3 kMarkerSize{3, 4, 1};
 constexpr glm::vec3 kMarkerCenter{0, 2, 0};
 constexpr float kSpawnSpacing = 30;
+// A spawner skips the token due while this many of its cars are out; the long trips of the larger levels take
+// about as many spacings, so fewer would skip the rare targets of a pattern time and again.
+constexpr int kMaxCarsOut = 12;
 
 glm::vec3 RightOf(const glm::vec3& heading) { return {heading.z, 0, -heading.x}; }
 
@@ -255,6 +258,7 @@ class LevelBuilder {
       if (!line) return;
       CarSpawner& spawner = network_.spawnPoint(letter, Resample(*line));
       spawner.carModel = carModel_;
+      spawner.maxCarCount = kMaxCarsOut;
       spawners_[letter] = &spawner;
       kill(spawner);
       centres_[letter] = *line;

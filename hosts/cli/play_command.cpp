@@ -27,6 +27,7 @@
 #include "game/traffic/car_controller.h"
 #include "game/traffic/car_spawner.h"
 #include "game/traffic/initial_traffic_creator.h"
+#include "game/traffic/spawn_point_controller.h"
 #include "game/traffic/target_pair.h"
 #include "hosts/cli/commands.h"
 #include "hosts/cli/host.h"
@@ -113,7 +114,16 @@ struct Tally {
   int accidents = 0;
   int breakdowns = 0;
   int highestRed = 0;
+  // Arrivals by spawner letter, then by the letter of the spawn point reached.
+  std::map<std::string, std::map<std::string, int>> arrivedAt;
+  // The first frame of the game scene at which each impossible state showed.
+  std::map<std::string, long long> faults;
 };
+
+std::string letterOf(const CarSpawner* spawner) {
+  const TargetPair* pair = spawner ? spawner->gameObject().getComponent<TargetPair>() : nullptr;
+  return pair ? pair->TargetName : "?";
+}
 
 // Watches the cars after they have taken their step in a frame: a car that has left its spawner's list has ended
 // there, at the kill volume (arrived), in an accident or by breaking down.
@@ -127,15 +137,19 @@ class CarWatcher : public engine::ComponentOf<CarWatcher> {
       if (seen_.insert(car->sequence()).second) ++tally_->spawned;
       if (ended_.contains(car->sequence()) || !car->spawnPoint || stillListed(*car)) continue;
       ended_.insert(car->sequence());
-      if (car->isKill)
+      if (car->isKill) {
         ++tally_->arrived;
-      else if (car->accidentStopTimeLeft > car->accidentStopTimeMax)
+        const auto* reached =
+            car->rayKill.collider ? car->rayKill.collider->gameObject().getComponentInParent<TargetPair>() : nullptr;
+        ++tally_->arrivedAt[letterOf(car->spawnPoint)][reached ? reached->TargetName : "?"];
+      } else if (car->accidentStopTimeLeft > car->accidentStopTimeMax)
         ++tally_->accidents;
       else
         ++tally_->breakdowns;
     }
     if (TrafficController::instance)
       tally_->highestRed = std::max(tally_->highestRed, TrafficController::instance->REDCARCOUNT);
+    checkFaults();
   }
 
  private:
@@ -144,14 +158,37 @@ class CarWatcher : public engine::ComponentOf<CarWatcher> {
     return std::any_of(cars.begin(), cars.end(), [&](const auto& listed) { return listed.get() == &car.transform(); });
   }
 
+  void checkFaults() {
+    ++frame_;
+    const auto fault = [this](const char* what) { tally_->faults.emplace(what, frame_); };
+    if (const TrafficController* traffic = TrafficController::instance) {
+      if (traffic->TOTALCARCOUNT < 0) fault("TOTALCARCOUNT below 0");
+      if (traffic->REDCARCOUNT < 0) fault("REDCARCOUNT below 0");
+    }
+    for (const CarControllerNew* car : engine()->findAll<CarControllerNew>()) {
+      const glm::vec3 at = car->transform().position();
+      if (std::isnan(at.x) || std::isnan(at.y) || std::isnan(at.z)) fault("a car position is not a number");
+    }
+  }
+
   Tally* tally_;
+  long long frame_ = 0;
   std::set<std::uint64_t> seen_;
   std::set<std::uint64_t> ended_;
 };
 
-std::string letterOf(const CarSpawner* spawner) {
-  const TargetPair* pair = spawner ? spawner->gameObject().getComponent<TargetPair>() : nullptr;
-  return pair ? pair->TargetName : "?";
+// Each spawner that sends cars: its pattern in force and where its cars arrived.
+Json spawnersPlayed(const engine::Engine& engine, const Tally& tally) {
+  std::map<std::string, Json> byLetter;
+  for (const SpawnPointController* spawner : engine.findAll<SpawnPointController>()) {
+    const std::string letter = letterOf(spawner->gameObject().getComponent<CarSpawner>());
+    const auto arrived = tally.arrivedAt.find(letter);
+    byLetter[letter] = {{"pattern", spawner->TargetPattern},
+                        {"arrived", arrived == tally.arrivedAt.end() ? Json::object() : Json(arrived->second)}};
+  }
+  Json spawners = Json::object();
+  for (auto& [letter, played] : byLetter) spawners[letter] = std::move(played);
+  return spawners;
 }
 
 // Routes of the route table by start spawner, then by target spawner.
@@ -310,6 +347,8 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
                     {"TOTALCARCOUNT", total},
                     {"REDCARCOUNT", red},
                     {"routes", routesPerSpawner()},
+                    {"spawners", spawnersPlayed(engine, tally)},
+                    {"faults", tally.faults},
                     {"events", std::move(events)},
                     {"stateHash", hash}};
     out << summary.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
