@@ -66,6 +66,7 @@ class Component : public Object {
   friend class GameObject;
   GameObject* owner_ = nullptr;
   std::uint64_t sequence_ = 0;
+  int order_ = 0;  // executionOrder(), read once when attached
   bool enabled_ = true;
   bool created_ = false;
   bool live_ = false;  // onEnable ran and onDisable has not

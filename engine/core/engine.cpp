@@ -1,6 +1,7 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
@@ -65,8 +66,8 @@ Engine::~Engine() {
 
 void Engine::componentAttached(Component& component) {
   if (dynamic_cast<Transform*>(&component)) return;
-  ordered_.push_back(&component);
-  orderDirty_ = true;
+  component.order_ = component.executionOrder();
+  added_.push_back(&component);
   wake(component);
 }
 
@@ -135,20 +136,24 @@ void Engine::activeChanged(GameObject& object, bool wasActive) {
 }
 
 void Engine::sortComponents() {
-  if (!orderDirty_) return;
-  std::erase_if(ordered_, [](const Component* c) { return c->destroyed_; });
-  std::stable_sort(ordered_.begin(), ordered_.end(), [](const Component* a, const Component* b) {
-    const int orderA = a->executionOrder();
-    const int orderB = b->executionOrder();
-    return orderA != orderB ? orderA < orderB : a->sequence_ < b->sequence_;
-  });
-  orderDirty_ = false;
+  if (added_.empty()) return;
+  // Merging the few new components keeps a frame that spawns a car linear in the scene's size.
+  const auto runsBefore = [](const Component* a, const Component* b) {
+    return a->order_ != b->order_ ? a->order_ < b->order_ : a->sequence_ < b->sequence_;
+  };
+  std::erase_if(added_, [](const Component* c) { return c->destroyed_; });
+  std::sort(added_.begin(), added_.end(), runsBefore);
+  std::vector<Component*> merged;
+  merged.reserve(ordered_.size() + added_.size());
+  std::merge(ordered_.begin(), ordered_.end(), added_.begin(), added_.end(), std::back_inserter(merged), runsBefore);
+  ordered_ = std::move(merged);
+  added_.clear();
 }
 
 template <class Hook>
 void Engine::forEachLive(Hook hook) {
   sortComponents();
-  // Index loop: callbacks may add components (they run from the next frame on).
+  // Index loop: components added by callbacks wait in added_ until the next phase.
   for (std::size_t i = 0; i < ordered_.size(); ++i) {
     Component* component = ordered_[i];
     if (component->live_ && component->started_ && !component->destroyed_) hook(*component);
@@ -254,6 +259,7 @@ void Engine::runDestruction() {
   }
   if (due.empty() && graveyard_.empty()) return;
   std::erase_if(ordered_, [](const Component* c) { return c->destroyed_; });
+  std::erase_if(added_, [](const Component* c) { return c->destroyed_; });
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
   graveyard_.clear();
 }

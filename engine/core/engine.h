@@ -146,8 +146,8 @@ class Engine final : public World {
   int batchDepth_ = 0;  // while > 0, wake-ups wait so that execution order holds across a batch
   std::vector<Ref<Component>> pendingWakes_;
   std::vector<Ref<Component>> pendingStarts_;
-  std::vector<Component*> ordered_;
-  bool orderDirty_ = false;
+  std::vector<Component*> ordered_;  // by execution order, then creation
+  std::vector<Component*> added_;    // attached since the last phase began
   std::vector<std::unique_ptr<Component>> graveyard_;
 
   std::vector<Scheduled> routines_;
