@@ -29,8 +29,6 @@ struct JunctionScene : testing::TrafficScene {
         kill(*spawner);
       }
     });
-    // The points watch for cars only.
-    for (Point* point : engine.findAll<Point>(true)) point->layerMask = engine::layerBit(kCarLayer);
   }
   void gates() {
     engine::GameObject& object = engine.createObject("J");

@@ -212,7 +212,6 @@ class LevelBuilder {
       problem = problem_.text();
       return std::nullopt;
     }
-    for (Point* point : root_.getComponentsInChildren<Point>(true)) point->layerMask = engine::layerBit(kCarLayer);
     return LevelTemplate{root_.name(), std::move(prefab_), data, pedestrian_};
   }
 

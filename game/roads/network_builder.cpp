@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/physics/colliders.h"
+#include "engine/physics/physics.h"
 #include "engine/spline/spline.h"
 #include "game/building/runtime_road_creator.h"
 #include "game/roads/junction_point.h"
@@ -12,6 +13,7 @@
 #include "game/roads/road.h"
 #include "game/roads/route_controller.h"
 #include "game/traffic/car_spawner.h"
+#include "game/traffic/car_template.h"
 #include "game/traffic/target_pair.h"
 
 namespace jamless {
@@ -55,6 +57,9 @@ Point& LanePoint(engine::GameObject& road, const std::string& name, const glm::v
   point.direction = direction;
   point.splineIndex = splineIndex;
   point.spline = spline;
+  // Only cars: once the drawing tool switches this point's own collider on, a ray on every layer would meet it
+  // and the point would read busy for good.
+  point.layerMask = engine::layerBit(kCarLayer);
   return point;
 }
 

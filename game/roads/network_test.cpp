@@ -12,6 +12,7 @@
 #include "game/roads/network_fixture.h"
 #include "game/roads/route_controller.h"
 #include "game/traffic/car_controller.h"
+#include "game/traffic/car_template.h"
 
 namespace jamless {
 namespace {
@@ -45,7 +46,9 @@ class Network : public ::testing::Test {
     follower.setEnabled(false);
     auto& car = root.addComponent<CarControllerNew>();
     car.setEnabled(false);
-    root.createChild("Body").addComponent<engine::BoxCollider>().setSize({2, 2, 4});
+    engine::GameObject& body = root.createChild("Body");
+    body.setLayer(kCarLayer);  // where the car template puts its body
+    body.addComponent<engine::BoxCollider>().setSize({2, 2, 4});
     return car;
   }
 

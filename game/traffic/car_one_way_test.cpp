@@ -46,8 +46,6 @@ struct PlayerRoadScene : TrafficScene {
     branch = ThreeWay::road(net.a).backwardPoints[1];
     end = ThreeWay::road(net.b).forwardPoints[1];
     player = &NetworkBuilder(engine).playerRoad(*branch, *end, {At(30, -19), At(19, -19), At(19, -10)});
-    // As in the level templates, the points watch for cars only, not for their own colliders.
-    for (Point* point : {branch, end}) point->layerMask = engine::layerBit(kCarLayer);
     RouteController::instance->UpdateAllRoutes(*branch, *end);
   }
   // A car from A showing the body of its travel direction, as its spawner leaves it.
