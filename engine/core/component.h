@@ -1,7 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
@@ -24,7 +26,7 @@ class Component : public Object {
   ~Component() override = default;
 
   GameObject& gameObject() const { return *owner_; }
-  Transform& transform() const;
+  Transform& transform() const { return *transform_; }
   // The engine the component lives in; components inside a template have none.
   Engine* engine() const;
 
@@ -61,12 +63,19 @@ class Component : public Object {
 
   virtual std::unique_ptr<Component> clone() const = 0;
 
+  // The per-frame hooks a class overrides: the frame loop calls only those, so the many components that
+  // never act on their own (roads, markers, colliders) cost nothing per frame.
+  enum Hooks : std::uint8_t { kFrameHook = 1, kPhysicsStepHook = 2 };
+  virtual std::uint8_t hooks() const { return kFrameHook | kPhysicsStepHook; }
+
  private:
   friend class Engine;
   friend class GameObject;
   GameObject* owner_ = nullptr;
+  Transform* transform_ = nullptr;  // the owner's, kept here because it is read on every hot path
   std::uint64_t sequence_ = 0;
-  int order_ = 0;  // executionOrder(), read once when attached
+  int order_ = 0;           // executionOrder(), read once when attached
+  std::uint8_t hooks_ = 0;  // hooks(), likewise
   bool enabled_ = true;
   bool created_ = false;
   bool live_ = false;  // onEnable ran and onDisable has not
@@ -81,6 +90,12 @@ class ComponentOf : public Base {
   using Base::Base;
   std::unique_ptr<Component> clone() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+  // A hook Derived does not override is still Component's own, a member of Component.
+  std::uint8_t hooks() const override {
+    constexpr bool frame = !std::is_same_v<decltype(&Derived::onFrame), void (Component::*)()>;
+    constexpr bool step = !std::is_same_v<decltype(&Derived::onPhysicsStep), void (Component::*)()>;
+    return (frame ? Component::kFrameHook : 0) | (step ? Component::kPhysicsStepHook : 0);
   }
 };
 

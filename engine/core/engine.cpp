@@ -67,7 +67,8 @@ Engine::~Engine() {
 void Engine::componentAttached(Component& component) {
   if (dynamic_cast<Transform*>(&component)) return;
   component.order_ = component.executionOrder();
-  added_.push_back(&component);
+  component.hooks_ = component.hooks();
+  if (component.hooks_) added_.push_back(&component);
   wake(component);
 }
 
@@ -143,19 +144,24 @@ void Engine::sortComponents() {
   };
   std::erase_if(added_, [](const Component* c) { return c->destroyed_; });
   std::sort(added_.begin(), added_.end(), runsBefore);
-  std::vector<Component*> merged;
-  merged.reserve(ordered_.size() + added_.size());
-  std::merge(ordered_.begin(), ordered_.end(), added_.begin(), added_.end(), std::back_inserter(merged), runsBefore);
-  ordered_ = std::move(merged);
+  const auto mergeInto = [&](std::vector<Component*>& list, std::uint8_t hook) {
+    std::vector<Component*> merged;
+    merged.reserve(list.size() + added_.size());
+    std::merge(list.begin(), list.end(), added_.begin(), added_.end(), std::back_inserter(merged), runsBefore);
+    std::erase_if(merged, [hook](const Component* c) { return !(c->hooks_ & hook); });
+    list = std::move(merged);
+  };
+  mergeInto(framers_, Component::kFrameHook);
+  mergeInto(steppers_, Component::kPhysicsStepHook);
   added_.clear();
 }
 
 template <class Hook>
-void Engine::forEachLive(Hook hook) {
+void Engine::forEachLive(const std::vector<Component*>& list, Hook hook) {
   sortComponents();
   // Index loop: components added by callbacks wait in added_ until the next phase.
-  for (std::size_t i = 0; i < ordered_.size(); ++i) {
-    Component* component = ordered_[i];
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    Component* component = list[i];
     if (component->live_ && component->started_ && !component->destroyed_) hook(*component);
   }
 }
@@ -211,14 +217,14 @@ void Engine::runPhysicsSteps() {
   // The small slack keeps float steps from losing a step to rounding.
   while (time_.physicsTime_ + step <= time_.time_ + 1e-9) {
     time_.physicsTime_ += step;
-    forEachLive([](Component& c) { c.onPhysicsStep(); });
+    forEachLive(steppers_, [](Component& c) { c.onPhysicsStep(); });
     physics_->stepTriggers();
   }
   time_.inPhysicsStep_ = false;
 }
 
 void Engine::runFrameCallbacks() {
-  forEachLive([](Component& c) { c.onFrame(); });
+  forEachLive(framers_, [](Component& c) { c.onFrame(); });
 }
 
 void Engine::runRoutinesAndDelayedCalls() {
@@ -258,7 +264,8 @@ void Engine::runDestruction() {
     if (entry.component) destroyImmediate(*entry.component);
   }
   if (due.empty() && graveyard_.empty()) return;
-  std::erase_if(ordered_, [](const Component* c) { return c->destroyed_; });
+  std::erase_if(framers_, [](const Component* c) { return c->destroyed_; });
+  std::erase_if(steppers_, [](const Component* c) { return c->destroyed_; });
   std::erase_if(added_, [](const Component* c) { return c->destroyed_; });
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
   graveyard_.clear();
@@ -455,7 +462,8 @@ void Engine::invoke(Component& owner, std::string message, float delay) {
 }
 
 void Engine::cancelInvoke(const Component& owner, std::string_view message) {
-  std::erase_if(delayed_, [&](const Delayed& d) { return d.owner == &owner && !d.message.empty() && d.message == message; });
+  std::erase_if(delayed_,
+                [&](const Delayed& d) { return d.owner == &owner && !d.message.empty() && d.message == message; });
 }
 
 bool Engine::isInvoking(const Component& owner, std::string_view message) const {

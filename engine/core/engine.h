@@ -118,7 +118,7 @@ class Engine final : public World {
   void runDestruction();
   void sortComponents();
   template <class Hook>
-  void forEachLive(Hook hook);
+  void forEachLive(const std::vector<Component*>& list, Hook hook);
 
   void startRoutine(Component& owner, const Routine& routine);
   void stopRoutine(Component& owner, const Routine& routine);
@@ -146,8 +146,10 @@ class Engine final : public World {
   int batchDepth_ = 0;  // while > 0, wake-ups wait so that execution order holds across a batch
   std::vector<Ref<Component>> pendingWakes_;
   std::vector<Ref<Component>> pendingStarts_;
-  std::vector<Component*> ordered_;  // by execution order, then creation
-  std::vector<Component*> added_;    // attached since the last phase began
+  // Those with the hook, by execution order, then creation.
+  std::vector<Component*> framers_;
+  std::vector<Component*> steppers_;
+  std::vector<Component*> added_;  // attached since the last phase began
   std::vector<std::unique_ptr<Component>> graveyard_;
 
   std::vector<Scheduled> routines_;

@@ -89,6 +89,26 @@ TEST(Lifecycle, InactiveObjectIsCreatedOnFirstActivationAndStartsBeforeItsFirstF
   EXPECT_EQ(journal[2], "r:start");
 }
 
+// The frame loop calls only the hooks a class overrides; one inherited from a base between it and Component counts.
+class Ticking : public Component {
+ public:
+  void onPhysicsStep() override { ++steps; }
+  int steps = 0;
+};
+class Ticker : public ComponentOf<Ticker, Ticking> {
+ public:
+  void onFrame() override { ++frames; }
+  int frames = 0;
+};
+
+TEST(Lifecycle, HooksInheritedFromAnIntermediateBaseStillRun) {
+  Engine engine;
+  Ticker& ticker = engine.createObject("ticker").addComponent<Ticker>();
+  for (int i = 0; i < 5; ++i) engine.advance(0.02f);
+  EXPECT_EQ(ticker.frames, 5);
+  EXPECT_EQ(ticker.steps, 5);
+}
+
 TEST(Lifecycle, ExecutionOrderHoldsAcrossASceneLoadWhateverTheCreationOrder) {
   Engine engine;
   std::vector<std::string> journal;

@@ -7,6 +7,7 @@ namespace engine {
 GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {
   auto transform = std::make_unique<Transform>();
   transform->owner_ = this;
+  transform->transform_ = transform.get();
   transform_ = transform.get();
   components_.push_back(std::move(transform));
 }
@@ -47,6 +48,7 @@ GameObject& GameObject::createChild(std::string name) { return world_->createObj
 
 void GameObject::attach(std::unique_ptr<Component> component) {
   component->owner_ = this;
+  component->transform_ = transform_;
   component->sequence_ = world_->nextSequence_++;
   Component& attached = *component;
   components_.push_back(std::move(component));
