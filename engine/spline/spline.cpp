@@ -79,12 +79,13 @@ double Spline::percentOf(int index) const {
 // ---- samples ------------------------------------------------------------------------
 
 const std::vector<Spline::Segment>& Spline::segments() const {
-  if (dirty_ || transform().localToWorld() != builtFor_) build();
+  if (dirty_ || transform().poseStamp() != builtStamp_) build();
   return segments_;
 }
 
 void Spline::build() const {
-  builtFor_ = transform().localToWorld();
+  const glm::mat4 toWorld = transform().localToWorld();
+  builtStamp_ = transform().poseStamp();
   dirty_ = false;
   segments_.clear();
   samplePositions_.clear();
@@ -95,7 +96,7 @@ void Spline::build() const {
   std::vector<glm::vec3> world(static_cast<std::size_t>(n) + 2);
   for (int i = 0; i < n; ++i)
     world[static_cast<std::size_t>(i) + 1] =
-        glm::vec3(builtFor_ * glm::vec4(points_[static_cast<std::size_t>(i)].position, 1.0f));
+        glm::vec3(toWorld * glm::vec4(points_[static_cast<std::size_t>(i)].position, 1.0f));
   world.front() = 2.0f * world[1] - world[2];
   world.back() = 2.0f * world[static_cast<std::size_t>(n)] - world[static_cast<std::size_t>(n) - 1];
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -84,7 +85,7 @@ class Spline final : public ComponentOf<Spline> {
   std::vector<SplinePoint> points_;  // relative to the transform
 
   mutable bool dirty_ = true;
-  mutable glm::mat4 builtFor_{0.0f};  // the transform the samples were built for
+  mutable std::uint64_t builtStamp_ = 0;  // the transform's pose stamp the samples were built for
   mutable std::vector<Segment> segments_;
   mutable std::vector<glm::vec3> samplePositions_;
   mutable std::vector<float> sampleDistances_;  // cumulative arc length

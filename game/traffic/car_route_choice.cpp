@@ -222,21 +222,21 @@ const std::vector<engine::Ref<engine::Spline>>* CarControllerNew::GetWaitRoadSpl
   return found;
 }
 
-// Free when no car is on the first half of a conflicting way, at any junction point of the level.
+// Free when no car is on the first half of a conflicting way, at any junction point of the level. A way's spline
+// lies under the one junction point that lists it (the network builder makes them so), so that point is the only
+// one to look at: searching the whole level on every entry would make the traffic's cost grow with the map.
 bool CarControllerNew::isJunctionSuitable() const {
   const auto* waits = GetWaitRoadSplines();
-  if (!waits || waits->empty()) return true;
-  const auto entries = engine()->findWithTag("junctionPoint");
+  if (!waits) return true;
   for (const auto& wait : *waits) {
-    for (const engine::GameObject* entry : entries) {
-      const JunctionPoint* point = entry->getComponent<JunctionPoint>();
-      if (!point) continue;
-      for (const JunctionWays& way : point->junctionRoads) {
-        if (way.spline.get() != wait.get()) continue;
-        for (const auto& car : way.inCars) {
-          const CarControllerNew* crossing = car ? car->gameObject().getComponent<CarControllerNew>() : nullptr;
-          if (crossing && crossing->isInJunctionStep2) return false;
-        }
+    const JunctionPoint* point = wait ? wait->gameObject().getComponentInParent<JunctionPoint>() : nullptr;
+    if (!point || !point->gameObject().compareTag("junctionPoint") || !point->gameObject().activeInHierarchy())
+      continue;
+    for (const JunctionWays& way : point->junctionRoads) {
+      if (way.spline.get() != wait.get()) continue;
+      for (const auto& car : way.inCars) {
+        const CarControllerNew* crossing = car ? car->gameObject().getComponent<CarControllerNew>() : nullptr;
+        if (crossing && crossing->isInJunctionStep2) return false;
       }
     }
   }
