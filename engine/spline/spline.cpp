@@ -85,6 +85,7 @@ const std::vector<Spline::Segment>& Spline::segments() const {
 
 void Spline::build() const {
   const glm::mat4 toWorld = transform().localToWorld();
+  const glm::vec3 forward = transform().forward();
   builtStamp_ = transform().poseStamp();
   dirty_ = false;
   segments_.clear();
@@ -108,6 +109,7 @@ void Spline::build() const {
     segment.to = world[at + 1];
     segment.fromTangent = leavingTangent(world[at - 1], world[at], world[at + 1]);
     segment.toTangent = -leavingTangent(world[at + 2], world[at + 1], world[at]);
+    segment.chord = normalizedOr(segment.to - segment.from, forward);
     segment.fromNormal = normalizedOr(pointNormal(s), glm::vec3(0, 1, 0));
     segment.toNormal = normalizedOr(pointNormal(s + 1), glm::vec3(0, 1, 0));
     // The Bézier control polygon is never shorter than the arc, so it bounds the samples needed.
@@ -193,8 +195,7 @@ SplineSample Spline::evaluate(double percent) const {
   segments();
   const Location at = locate(percent);
   const Segment& segment = segments_[static_cast<std::size_t>(at.segment)];
-  const glm::vec3 chord = normalizedOr(segment.to - segment.from, transform().forward());
-  return {segment.position(at.t), normalizedOr(segment.derivative(at.t), chord),
+  return {segment.position(at.t), normalizedOr(segment.derivative(at.t), segment.chord),
           normalizedOr(glm::mix(segment.fromNormal, segment.toNormal, at.t), segment.fromNormal)};
 }
 

@@ -62,6 +62,7 @@ class Spline final : public ComponentOf<Spline> {
   // One segment of the curve in world space, as a cubic Hermite piece.
   struct Segment {
     glm::vec3 from, to, fromTangent, toTangent;
+    glm::vec3 chord;  // the direction from `from` to `to`, where the derivative vanishes
     glm::vec3 fromNormal, toNormal;
     int firstSample;  // its samples are firstSample … firstSample + samples
     int samples;
