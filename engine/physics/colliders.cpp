@@ -1,6 +1,7 @@
 #include "engine/physics/colliders.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -63,11 +64,8 @@ void Collider::onDisable() {
 
 void Collider::refresh() {
   const Transform& pose = transform();
-  poseStamp_ = pose.poseStamp();
   rebuild(Pose{pose.position(), pose.rotation(), pose.lossyScale()});
 }
-
-bool Collider::moved() const { return transform().poseStamp() != poseStamp_; }
 
 void Collider::shapeChanged() {
   if (physics_) physics_->refresh(*this);
@@ -76,6 +74,14 @@ void Collider::shapeChanged() {
 RaycastHit Collider::hitAt(const Ray& ray, const SurfaceHit& surface) {
   return {ray.at(surface.distance), surface.distance, surface.normal, this, &hitObject()};
 }
+
+namespace {
+std::atomic<std::uint64_t> bodyChanges{0};
+}  // namespace
+
+std::uint64_t PhysicsBody::changes() { return bodyChanges.load(std::memory_order_relaxed); }
+
+void PhysicsBody::changed() { bodyChanges.fetch_add(1, std::memory_order_relaxed); }
 
 // ---- shapes ----------------------------------------------------------------------
 

@@ -65,19 +65,32 @@ class Collider : public Component {
 
  private:
   friend class Physics;
+  // Rebuilds the shape for the transform's pose now.
   void refresh();
-  // Whether the transform, or one above it, changed since the last refresh.
-  bool moved() const;
   RaycastHit hitAt(const Ray& ray, const SurfaceHit& surface);
 
   Physics* physics_ = nullptr;  // set while registered
   std::uint32_t slot_ = 0;
-  std::uint64_t poseStamp_ = 0;  // the transform's when the shape was last built; none yet
 };
 
 // Marks the object that stands for all colliders below it: a hit on any of them reports this object, and
 // its components hear their trigger events.
-class PhysicsBody final : public ComponentOf<PhysicsBody> {};
+class PhysicsBody final : public ComponentOf<PhysicsBody> {
+ public:
+  PhysicsBody() { changed(); }
+  PhysicsBody(const PhysicsBody& other) : ComponentOf(other) { changed(); }
+  ~PhysicsBody() override { changed(); }
+  void onEnable() override { changed(); }
+  void onDisable() override { changed(); }
+
+  // Grows whenever a body anywhere comes, goes, or is switched on or off, so that a collider's hitObject()
+  // found at one count holds while the count and the collider's transform chain stay the same. (A body on an
+  // inactive object changes its flag without a call, but no collider below it takes part then.)
+  static std::uint64_t changes();
+
+ private:
+  static void changed();
+};
 
 class BoxCollider final : public ComponentOf<BoxCollider, Collider> {
  public:

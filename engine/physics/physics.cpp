@@ -53,7 +53,10 @@ void Physics::add(Collider& collider) {
     slot = freeSlots_.back();
     freeSlots_.pop_back();
   }
-  entries_[slot] = Entry{&collider, {}, Place::Nowhere, {}, 0};
+  Entry& entry = entries_[slot] = Entry{};
+  entry.trigger = collider.isTrigger;
+  entry.sequence = collider.sequence();
+  entry.collider = &collider;
   collider.physics_ = this;
   collider.slot_ = slot;
   refresh(collider);
@@ -76,14 +79,33 @@ void Physics::remove(Collider& collider, bool announceExits) {
     for (const auto& [first, second] : ended) announce(first, second, false);
 }
 
-void Physics::refresh(Collider& collider) {
-  collider.refresh();
-  place(collider.slot_);
+void Physics::refresh(Collider& collider) { refresh(collider.slot_, collider.transform().poseStamp()); }
+
+void Physics::refresh(std::uint32_t slot, std::uint64_t poseStamp) {
+  Entry& entry = entries_[slot];
+  entry.collider->refresh();
+  entry.poseStamp = poseStamp;
+  // A new root changes the pose stamp, so the root read here holds until the next refresh.
+  entry.root = &rootOf(entry.collider->transform());
+  entry.body = nullptr;
+  entry.firstStep = steps_ + 1;
+  place(slot);
 }
 
 void Physics::syncTransforms() {
-  for (const Entry& entry : entries_)
-    if (entry.collider && entry.collider->moved()) refresh(*entry.collider);
+  triggers_.clear();
+  for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
+    Entry& entry = entries_[slot];
+    if (!entry.collider) continue;
+    const std::uint64_t poseStamp = entry.collider->transform().poseStamp();
+    if (poseStamp != entry.poseStamp) refresh(slot, poseStamp);
+    // The flag may change at any time; it is read here, where the collider is at hand anyway.
+    if (entry.trigger != entry.collider->isTrigger) {
+      entry.trigger = entry.collider->isTrigger;
+      entry.firstStep = steps_ + 1;
+    }
+    if (entry.trigger && entry.place != Place::Nowhere) triggers_.push_back(slot);
+  }
 }
 
 void Physics::place(std::uint32_t slot) {
@@ -115,6 +137,15 @@ std::uint32_t Physics::nextMark() {
     mark_ = 1;
   }
   return mark_;
+}
+
+GameObject& Physics::bodyOf(Entry& entry) {
+  const std::uint64_t changes = PhysicsBody::changes();
+  if (!entry.body || entry.bodyChanges != changes) {
+    entry.body = &entry.collider->hitObject();
+    entry.bodyChanges = changes;
+  }
+  return *entry.body;
 }
 
 // ---- ray casts -------------------------------------------------------------------
@@ -176,34 +207,40 @@ std::vector<RaycastHit> Physics::raycastAll(const glm::vec3& origin, const glm::
 
 // ---- triggers --------------------------------------------------------------------
 
-std::vector<Physics::Contact> Physics::findContacts() {
-  std::vector<Contact> found;
-  for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
-    const Entry& entry = entries_[slot];
-    if (!entry.collider || !entry.collider->isTrigger || entry.place == Place::Nowhere) continue;
+void Physics::findContacts() {
+  const std::uint64_t step = ++steps_;
+  found_.clear();
+  // Synced just before, so the trigger list and every entry's copies are current.
+  for (std::uint32_t slot : triggers_) {
+    Entry& entry = entries_[slot];
     Collider& trigger = *entry.collider;
-    const Transform& triggerRoot = rootOf(trigger.transform());
-    GameObject* triggerBody = nullptr;
+    // Every placed trigger is searched at every step, so one whose volume and flag stayed has the list of the
+    // last step.
+    const bool triggerStayed = entry.firstStep < step;
+    touchedBefore_.swap(entry.touching);
+    entry.touching.clear();
     const std::uint32_t mark = nextMark();
-    entries_[slot].mark = mark;
+    entry.mark = mark;
     const auto consider = [&](std::uint32_t other) {
       Entry& candidate = entries_[other];
       if (candidate.mark == mark || candidate.place == Place::Nowhere) return;
       candidate.mark = mark;
       if (!entry.bounds.overlaps(candidate.bounds)) return;
-      Collider& collider = *candidate.collider;
       // A pair of triggers is found from the earlier one.
-      if (collider.isTrigger && collider.sequence() < trigger.sequence()) return;
-      if (!overlap(trigger.volume_, collider.volume_)) return;
+      if (candidate.trigger && candidate.sequence < entry.sequence) return;
+      Collider& collider = *candidate.collider;
+      // Two volumes that stayed overlap as they did at the last step.
+      const bool touches = triggerStayed && candidate.firstStep < step
+                               ? std::find(touchedBefore_.begin(), touchedBefore_.end(), other) != touchedBefore_.end()
+                               : overlap(trigger.volume_, collider.volume_);
+      if (!touches) return;
+      entry.touching.push_back(other);
       // One body lies under one root, so colliders under different roots need no body search.
-      if (&rootOf(collider.transform()) == &triggerRoot) {
-        if (!triggerBody) triggerBody = &trigger.hitObject();
-        if (triggerBody == &collider.hitObject()) return;
-      }
-      Collider* first = &trigger;
-      Collider* second = &collider;
-      if (first->sequence() > second->sequence()) std::swap(first, second);
-      found.push_back({first, second, {first->sequence(), second->sequence()}, false});
+      if (candidate.root == entry.root && &bodyOf(entry) == &bodyOf(candidate)) return;
+      if (entry.sequence < candidate.sequence)
+        found_.push_back({&trigger, &collider, {entry.sequence, candidate.sequence}, false});
+      else
+        found_.push_back({&collider, &trigger, {candidate.sequence, entry.sequence}, false});
     };
     if (entry.place == Place::Everywhere) {
       for (std::uint32_t other = 0; other < entries_.size(); ++other)
@@ -213,13 +250,12 @@ std::vector<Physics::Contact> Physics::findContacts() {
       grid_.forEachSlot(entry.span, consider);
     }
   }
-  std::sort(found.begin(), found.end());
-  return found;
+  std::sort(found_.begin(), found_.end());
 }
 
 void Physics::stepTriggers() {
   syncTransforms();
-  std::vector<Contact> now = findContacts();
+  findContacts();
 
   std::vector<std::pair<Ref<Collider>, Ref<Collider>>> exits;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> enters;
@@ -227,7 +263,7 @@ void Physics::stepTriggers() {
   const auto ended = [&](const Contact& contact) {
     if (contact.announced) exits.emplace_back(contact.first, contact.second);
   };
-  for (Contact& contact : now) {
+  for (Contact& contact : found_) {
     for (; before != contacts_.end() && *before < contact; ++before) ended(*before);
     const bool known = before != contacts_.end() && before->order == contact.order;
     contact.announced = known && before->announced;
@@ -235,7 +271,7 @@ void Physics::stepTriggers() {
     if (!contact.announced) enters.push_back(contact.order);
   }
   for (; before != contacts_.end(); ++before) ended(*before);
-  contacts_ = std::move(now);
+  contacts_.swap(found_);
 
   for (const auto& [first, second] : exits) announce(first, second, false);
   // A handler may have ended a pair before its enter came up; such a pair is not announced.

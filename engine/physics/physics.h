@@ -66,13 +66,24 @@ class Physics {
  private:
   friend class Collider;
 
-  enum class Place { Nowhere, Grid, Everywhere };
+  enum class Place : std::uint8_t { Nowhere, Grid, Everywhere };
+  // What searches read of a collider, kept here so that they rarely touch the collider itself; the fields
+  // every candidate reads come first.
   struct Entry {
-    Collider* collider = nullptr;  // none in a free slot
-    Aabb bounds;                   // the collider's, kept here so that searches rarely touch the collider
-    Place place = Place::Nowhere;
-    CellGrid::Span span;
     std::uint32_t mark = 0;  // the last search that met it
+    Place place = Place::Nowhere;
+    bool trigger = false;  // isTrigger as of the last sync
+    Aabb bounds;
+    std::uint64_t sequence = 0;
+    std::uint64_t firstStep = 0;      // the first trigger step that saw its current volume and flag
+    const Transform* root = nullptr;  // the top of its transform chain
+    Collider* collider = nullptr;     // none in a free slot
+    std::uint64_t poseStamp = 0;      // its transform's when the shape was last built
+    CellGrid::Span span;
+    GameObject* body = nullptr;  // its hitObject() when PhysicsBody::changes() was bodyChanges; none yet
+    std::uint64_t bodyChanges = 0;
+    // For a trigger: the slots of the colliders its volume overlapped at the last step.
+    std::vector<std::uint32_t> touching;
   };
   // A pair with a trigger, the earlier created first.
   struct Contact {
@@ -86,22 +97,33 @@ class Physics {
   void add(Collider& collider);
   void remove(Collider& collider, bool announceExits);
   void refresh(Collider& collider);
+  // Rebuilds the shape for the pose that the transform has at `poseStamp`.
+  void refresh(std::uint32_t slot, std::uint64_t poseStamp);
   void place(std::uint32_t slot);
   void unplace(Entry& entry, std::uint32_t slot);
   std::uint32_t nextMark();
+  // The entry's hitObject(), found again only after it moved or a body changed.
+  GameObject& bodyOf(Entry& entry);
 
   template <class Offer>
   void search(const Ray& ray, const float& limit, std::uint32_t layerMask, Offer offer);
-  std::vector<Contact> findContacts();
+  // Fills found_, sorted.
+  void findContacts();
   void announce(const Ref<Collider>& first, const Ref<Collider>& second, bool enter);
 
   std::vector<Entry> entries_;
   std::vector<std::uint32_t> freeSlots_;
   // Slots too large for the grid, met by every search.
   std::vector<std::uint32_t> everywhere_;
+  // The slots of the placed triggers as of the last sync, in slot order.
+  std::vector<std::uint32_t> triggers_;
   CellGrid grid_;
   std::uint32_t mark_ = 0;
+  std::uint64_t steps_ = 0;        // trigger steps so far
   std::vector<Contact> contacts_;  // sorted
+  // Scratch buffers of the trigger step, kept for their capacity.
+  std::vector<Contact> found_;
+  std::vector<std::uint32_t> touchedBefore_;
 };
 
 }  // namespace engine

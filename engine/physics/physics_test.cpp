@@ -443,6 +443,48 @@ TEST_F(Triggers, PairTwoTriggersOnceAndNeverPartsOfOneBody) {
   EXPECT_EQ(step(), (Lines{"car: enter other", "other: enter bumper"}));
 }
 
+TEST_F(Triggers, FollowTheTriggerFlagOfAStillCollider) {
+  GameObject& plain = makeObject(engine, "plain", {10, 0, 1});
+  plain.addComponent<Listener>(&journal);
+  Collider& collider = sphere(plain);  // overlaps the car's ball, neither a trigger
+  EXPECT_EQ(step(), Lines{});
+  collider.isTrigger = true;
+  EXPECT_EQ(step(), (Lines{"body: enter plain", "car: enter plain", "plain: enter body"}));
+  EXPECT_EQ(step(), Lines{});
+  collider.isTrigger = false;
+  EXPECT_EQ(step(), (Lines{"body: exit plain", "car: exit plain", "plain: exit body"}));
+  EXPECT_EQ(step(), Lines{});
+}
+
+TEST_F(Triggers, KeepAStillPairUntilAShapeChangesOrASideLeaves) {
+  car.transform().setPosition({2.9f, 0, 0});
+  EXPECT_EQ(step(), (Lines{"zone: enter body", "body: enter zone", "car: enter zone"}));
+  EXPECT_EQ(step(), Lines{});
+  auto& ball = *body.getComponent<SphereCollider>();
+  ball.setRadius(0.5f);  // now reaches 2.4, short of the zone
+  EXPECT_EQ(step(), (Lines{"zone: exit body", "body: exit zone", "car: exit zone"}));
+  EXPECT_EQ(step(), Lines{});
+  ball.setRadius(1);
+  EXPECT_EQ(step(), (Lines{"zone: enter body", "body: enter zone", "car: enter zone"}));
+  zone.getComponent<Collider>()->setEnabled(false);
+  EXPECT_EQ(journal, (Lines{"zone: exit body", "body: exit zone", "car: exit zone"}));
+  EXPECT_EQ(step(), Lines{});
+}
+
+TEST_F(Triggers, PairPartsOfOneCarOnceNoBodyHoldsBoth) {
+  GameObject& bumper = makeObject(engine, "bumper", {10, 0, 1}, &car);
+  bumper.addComponent<Listener>(&journal);
+  sphere(bumper).isTrigger = true;  // overlaps the car's own ball
+  EXPECT_EQ(step(), Lines{});
+  auto& carBody = *car.getComponent<PhysicsBody>();
+  carBody.setEnabled(false);
+  EXPECT_EQ(step(), (Lines{"body: enter bumper", "bumper: enter body"}));
+  carBody.setEnabled(true);
+  EXPECT_EQ(step(), (Lines{"body: exit bumper", "car: exit bumper", "bumper: exit body", "car: exit body"}));
+  body.addComponent<PhysicsBody>();  // the ball's own body, nearer than the car's
+  EXPECT_EQ(step(), (Lines{"body: enter bumper", "bumper: enter body", "car: enter body"}));
+}
+
 TEST_F(Triggers, NeverPairCollidersOfOneObjectWithoutABody) {
   sphere(zone);  // inside the zone's own trigger
   EXPECT_EQ(step(), Lines{});
