@@ -10,8 +10,11 @@ std::int64_t CellGrid::Span::cellCount() const {
 }
 
 glm::ivec3 CellGrid::cellOf(const glm::vec3& point) const {
-  const glm::vec3 cell = glm::clamp(glm::floor(point / cellSize_), glm::vec3(-kLimit), glm::vec3(kLimit));
-  return glm::ivec3(cell);
+  // Clamped first, so that the conversion is safe; it rounds toward zero, which a step down turns into floor
+  // for negative fractions, at a fraction of std::floor's cost.
+  const glm::vec3 cell = glm::clamp(point / cellSize_, glm::vec3(-kLimit), glm::vec3(kLimit));
+  const glm::ivec3 truncated(cell);
+  return truncated - glm::ivec3(glm::lessThan(cell, glm::vec3(truncated)));
 }
 
 std::uint64_t CellGrid::key(const glm::ivec3& cell) {
