@@ -94,6 +94,13 @@ float segmentBoxDistance2(const glm::vec3& a, const glm::vec3& b, const Obb& box
 
 // Separating-axis test over the 15 candidate axes (Ericson, 4.4.1).
 bool boxesOverlap(const Obb& a, const Obb& b) {
+  const glm::vec3 offset = b.center - a.center;
+  const float t[3] = {glm::dot(offset, a.axes[0]), glm::dot(offset, a.axes[1]), glm::dot(offset, a.axes[2])};
+  const glm::vec3& ea = a.halfSize;
+  const glm::vec3& eb = b.halfSize;
+  // With b's centre inside a no axis can separate them, and the full test says so too: its rounding stays
+  // well below the slack, which adds a millionth of a's size to every axis but a's own.
+  if (std::abs(t[0]) <= ea[0] && std::abs(t[1]) <= ea[1] && std::abs(t[2]) <= ea[2]) return true;
   // The small slack keeps near-parallel edges from producing a null cross-product axis.
   constexpr float kSlack = 1e-6f;
   float r[3][3];
@@ -104,10 +111,6 @@ bool boxesOverlap(const Obb& a, const Obb& b) {
       absR[i][j] = std::abs(r[i][j]) + kSlack;
     }
   }
-  const glm::vec3 offset = b.center - a.center;
-  const float t[3] = {glm::dot(offset, a.axes[0]), glm::dot(offset, a.axes[1]), glm::dot(offset, a.axes[2])};
-  const glm::vec3& ea = a.halfSize;
-  const glm::vec3& eb = b.halfSize;
   for (int i = 0; i < 3; ++i) {
     const float rb = eb[0] * absR[i][0] + eb[1] * absR[i][1] + eb[2] * absR[i][2];
     if (std::abs(t[i]) > ea[i] + rb) return false;

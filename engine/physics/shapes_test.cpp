@@ -40,6 +40,8 @@ TEST(Overlap, IsExactForEveryPairOfKinds) {
       {"turned box corner short", box({0, 0, 0}, half), box({1.22f, 0, 0}, half, 45), false},
       {"turned boxes side by side", box({0, 0, 0}, half, 45), box({0.72f, 0, 0.72f}, half, 45), false},
       {"turned boxes touching", box({0, 0, 0}, half, 45), box({0.7f, 0, 0.7f}, half, 45), true},
+      {"small box with its centre inside", box({0, 0, 0}, {3, 1, 3}, 30), box({2.5f, 0, 0}, half, 10), true},
+      {"point on a box face", box({0, 0, 0}, half, 45), box({0.5f * glm::sqrt(2.0f), 0, 0}, {0, 0, 0}), true},
       {"ball at box corner", box({0, 0, 0}, unit), ball({1.3f, 1.3f, 0}, 0.5f), true},
       {"ball off box corner", box({0, 0, 0}, unit), ball({1.4f, 1.4f, 0}, 0.5f), false},
       {"ball inside box", ball({0.2f, 0, 0}, 0.1f), box({0, 0, 0}, unit), true},
