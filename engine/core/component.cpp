@@ -7,8 +7,6 @@ namespace engine {
 // A copy keeps the settings, not the place in a scene or the lifecycle progress.
 Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
 
-Engine* Component::engine() const { return owner_ ? owner_->engine() : nullptr; }
-
 bool Component::isActiveAndEnabled() const {
   return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy();
 }

@@ -28,7 +28,7 @@ class Component : public Object {
   GameObject& gameObject() const { return *owner_; }
   Transform& transform() const { return *transform_; }
   // The engine the component lives in; components inside a template have none.
-  Engine* engine() const;
+  Engine* engine() const { return engine_; }
 
   bool enabled() const { return enabled_; }
   void setEnabled(bool enabled);
@@ -72,7 +72,9 @@ class Component : public Object {
   friend class Engine;
   friend class GameObject;
   GameObject* owner_ = nullptr;
-  Transform* transform_ = nullptr;  // the owner's, kept here because it is read on every hot path
+  // The owner's transform and engine, kept here because they are read on every hot path.
+  Transform* transform_ = nullptr;
+  Engine* engine_ = nullptr;
   std::uint64_t sequence_ = 0;
   int order_ = 0;           // executionOrder(), read once when attached
   std::uint8_t hooks_ = 0;  // hooks(), likewise

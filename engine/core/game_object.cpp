@@ -8,6 +8,7 @@ GameObject::GameObject(World& world, std::string name) : world_(&world), name_(s
   auto transform = std::make_unique<Transform>();
   transform->owner_ = this;
   transform->transform_ = transform.get();
+  transform->engine_ = world.engine();
   transform_ = transform.get();
   components_.push_back(std::move(transform));
 }
@@ -49,6 +50,7 @@ GameObject& GameObject::createChild(std::string name) { return world_->createObj
 void GameObject::attach(std::unique_ptr<Component> component) {
   component->owner_ = this;
   component->transform_ = transform_;
+  component->engine_ = world_->engine();
   component->sequence_ = world_->nextSequence_++;
   Component& attached = *component;
   components_.push_back(std::move(component));
