@@ -207,8 +207,7 @@ std::vector<RaycastHit> Physics::raycastAll(const glm::vec3& origin, const glm::
 
 // ---- triggers --------------------------------------------------------------------
 
-void Physics::findContacts() {
-  const std::uint64_t step = ++steps_;
+void Physics::findContacts(std::uint64_t step, bool bodiesStayed) {
   found_.clear();
   // Synced just before, so the trigger list and every entry's copies are current.
   for (std::uint32_t slot : triggers_) {
@@ -230,17 +229,20 @@ void Physics::findContacts() {
       if (candidate.trigger && candidate.sequence < entry.sequence) return;
       Collider& collider = *candidate.collider;
       // Two volumes that stayed overlap as they did at the last step.
-      const bool touches = triggerStayed && candidate.firstStep < step
+      const bool pairStayed = triggerStayed && candidate.firstStep < step;
+      const bool touches = pairStayed
                                ? std::find(touchedBefore_.begin(), touchedBefore_.end(), other) != touchedBefore_.end()
                                : overlap(trigger.volume_, collider.volume_);
       if (!touches) return;
       entry.touching.push_back(other);
+      // So does the contact of such a pair under bodies that stayed too, and stepTriggers keeps it.
+      if (pairStayed && bodiesStayed) return;
       // One body lies under one root, so colliders under different roots need no body search.
       if (candidate.root == entry.root && &bodyOf(entry) == &bodyOf(candidate)) return;
       if (entry.sequence < candidate.sequence)
-        found_.push_back({&trigger, &collider, {entry.sequence, candidate.sequence}, false});
+        found_.push_back({&trigger, &collider, {entry.sequence, candidate.sequence}, {slot, other}, false});
       else
-        found_.push_back({&collider, &trigger, {candidate.sequence, entry.sequence}, false});
+        found_.push_back({&collider, &trigger, {candidate.sequence, entry.sequence}, {other, slot}, false});
     };
     if (entry.place == Place::Everywhere) {
       for (std::uint32_t other = 0; other < entries_.size(); ++other)
@@ -255,32 +257,46 @@ void Physics::findContacts() {
 
 void Physics::stepTriggers() {
   syncTransforms();
-  findContacts();
+  const std::uint64_t step = ++steps_;
+  const std::uint64_t bodyChanges = PhysicsBody::changes();
+  const bool bodiesStayed = std::exchange(bodyChanges_, bodyChanges) == bodyChanges;
+  findContacts(step, bodiesStayed);
 
+  // The contacts found now are those of pairs that changed; the others stay as they were.
+  const auto stayed = [&](const Contact& contact) {
+    return bodiesStayed && entries_[contact.slots.first].firstStep < step &&
+           entries_[contact.slots.second].firstStep < step;
+  };
   std::vector<std::pair<Ref<Collider>, Ref<Collider>>> exits;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> enters;
-  auto before = contacts_.begin();
-  const auto ended = [&](const Contact& contact) {
-    if (contact.announced) exits.emplace_back(contact.first, contact.second);
-  };
-  for (Contact& contact : found_) {
-    for (; before != contacts_.end() && *before < contact; ++before) ended(*before);
-    const bool known = before != contacts_.end() && before->order == contact.order;
-    contact.announced = known && before->announced;
-    if (known) ++before;
+  merged_.clear();
+  const auto keep = [&](const Contact& contact) {
+    merged_.push_back(contact);
     if (!contact.announced) enters.push_back(contact.order);
+  };
+  auto found = found_.begin();
+  for (const Contact& contact : contacts_) {
+    for (; found != found_.end() && *found < contact; ++found) keep(*found);
+    if (found != found_.end() && found->order == contact.order) {
+      keep(contact);
+      ++found;
+    } else if (stayed(contact)) {
+      keep(contact);
+    } else if (contact.announced) {
+      exits.emplace_back(contact.first, contact.second);
+    }
   }
-  for (; before != contacts_.end(); ++before) ended(*before);
-  contacts_.swap(found_);
+  for (; found != found_.end(); ++found) keep(*found);
+  contacts_.swap(merged_);
 
   for (const auto& [first, second] : exits) announce(first, second, false);
   // A handler may have ended a pair before its enter came up; such a pair is not announced.
   for (const auto& order : enters) {
-    const auto found = std::lower_bound(contacts_.begin(), contacts_.end(), order,
-                                        [](const Contact& contact, const auto& key) { return contact.order < key; });
-    if (found == contacts_.end() || found->order != order || found->announced) continue;
-    found->announced = true;
-    announce(found->first, found->second, true);
+    const auto contact = std::lower_bound(contacts_.begin(), contacts_.end(), order,
+                                          [](const Contact& c, const auto& key) { return c.order < key; });
+    if (contact == contacts_.end() || contact->order != order || contact->announced) continue;
+    contact->announced = true;
+    announce(contact->first, contact->second, true);
   }
 }
 

@@ -90,7 +90,8 @@ class Physics {
     Collider* first;
     Collider* second;
     std::pair<std::uint64_t, std::uint64_t> order;  // their creation numbers
-    bool announced;                                 // its enter was delivered, so it owes an exit
+    std::pair<std::uint32_t, std::uint32_t> slots;
+    bool announced;  // its enter was delivered, so it owes an exit
     bool operator<(const Contact& other) const { return order < other.order; }
   };
 
@@ -107,8 +108,9 @@ class Physics {
 
   template <class Offer>
   void search(const Ray& ray, const float& limit, std::uint32_t layerMask, Offer offer);
-  // Fills found_, sorted.
-  void findContacts();
+  // Fills found_ with the contacts of the pairs with a side whose volume, flag or body may have changed since
+  // the last step, sorted.
+  void findContacts(std::uint64_t step, bool bodiesStayed);
   void announce(const Ref<Collider>& first, const Ref<Collider>& second, bool enter);
 
   std::vector<Entry> entries_;
@@ -120,9 +122,11 @@ class Physics {
   CellGrid grid_;
   std::uint32_t mark_ = 0;
   std::uint64_t steps_ = 0;        // trigger steps so far
+  std::uint64_t bodyChanges_ = 0;  // PhysicsBody::changes() at the last step
   std::vector<Contact> contacts_;  // sorted
   // Scratch buffers of the trigger step, kept for their capacity.
   std::vector<Contact> found_;
+  std::vector<Contact> merged_;
   std::vector<std::uint32_t> touchedBefore_;
 };
 
