@@ -67,18 +67,18 @@ class Physics {
   friend class Collider;
 
   enum class Place : std::uint8_t { Nowhere, Grid, Everywhere };
-  // What searches read of a collider, kept here so that they rarely touch the collider itself; the fields
-  // every candidate reads come first.
-  struct Entry {
+  // What searches read of a collider, kept here so that they rarely touch the collider itself. The fields
+  // that every candidate and every sync read fill the first 64 bytes.
+  struct alignas(64) Entry {
     std::uint32_t mark = 0;  // the last search that met it
     Place place = Place::Nowhere;
     bool trigger = false;  // isTrigger as of the last sync
     Aabb bounds;
     std::uint64_t sequence = 0;
     std::uint64_t firstStep = 0;      // the first trigger step that saw its current volume and flag
-    const Transform* root = nullptr;  // the top of its transform chain
     Collider* collider = nullptr;     // none in a free slot
     std::uint64_t poseStamp = 0;      // its transform's when the shape was last built
+    const Transform* root = nullptr;  // the top of its transform chain
     CellGrid::Span span;
     GameObject* body = nullptr;  // its hitObject() when PhysicsBody::changes() was bodyChanges; none yet
     std::uint64_t bodyChanges = 0;
