@@ -85,6 +85,7 @@ TEST(Raycast, MeetsEachShapeWhereItsSurfaceIs) {
   const Case cases[] = {
       {"box", cube, {}, one, {}, kForward, 9, {0, 0, -1}},
       {"box from above", cube, {}, one, {0, 5, 10}, {0, -1, 0}, 4, {0, 1, 0}},
+      {"box from its face", cube, {}, one, {0, 0, 9}, kForward, 0, {0, 0, -1}},
       {"turned box", slab, {0, 90, 0}, one, {}, kForward, 8, {0, 0, -1}},
       {"scaled box", unitCube, {}, {2, 2, 2}, {}, kForward, 9, {0, 0, -1}},
       {"sphere off centre", offCentreBall, {}, one, {}, kForward, 9.5f, {0, 0, -1}},

@@ -193,6 +193,8 @@ bool overlap(const Volume& first, const Volume& second) {
 std::optional<SurfaceHit> raycast(const Ray& ray, const Obb& box) {
   const glm::mat3 toLocal = glm::transpose(box.axes);
   const glm::vec3 origin = toLocal * (ray.origin - box.center);
+  // Strictly inside, every slab below would start behind the origin; a car's ray starts inside its own body.
+  if (glm::all(glm::lessThan(glm::abs(origin), box.halfSize))) return std::nullopt;
   const glm::vec3 direction = toLocal * ray.direction;
   float enter = -kInfinity;
   float exit = kInfinity;
