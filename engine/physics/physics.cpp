@@ -87,7 +87,6 @@ void Physics::refresh(std::uint32_t slot, std::uint64_t poseStamp) {
   entry.poseStamp = poseStamp;
   // A new root changes the pose stamp, so the root read here holds until the next refresh.
   entry.root = &rootOf(entry.collider->transform());
-  entry.body = nullptr;
   entry.firstStep = steps_ + 1;
   place(slot);
 }
@@ -137,15 +136,6 @@ std::uint32_t Physics::nextMark() {
     mark_ = 1;
   }
   return mark_;
-}
-
-GameObject& Physics::bodyOf(Entry& entry) {
-  const std::uint64_t changes = PhysicsBody::changes();
-  if (!entry.body || entry.bodyChanges != changes) {
-    entry.body = &entry.collider->hitObject();
-    entry.bodyChanges = changes;
-  }
-  return *entry.body;
 }
 
 // ---- ray casts -------------------------------------------------------------------
@@ -218,6 +208,7 @@ void Physics::findContacts(std::uint64_t step, bool bodiesStayed) {
     const bool triggerStayed = entry.firstStep < step;
     touchedBefore_.swap(entry.touching);
     entry.touching.clear();
+    GameObject* triggerBody = nullptr;
     const std::uint32_t mark = nextMark();
     entry.mark = mark;
     const auto consider = [&](std::uint32_t other) {
@@ -238,7 +229,10 @@ void Physics::findContacts(std::uint64_t step, bool bodiesStayed) {
       // So does the contact of such a pair under bodies that stayed too, and stepTriggers keeps it.
       if (pairStayed && bodiesStayed) return;
       // One body lies under one root, so colliders under different roots need no body search.
-      if (candidate.root == entry.root && &bodyOf(entry) == &bodyOf(candidate)) return;
+      if (candidate.root == entry.root) {
+        if (!triggerBody) triggerBody = &trigger.hitObject();
+        if (triggerBody == &collider.hitObject()) return;
+      }
       if (entry.sequence < candidate.sequence)
         found_.push_back({&trigger, &collider, {entry.sequence, candidate.sequence}, {slot, other}, false});
       else

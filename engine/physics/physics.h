@@ -80,8 +80,6 @@ class Physics {
     std::uint64_t poseStamp = 0;      // its transform's when the shape was last built
     const Transform* root = nullptr;  // the top of its transform chain
     CellGrid::Span span;
-    GameObject* body = nullptr;  // its hitObject() when PhysicsBody::changes() was bodyChanges; none yet
-    std::uint64_t bodyChanges = 0;
     // For a trigger: the slots of the colliders its volume overlapped at the last step.
     std::vector<std::uint32_t> touching;
   };
@@ -103,8 +101,6 @@ class Physics {
   void place(std::uint32_t slot);
   void unplace(Entry& entry, std::uint32_t slot);
   std::uint32_t nextMark();
-  // The entry's hitObject(), found again only after it moved or a body changed.
-  GameObject& bodyOf(Entry& entry);
 
   template <class Offer>
   void search(const Ray& ray, const float& limit, std::uint32_t layerMask, Offer offer);

@@ -143,11 +143,6 @@ std::optional<Ray> Ray::from(const glm::vec3& origin, const glm::vec3& direction
 
 bool Aabb::valid() const { return finite(min) && finite(max) && min.x <= max.x && min.y <= max.y && min.z <= max.z; }
 
-bool Aabb::overlaps(const Aabb& other) const {
-  return min.x <= other.max.x && other.min.x <= max.x && min.y <= other.max.y && other.min.y <= max.y &&
-         min.z <= other.max.z && other.min.z <= max.z;
-}
-
 bool Aabb::clip(const Ray& ray, float maxDistance, float& enter, float& exit) const {
   enter = 0.0f;
   exit = maxDistance;

@@ -22,7 +22,10 @@ struct Aabb {
 
   // Finite and not empty.
   bool valid() const;
-  bool overlaps(const Aabb& other) const;
+  bool overlaps(const Aabb& other) const {
+    return min.x <= other.max.x && other.min.x <= max.x && min.y <= other.max.y && other.min.y <= max.y &&
+           min.z <= other.max.z && other.min.z <= max.z;
+  }
   // The stretch [enter, exit] of [0, maxDistance] that the ray spends inside; false if none.
   bool clip(const Ray& ray, float maxDistance, float& enter, float& exit) const;
 };
