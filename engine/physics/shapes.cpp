@@ -143,26 +143,6 @@ std::optional<Ray> Ray::from(const glm::vec3& origin, const glm::vec3& direction
 
 bool Aabb::valid() const { return finite(min) && finite(max) && min.x <= max.x && min.y <= max.y && min.z <= max.z; }
 
-bool Aabb::clip(const Ray& ray, float maxDistance, float& enter, float& exit) const {
-  enter = 0.0f;
-  exit = maxDistance;
-  for (int i = 0; i < 3; ++i) {
-    const float o = ray.origin[i];
-    const float d = ray.direction[i];
-    if (d == 0.0f) {
-      if (o < min[i] || o > max[i]) return false;
-      continue;
-    }
-    float near = (min[i] - o) / d;
-    float far = (max[i] - o) / d;
-    if (near > far) std::swap(near, far);
-    enter = std::max(enter, near);
-    exit = std::min(exit, far);
-    if (enter > exit) return false;
-  }
-  return true;
-}
-
 Aabb Obb::bounds() const {
   const glm::vec3 extent =
       glm::abs(axes[0]) * halfSize.x + glm::abs(axes[1]) * halfSize.y + glm::abs(axes[2]) * halfSize.z;

@@ -1,7 +1,9 @@
 #pragma once
 // World-space shapes and the tests between them that ray casts and trigger volumes use.
+#include <algorithm>
 #include <glm/glm.hpp>
 #include <optional>
+#include <utility>
 
 namespace engine {
 
@@ -29,6 +31,26 @@ struct Aabb {
   // The stretch [enter, exit] of [0, maxDistance] that the ray spends inside; false if none.
   bool clip(const Ray& ray, float maxDistance, float& enter, float& exit) const;
 };
+
+inline bool Aabb::clip(const Ray& ray, float maxDistance, float& enter, float& exit) const {
+  enter = 0.0f;
+  exit = maxDistance;
+  for (int i = 0; i < 3; ++i) {
+    const float o = ray.origin[i];
+    const float d = ray.direction[i];
+    if (d == 0.0f) {
+      if (o < min[i] || o > max[i]) return false;
+      continue;
+    }
+    float near = (min[i] - o) / d;
+    float far = (max[i] - o) / d;
+    if (near > far) std::swap(near, far);
+    enter = std::max(enter, near);
+    exit = std::min(exit, far);
+    if (enter > exit) return false;
+  }
+  return true;
+}
 
 // Box of any orientation: centre, unit axes (the columns) and half extents along them.
 struct Obb {
