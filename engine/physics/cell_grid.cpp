@@ -22,7 +22,7 @@ std::uint64_t CellGrid::key(const glm::ivec3& cell) {
   return field(cell.x) << 42 | field(cell.y) << 21 | field(cell.z);
 }
 
-std::size_t CellGrid::probe(std::uint64_t key) const {
+inline std::size_t CellGrid::probe(std::uint64_t key) const {
   std::uint64_t mixed = key ^ (key >> 33);
   mixed *= 0xff51afd7ed558ccdULL;
   mixed ^= mixed >> 33;
