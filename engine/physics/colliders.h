@@ -34,7 +34,8 @@ class Collider : public Component {
   Collider(const Collider& other);
   ~Collider() override;
 
-  // Rays meet triggers too; a trigger also reports the colliders that come into it and leave it.
+  // Rays meet triggers too; a trigger also reports the colliders that come into it and leave it. Read at each
+  // sync, so a change counts from the next physics step on.
   bool isTrigger = false;
 
   int layer() const;
