@@ -1,7 +1,6 @@
 #include "engine/physics/colliders.h"
 
 #include <algorithm>
-#include <atomic>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -75,13 +74,9 @@ RaycastHit Collider::hitAt(const Ray& ray, const SurfaceHit& surface) {
   return {ray.at(surface.distance), surface.distance, surface.normal, this, &hitObject()};
 }
 
-namespace {
-std::atomic<std::uint64_t> bodyChanges{0};
-}  // namespace
-
-std::uint64_t PhysicsBody::changes() { return bodyChanges.load(std::memory_order_relaxed); }
-
-void PhysicsBody::changed() { bodyChanges.fetch_add(1, std::memory_order_relaxed); }
+void PhysicsBody::changed() {
+  if (Engine* engine = this->engine()) engine->physics().bodyChanged(transform());
+}
 
 // ---- shapes ----------------------------------------------------------------------
 

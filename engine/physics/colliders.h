@@ -78,19 +78,14 @@ class Collider : public Component {
 // its components hear their trigger events.
 class PhysicsBody final : public ComponentOf<PhysicsBody> {
  public:
-  PhysicsBody() { changed(); }
-  PhysicsBody(const PhysicsBody& other) : ComponentOf(other) { changed(); }
-  ~PhysicsBody() override { changed(); }
+  // A body that comes or goes may join or part the colliders below it, so the next trigger step looks at them
+  // again. (A body on an inactive object changes its flag without a call, but no collider below it takes part
+  // then.)
   void onEnable() override { changed(); }
   void onDisable() override { changed(); }
 
-  // Grows whenever a body anywhere comes, goes, or is switched on or off, so that a collider's hitObject()
-  // found at one count holds while the count and the collider's transform chain stay the same. (A body on an
-  // inactive object changes its flag without a call, but no collider below it takes part then.)
-  static std::uint64_t changes();
-
  private:
-  static void changed();
+  void changed();
 };
 
 class BoxCollider final : public ComponentOf<BoxCollider, Collider> {

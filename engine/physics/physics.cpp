@@ -197,7 +197,20 @@ std::vector<RaycastHit> Physics::raycastAll(const glm::vec3& origin, const glm::
 
 // ---- triggers --------------------------------------------------------------------
 
-void Physics::findContacts(std::uint64_t step, bool bodiesStayed) {
+void Physics::bodyChanged(const Transform& at) {
+  const Transform* root = &rootOf(at);
+  if (std::find(bodyRootsChanged_.begin(), bodyRootsChanged_.end(), root) == bodyRootsChanged_.end())
+    bodyRootsChanged_.push_back(root);
+}
+
+bool Physics::contactStayed(const Entry& first, const Entry& second, std::uint64_t step) const {
+  if (first.firstStep >= step || second.firstStep >= step) return false;
+  // One body lies under one root, so only a body under their common root can join or part two colliders.
+  return first.root != second.root ||
+         std::find(bodyRootsChanged_.begin(), bodyRootsChanged_.end(), first.root) == bodyRootsChanged_.end();
+}
+
+void Physics::findContacts(std::uint64_t step) {
   found_.clear();
   // Synced just before, so the trigger list and every entry's copies are current.
   for (std::uint32_t slot : triggers_) {
@@ -220,15 +233,13 @@ void Physics::findContacts(std::uint64_t step, bool bodiesStayed) {
       if (candidate.trigger && candidate.sequence < entry.sequence) return;
       Collider& collider = *candidate.collider;
       // Two volumes that stayed overlap as they did at the last step.
-      const bool pairStayed = triggerStayed && candidate.firstStep < step;
-      const bool touches = pairStayed
+      const bool touches = triggerStayed && candidate.firstStep < step
                                ? std::find(touchedBefore_.begin(), touchedBefore_.end(), other) != touchedBefore_.end()
                                : overlap(trigger.volume_, collider.volume_);
       if (!touches) return;
       entry.touching.push_back(other);
-      // So does the contact of such a pair under bodies that stayed too, and stepTriggers keeps it.
-      if (pairStayed && bodiesStayed) return;
-      // One body lies under one root, so colliders under different roots need no body search.
+      if (contactStayed(entry, candidate, step)) return;  // stepTriggers keeps it as it was
+      // Colliders under different roots never share a body.
       if (candidate.root == entry.root) {
         if (!triggerBody) triggerBody = &trigger.hitObject();
         if (triggerBody == &collider.hitObject()) return;
@@ -252,14 +263,11 @@ void Physics::findContacts(std::uint64_t step, bool bodiesStayed) {
 void Physics::stepTriggers() {
   syncTransforms();
   const std::uint64_t step = ++steps_;
-  const std::uint64_t bodyChanges = PhysicsBody::changes();
-  const bool bodiesStayed = std::exchange(bodyChanges_, bodyChanges) == bodyChanges;
-  findContacts(step, bodiesStayed);
+  findContacts(step);
 
   // The contacts found now are those of pairs that changed; the others stay as they were.
   const auto stayed = [&](const Contact& contact) {
-    return bodiesStayed && entries_[contact.slots.first].firstStep < step &&
-           entries_[contact.slots.second].firstStep < step;
+    return contactStayed(entries_[contact.slots.first], entries_[contact.slots.second], step);
   };
   std::vector<std::pair<Ref<Collider>, Ref<Collider>>> exits;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> enters;
@@ -282,6 +290,7 @@ void Physics::stepTriggers() {
   }
   for (; found != found_.end(); ++found) keep(*found);
   contacts_.swap(merged_);
+  bodyRootsChanged_.clear();
 
   for (const auto& [first, second] : exits) announce(first, second, false);
   // A handler may have ended a pair before its enter came up; such a pair is not announced.

@@ -65,6 +65,7 @@ class Physics {
 
  private:
   friend class Collider;
+  friend class PhysicsBody;
 
   enum class Place : std::uint8_t { Nowhere, Grid, Everywhere };
   // What searches read of a collider, kept here so that they rarely touch the collider itself. The fields
@@ -104,9 +105,12 @@ class Physics {
 
   template <class Offer>
   void search(const Ray& ray, const float& limit, std::uint32_t layerMask, Offer offer);
-  // Fills found_ with the contacts of the pairs with a side whose volume, flag or body may have changed since
-  // the last step, sorted.
-  void findContacts(std::uint64_t step, bool bodiesStayed);
+  void bodyChanged(const Transform& at);
+  // Whether two colliders pair as they did at the last step: both kept their volumes and flags, and no body
+  // changed that could part them.
+  bool contactStayed(const Entry& first, const Entry& second, std::uint64_t step) const;
+  // Fills found_ with the contacts of the pairs that did not stay, sorted.
+  void findContacts(std::uint64_t step);
   void announce(const Ref<Collider>& first, const Ref<Collider>& second, bool enter);
 
   std::vector<Entry> entries_;
@@ -118,7 +122,8 @@ class Physics {
   CellGrid grid_;
   std::uint32_t mark_ = 0;
   std::uint64_t steps_ = 0;        // trigger steps so far
-  std::uint64_t bodyChanges_ = 0;  // PhysicsBody::changes() at the last step
+  // The roots of the bodies that came or went since the last step.
+  std::vector<const Transform*> bodyRootsChanged_;
   std::vector<Contact> contacts_;  // sorted
   // Scratch buffers of the trigger step, kept for their capacity.
   std::vector<Contact> found_;
