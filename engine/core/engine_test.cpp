@@ -246,6 +246,28 @@ TEST(Transforms, PoseStampChangesWithTheTransformItsAncestorsAndItsParentOnly) {
   EXPECT_TRUE(changed());
 }
 
+// Colliders read their pose through worldPose(); it must give the very bits of the three separate accessors, at
+// the usual depths and past the depth it gathers in one walk.
+TEST(Transforms, WorldPoseMatchesPositionRotationAndLossyScaleExactly) {
+  for (int depth : {1, 4, 40}) {
+    Engine engine;
+    Transform* at = &engine.createObject("0").transform();
+    for (int i = 0;; ++i) {
+      at->setLocalPosition({0.3f * i + 1.1f, -0.7f, 2.9f / (i + 1)});
+      at->setLocalEulerAngles({13.0f * i, 29.0f + i, -7.0f * i});
+      at->setLocalScale({1.0f + 0.01f * i, 0.97f, 1.3f - 0.005f * i});
+      if (i + 1 == depth) break;
+      at = &at->gameObject().createChild(std::to_string(i + 1)).transform();
+    }
+    glm::vec3 position, scale;
+    glm::quat rotation;
+    at->worldPose(position, rotation, scale);
+    EXPECT_EQ(position, at->position()) << depth;
+    EXPECT_EQ(rotation, at->rotation()) << depth;
+    EXPECT_EQ(scale, at->lossyScale()) << depth;
+  }
+}
+
 TEST(Time, ScaleDrivesGameTimeAndPhysicsStepsButNotRealTime) {
   struct Case {
     float scale;

@@ -1,9 +1,9 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/game_object.h"
@@ -145,6 +145,30 @@ void Transform::setRotation(const glm::quat& world) {
 }
 
 glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+
+void Transform::worldPose(glm::vec3& position, glm::quat& rotation, glm::vec3& scale) const {
+  // Rotation and scale multiply from the root down, as rotation() and lossyScale() do, so the chain comes first.
+  std::array<const Transform*, 32> chain;
+  std::size_t depth = 0;
+  for (const Transform* at = this; at; at = at->parent_) {
+    if (depth == chain.size()) {
+      position = this->position();
+      rotation = this->rotation();
+      scale = lossyScale();
+      return;
+    }
+    chain[depth++] = at;
+  }
+  position = localPosition_;
+  for (std::size_t i = 1; i < depth; ++i)
+    position = chain[i]->localPosition_ + chain[i]->localRotation_ * (chain[i]->localScale_ * position);
+  rotation = chain[depth - 1]->localRotation_;
+  scale = chain[depth - 1]->localScale_;
+  for (std::size_t i = depth - 1; i-- > 0;) {
+    rotation = rotation * chain[i]->localRotation_;
+    scale = scale * chain[i]->localScale_;
+  }
+}
 
 void Transform::setPositionAndRotation(const glm::vec3& world, const glm::quat& rotation) {
   setPosition(world);

@@ -49,6 +49,8 @@ class Transform final : public ComponentOf<Transform> {
   glm::quat rotation() const;
   void setRotation(const glm::quat& world);
   glm::vec3 lossyScale() const;
+  // The three above from one walk up the chain, with the same arithmetic.
+  void worldPose(glm::vec3& position, glm::quat& rotation, glm::vec3& scale) const;
   void setPositionAndRotation(const glm::vec3& world, const glm::quat& rotation);
 
   glm::vec3 eulerAngles() const;

@@ -62,8 +62,9 @@ void Collider::onDisable() {
 }
 
 void Collider::refresh() {
-  const Transform& pose = transform();
-  rebuild(Pose{pose.position(), pose.rotation(), pose.lossyScale()});
+  Pose pose;
+  transform().worldPose(pose.position, pose.rotation, pose.scale);
+  rebuild(pose);
 }
 
 void Collider::shapeChanged() {
