@@ -48,7 +48,7 @@ struct Town {
           break;
       }
       // A tenth are triggers, as passing zones and cars' own volumes are.
-      if (i % 10 == 0) object.getComponent<Collider>()->isTrigger = true;
+      if (i % 10 == 0) object.getComponent<Collider>()->setTrigger(true);
     }
     // Casts start at least their longest length from the edge, so that every town offers the same crowd.
     for (int i = 0; i < kCasts; ++i) {

@@ -131,7 +131,7 @@ class District {
     engine::GameObject& zone = object.createChild("PassingZone");
     zone.setLayer(kPassingZoneLayer);
     zone.transform().setPosition(centre(k));
-    box(zone, {2 * kArm + 4, 6, 2 * kArm + 4}, {0, 3, 0}).isTrigger = true;
+    box(zone, {2 * kArm + 4, 6, 2 * kArm + 4}, {0, 3, 0}).setTrigger(true);
   }
 
   static glm::vec3 exitOf(const engine::Spline& way) { return way.pointPosition(way.pointCount() - 1); }

@@ -17,6 +17,13 @@ void Component::setEnabled(bool enabled) {
   if (Engine* e = engine()) e->setComponentEnabled(*this, enabled);
 }
 
+void Component::setHookWanted(Hooks hook, bool wanted) {
+  const std::uint8_t hooks = wanted ? hooks_ | (this->hooks() & hook) : hooks_ & ~hook;
+  if (hooks == hooks_) return;
+  hooks_ = hooks;
+  if (engine_) engine_->hooksChanged(*this);
+}
+
 void Component::startRoutine(const Routine& routine) {
   if (Engine* e = engine()) e->startRoutine(*this, routine);
 }

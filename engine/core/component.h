@@ -68,6 +68,11 @@ class Component : public Object {
   enum Hooks : std::uint8_t { kFrameHook = 1, kPhysicsStepHook = 2 };
   virtual std::uint8_t hooks() const { return kFrameHook | kPhysicsStepHook; }
 
+ protected:
+  // Takes the component off the frame loop's list for `hook` at once, or puts it back from the next phase on, for
+  // components that are many and mostly idle. Only a hook the class overrides comes back.
+  void setHookWanted(Hooks hook, bool wanted);
+
  private:
   friend class Engine;
   friend class GameObject;
@@ -77,7 +82,8 @@ class Component : public Object {
   Engine* engine_ = nullptr;
   std::uint64_t sequence_ = 0;
   int order_ = 0;           // executionOrder(), read once when attached
-  std::uint8_t hooks_ = 0;  // hooks(), likewise
+  std::uint8_t hooks_ = 0;  // hooks(), likewise, less those set unwanted
+  std::uint8_t listed_ = 0;  // the frame loop's lists it is in
   bool enabled_ = true;
   bool created_ = false;
   bool live_ = false;  // onEnable ran and onDisable has not

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
@@ -136,7 +137,23 @@ void Engine::activeChanged(GameObject& object, bool wasActive) {
   visit(object);
 }
 
+void Engine::hooksChanged(Component& component) {
+  if (component.listed_ & ~component.hooks_) unwantedListed_ = true;
+  if (component.hooks_ & ~component.listed_) added_.push_back(&component);
+}
+
 void Engine::sortComponents() {
+  if (std::exchange(unwantedListed_, false)) {
+    const auto prune = [](std::vector<Component*>& list, std::uint8_t hook) {
+      std::erase_if(list, [hook](Component* c) {
+        if (c->hooks_ & hook) return false;
+        c->listed_ &= ~hook;
+        return true;
+      });
+    };
+    prune(framers_, Component::kFrameHook);
+    prune(steppers_, Component::kPhysicsStepHook);
+  }
   if (added_.empty()) return;
   // Merging the few new components keeps a frame that spawns a car linear in the scene's size.
   const auto runsBefore = [](const Component* a, const Component* b) {
@@ -145,10 +162,16 @@ void Engine::sortComponents() {
   std::erase_if(added_, [](const Component* c) { return c->destroyed_; });
   std::sort(added_.begin(), added_.end(), runsBefore);
   const auto mergeInto = [&](std::vector<Component*>& list, std::uint8_t hook) {
+    std::vector<Component*> joining;
+    for (Component* c : added_) {
+      if (!(c->hooks_ & hook) || (c->listed_ & hook)) continue;  // not wanted, or listed already
+      c->listed_ |= hook;
+      joining.push_back(c);
+    }
+    if (joining.empty()) return;
     std::vector<Component*> merged;
-    merged.reserve(list.size() + added_.size());
-    std::merge(list.begin(), list.end(), added_.begin(), added_.end(), std::back_inserter(merged), runsBefore);
-    std::erase_if(merged, [hook](const Component* c) { return !(c->hooks_ & hook); });
+    merged.reserve(list.size() + joining.size());
+    std::merge(list.begin(), list.end(), joining.begin(), joining.end(), std::back_inserter(merged), runsBefore);
     list = std::move(merged);
   };
   mergeInto(framers_, Component::kFrameHook);
@@ -157,12 +180,13 @@ void Engine::sortComponents() {
 }
 
 template <class Hook>
-void Engine::forEachLive(const std::vector<Component*>& list, Hook hook) {
+void Engine::forEachLive(const std::vector<Component*>& list, std::uint8_t hookBit, Hook hook) {
   sortComponents();
   // Index loop: components added by callbacks wait in added_ until the next phase.
   for (std::size_t i = 0; i < list.size(); ++i) {
     Component* component = list[i];
-    if (component->live_ && component->started_ && !component->destroyed_) hook(*component);
+    if (component->live_ && component->started_ && !component->destroyed_ && (component->hooks_ & hookBit))
+      hook(*component);
   }
 }
 
@@ -217,14 +241,14 @@ void Engine::runPhysicsSteps() {
   // The small slack keeps float steps from losing a step to rounding.
   while (time_.physicsTime_ + step <= time_.time_ + 1e-9) {
     time_.physicsTime_ += step;
-    forEachLive(steppers_, [](Component& c) { c.onPhysicsStep(); });
+    forEachLive(steppers_, Component::kPhysicsStepHook, [](Component& c) { c.onPhysicsStep(); });
     physics_->stepTriggers();
   }
   time_.inPhysicsStep_ = false;
 }
 
 void Engine::runFrameCallbacks() {
-  forEachLive(framers_, [](Component& c) { c.onFrame(); });
+  forEachLive(framers_, Component::kFrameHook, [](Component& c) { c.onFrame(); });
 }
 
 void Engine::runRoutinesAndDelayedCalls() {

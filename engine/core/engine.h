@@ -108,6 +108,7 @@ class Engine final : public World {
   void componentAttached(Component& component) override;
   void activeChanged(GameObject& object, bool wasActive) override;
   void setComponentEnabled(Component& component, bool enabled);
+  void hooksChanged(Component& component);
 
   void wake(Component& component);
   void flushWakes();
@@ -118,7 +119,7 @@ class Engine final : public World {
   void runDestruction();
   void sortComponents();
   template <class Hook>
-  void forEachLive(const std::vector<Component*>& list, Hook hook);
+  void forEachLive(const std::vector<Component*>& list, std::uint8_t hookBit, Hook hook);
 
   void startRoutine(Component& owner, const Routine& routine);
   void stopRoutine(Component& owner, const Routine& routine);
@@ -149,7 +150,8 @@ class Engine final : public World {
   // Those with the hook, by execution order, then creation.
   std::vector<Component*> framers_;
   std::vector<Component*> steppers_;
-  std::vector<Component*> added_;  // attached since the last phase began
+  std::vector<Component*> added_;  // attached, or wanting a hook back, since the last phase began
+  bool unwantedListed_ = false;    // a listed component no longer wants its hook
   std::vector<std::unique_ptr<Component>> graveyard_;
 
   std::vector<Scheduled> routines_;

@@ -109,6 +109,53 @@ TEST(Lifecycle, HooksInheritedFromAnIntermediateBaseStillRun) {
   EXPECT_EQ(ticker.steps, 5);
 }
 
+// Steps into a journal; can switch its own step hook, or another's during its step.
+class Stepper : public ComponentOf<Stepper> {
+ public:
+  Stepper(std::vector<std::string>* journal, std::string label) : journal_(journal), label_(std::move(label)) {}
+  void onPhysicsStep() override {
+    journal_->push_back(label_);
+    if (sends) sends->wantSteps(false);
+  }
+  void wantSteps(bool wanted) { setHookWanted(kPhysicsStepHook, wanted); }
+  Stepper* sends = nullptr;
+
+ private:
+  std::vector<std::string>* journal_;
+  std::string label_;
+};
+
+TEST(Lifecycle, AHookSetUnwantedStopsAtOnceAndComesBackOnceInItsPlace) {
+  Engine engine;
+  std::vector<std::string> journal;
+  const auto add = [&](const char* label) -> Stepper& {
+    return engine.createObject(label).addComponent<Stepper>(&journal, label);
+  };
+  Stepper& a = add("a");
+  Stepper& b = add("b");
+  add("c");
+  const auto step = [&] {
+    journal.clear();
+    engine.advance(0.02f);
+    return journal;
+  };
+  using Steps = std::vector<std::string>;
+  EXPECT_EQ(step(), (Steps{"a", "b", "c"}));
+
+  b.wantSteps(false);
+  EXPECT_EQ(step(), (Steps{"a", "c"}));
+  b.wantSteps(true);
+  b.wantSteps(false);
+  b.wantSteps(true);
+  EXPECT_EQ(step(), (Steps{"a", "b", "c"}));
+
+  a.sends = &b;  // unwanted in the middle of a pass, before its turn
+  EXPECT_EQ(step(), (Steps{"a", "c"}));
+  a.sends = nullptr;
+  b.wantSteps(true);
+  EXPECT_EQ(step(), (Steps{"a", "b", "c"}));
+}
+
 TEST(Lifecycle, ExecutionOrderHoldsAcrossASceneLoadWhateverTheCreationOrder) {
   Engine engine;
   std::vector<std::string> journal;
@@ -244,6 +291,30 @@ TEST(Transforms, PoseStampChangesWithTheTransformItsAncestorsAndItsParentOnly) {
   EXPECT_FALSE(changed());
   other.transform().rotate({0, 1, 0}, 45);
   EXPECT_TRUE(changed());
+}
+
+TEST(Transforms, TreeStampChangesWithAnyTransformOfTheTreeAndBothTreesOfAMove) {
+  Engine engine;
+  Transform& root = engine.createObject("root").transform();
+  Transform& other = engine.createObject("other").transform();
+  Transform& leaf = root.gameObject().createChild("branch").createChild("leaf").transform();
+  std::uint64_t rootSeen = root.treeStamp();
+  std::uint64_t otherSeen = other.treeStamp();
+  const auto changed = [](const Transform& tree, std::uint64_t& seen) {
+    return std::exchange(seen, tree.treeStamp()) != seen;
+  };
+  leaf.setLocalPosition({1, 0, 0});
+  EXPECT_TRUE(changed(root, rootSeen));
+  EXPECT_FALSE(changed(other, otherSeen));
+  EXPECT_EQ(leaf.treeStamp(), root.treeStamp());
+  leaf.position();
+  EXPECT_FALSE(changed(root, rootSeen));
+  leaf.parent()->setParent(&other);
+  EXPECT_TRUE(changed(root, rootSeen));
+  EXPECT_TRUE(changed(other, otherSeen));
+  leaf.setLocalScale(glm::vec3(2));
+  EXPECT_FALSE(changed(root, rootSeen));
+  EXPECT_TRUE(changed(other, otherSeen));
 }
 
 // Colliders read their pose through worldPose(); it must give the very bits of the three separate accessors, at

@@ -82,7 +82,10 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
   const glm::vec3 worldPosition = position();
   const glm::quat worldRotation = rotation();
   const glm::vec3 worldScale = lossyScale();
-  if (parent_) std::erase(parent_->children_, this);
+  if (parent_) {
+    changed();  // for the tree it leaves
+    std::erase(parent_->children_, this);
+  }
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
   changed();

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -78,6 +79,9 @@ class Transform final : public ComponentOf<Transform> {
   // Changes whenever this transform or an ancestor changes its local pose or its parent, and never comes back to
   // an earlier value: a world pose read at one stamp still holds while the stamp is the same.
   std::uint64_t poseStamp() const;
+  // Changes whenever any transform of this one's tree, from its root down, changes as above: while it holds, so
+  // do the pose stamps of the whole tree, and one look at the root stands for many chains.
+  std::uint64_t treeStamp() const { return top().treeVersion_; }
 
  private:
   friend class Engine;
@@ -87,12 +91,19 @@ class Transform final : public ComponentOf<Transform> {
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
   std::uint64_t version_;  // of the latest change to this transform alone
+  std::uint64_t treeVersion_ = 0;  // on a root: of the latest change in its tree
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
 
   // One counter for every transform, so that the newest change in a chain has the highest number.
   static std::uint64_t nextVersion();
-  void changed() { version_ = nextVersion(); }
+  void changed() { version_ = top().treeVersion_ = nextVersion(); }
+  const Transform& top() const {
+    const Transform* at = this;
+    while (at->parent_) at = at->parent_;
+    return *at;
+  }
+  Transform& top() { return const_cast<Transform&>(std::as_const(*this).top()); }
 };
 
 // Rotation helpers with the same conventions as Transform.

@@ -21,7 +21,13 @@ void logLine(const Component& component, std::string text) {
 
 // A copy is a new collider: it registers when it becomes enabled.
 Collider::Collider(const Collider& other)
-    : Component(other), isTrigger(other.isTrigger), volume_(other.volume_), bounds_(other.bounds_) {}
+    : Component(other), volume_(other.volume_), bounds_(other.bounds_), isTrigger_(other.isTrigger_) {}
+
+void Collider::setTrigger(bool trigger) {
+  if (trigger == isTrigger_) return;
+  isTrigger_ = trigger;
+  if (physics_) physics_->triggerChanged(*this);
+}
 
 Collider::~Collider() {
   if (physics_) physics_->remove(*this, false);

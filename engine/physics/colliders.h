@@ -34,9 +34,10 @@ class Collider : public Component {
   Collider(const Collider& other);
   ~Collider() override;
 
-  // Rays meet triggers too; a trigger also reports the colliders that come into it and leave it. Read at each
-  // sync, so a change counts from the next physics step on.
-  bool isTrigger = false;
+  // Rays meet triggers too; a trigger also reports the colliders that come into it and leave it. A change
+  // counts from the next physics step on.
+  bool isTrigger() const { return isTrigger_; }
+  void setTrigger(bool trigger);
 
   int layer() const;
   // As of the last sync.
@@ -70,6 +71,7 @@ class Collider : public Component {
   void refresh();
   RaycastHit hitAt(const Ray& ray, const SurfaceHit& surface);
 
+  bool isTrigger_ = false;
   Physics* physics_ = nullptr;  // set while registered
   std::uint32_t slot_ = 0;
 };

@@ -54,7 +54,7 @@ void Physics::add(Collider& collider) {
     freeSlots_.pop_back();
   }
   Entry& entry = entries_[slot] = Entry{};
-  entry.trigger = collider.isTrigger;
+  entry.trigger = collider.isTrigger();
   entry.sequence = collider.sequence();
   entry.collider = &collider;
   collider.physics_ = this;
@@ -86,7 +86,9 @@ void Physics::refresh(std::uint32_t slot, std::uint64_t poseStamp) {
   entry.collider->refresh();
   entry.poseStamp = poseStamp;
   // A new root changes the pose stamp, so the root read here holds until the next refresh.
-  entry.root = &rootOf(entry.collider->transform());
+  const Transform& root = rootOf(entry.collider->transform());
+  entry.root = &root;
+  entry.treeStamp = root.treeStamp();
   entry.firstStep = steps_ + 1;
   place(slot);
 }
@@ -96,12 +98,15 @@ void Physics::syncTransforms() {
   for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
     Entry& entry = entries_[slot];
     if (!entry.collider) continue;
-    const std::uint64_t poseStamp = entry.collider->transform().poseStamp();
-    if (poseStamp != entry.poseStamp) refresh(slot, poseStamp);
-    // The flag may change at any time; it is read here, where the collider is at hand anyway.
-    if (entry.trigger != entry.collider->isTrigger) {
-      entry.trigger = entry.collider->isTrigger;
-      entry.firstStep = steps_ + 1;
+    // Most colliders stand still under a root that holds still: one look at the root passes them all. A root
+    // that is gone was left by a change that also moved the pose stamp.
+    const Transform* root = entry.root;
+    if (!root || root->treeStamp() != entry.treeStamp) {
+      const std::uint64_t poseStamp = entry.collider->transform().poseStamp();
+      if (!root || poseStamp != entry.poseStamp)
+        refresh(slot, poseStamp);
+      else
+        entry.treeStamp = root->treeStamp();
     }
     if (entry.trigger && entry.place != Place::Nowhere) triggers_.push_back(slot);
   }
@@ -196,6 +201,12 @@ std::vector<RaycastHit> Physics::raycastAll(const glm::vec3& origin, const glm::
 }
 
 // ---- triggers --------------------------------------------------------------------
+
+void Physics::triggerChanged(Collider& collider) {
+  Entry& entry = entries_[collider.slot_];
+  entry.trigger = collider.isTrigger();
+  entry.firstStep = steps_ + 1;
+}
 
 void Physics::bodyChanged(const Transform& at) {
   const Transform* root = &rootOf(at);

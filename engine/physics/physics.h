@@ -73,13 +73,14 @@ class Physics {
   struct alignas(64) Entry {
     std::uint32_t mark = 0;  // the last search that met it
     Place place = Place::Nowhere;
-    bool trigger = false;  // isTrigger as of the last sync
+    bool trigger = false;  // the collider's isTrigger()
     Aabb bounds;
     std::uint64_t sequence = 0;
     std::uint64_t firstStep = 0;      // the first trigger step that saw its current volume and flag
     Collider* collider = nullptr;     // none in a free slot
     std::uint64_t poseStamp = 0;      // its transform's when the shape was last built
-    const Transform* root = nullptr;  // the top of its transform chain
+    Ref<const Transform> root;        // the top of its transform chain then
+    std::uint64_t treeStamp = 0;      // the root's when last looked at
     CellGrid::Span span;
     // For a trigger: the slots of the colliders its volume overlapped at the last step.
     std::vector<std::uint32_t> touching;
@@ -106,6 +107,7 @@ class Physics {
   template <class Offer>
   void search(const Ray& ray, const float& limit, std::uint32_t layerMask, Offer offer);
   void bodyChanged(const Transform& at);
+  void triggerChanged(Collider& collider);
   // Whether two colliders pair as they did at the last step: both kept their volumes and flags, and no body
   // changed that could part them.
   bool contactStayed(const Entry& first, const Entry& second, std::uint64_t step) const;

@@ -172,7 +172,7 @@ TEST(Raycast, AllHitsComeNearestFirstWithTiesInCreationOrder) {
   Collider& mesh = quad(makeObject(engine, "mesh", {0, 0, 20}));
   Collider& capsuleHit = capsule(makeObject(engine, "capsule", {0, 0, 15}), 1);
   Collider& trigger = sphere(makeObject(engine, "trigger", {0, 0, 10}));
-  trigger.isTrigger = true;
+  trigger.setTrigger(true);
   Collider& first = box(makeObject(engine, "first", {0, 0, 5}));
   Collider& twin = box(makeObject(engine, "twin", {0, 0, 5}));
   box(makeObject(engine, "around the origin", {}));
@@ -342,6 +342,13 @@ TEST(Raycast, SeesAMovedColliderOnceSynced) {
   EXPECT_FLOAT_EQ(distance(), 99);
 }
 
+// How far ahead of the origin a forward ray meets a collider after one more step; -1 when it meets none.
+float distanceAfterAStep(Engine& engine) {
+  engine.advance(kStep);
+  RaycastHit hit;
+  return engine.physics().raycast({}, kForward, hit) ? hit.distance : -1.0f;
+}
+
 TEST(Raycast, SeesAColliderMovedByAnAncestorOrANewParentAfterAStep) {
   Engine engine;
   GameObject& grand = makeObject(engine, "grand", {0, 0, 10});
@@ -349,11 +356,7 @@ TEST(Raycast, SeesAColliderMovedByAnAncestorOrANewParentAfterAStep) {
   GameObject& child = makeObject(engine, "child", {0, 0, 20}, &parent);
   box(child);
   GameObject& elsewhere = makeObject(engine, "elsewhere", {0, 0, 50});
-  const auto distance = [&] {
-    engine.advance(kStep);
-    RaycastHit hit;
-    return engine.physics().raycast({}, kForward, hit) ? hit.distance : -1.0f;
-  };
+  const auto distance = [&] { return distanceAfterAStep(engine); };
   EXPECT_FLOAT_EQ(distance(), 19);
   grand.transform().setPosition({0, 0, 30});
   EXPECT_FLOAT_EQ(distance(), 39);
@@ -365,6 +368,33 @@ TEST(Raycast, SeesAColliderMovedByAnAncestorOrANewParentAfterAStep) {
   EXPECT_FLOAT_EQ(distance(), 59);
   elsewhere.transform().translate({0, 0, 10});
   EXPECT_FLOAT_EQ(distance(), 69);
+}
+
+// Runs its action once, in the frame phase: after that frame's physics step, before its destructions.
+class FrameAction : public ComponentOf<FrameAction> {
+ public:
+  std::function<void()> action;
+  void onFrame() override {
+    if (action) std::exchange(action, nullptr)();
+  }
+};
+
+TEST(Raycast, FollowsAColliderWhoseOldTreeIsGoneBeforeTheNextStep) {
+  Engine engine;
+  GameObject& old = makeObject(engine, "old", {0, 0, 10});
+  GameObject& child = makeObject(engine, "child", {0, 0, 10}, &old);
+  box(child);
+  GameObject& next = makeObject(engine, "next", {0, 0, 40});
+  const auto distance = [&] { return distanceAfterAStep(engine); };
+  EXPECT_FLOAT_EQ(distance(), 9);
+  next.addComponent<FrameAction>().action = [&] {
+    child.transform().setParent(&next.transform(), false);
+    engine.destroy(old);
+  };
+  EXPECT_FLOAT_EQ(distance(), 9);  // moved and destroyed after this frame's step
+  EXPECT_FLOAT_EQ(distance(), 39);
+  next.transform().translate({0, 0, 10});
+  EXPECT_FLOAT_EQ(distance(), 49);
 }
 
 // Writes "<object>: enter|exit <other collider's object>" for every trigger event it hears.
@@ -385,7 +415,7 @@ class Triggers : public testing::Test {
  protected:
   Triggers() {
     zone.addComponent<Listener>(&journal);
-    box(zone, glm::vec3(4)).isTrigger = true;
+    box(zone, glm::vec3(4)).setTrigger(true);
     car.addComponent<PhysicsBody>();
     car.addComponent<Listener>(&journal);
     body.addComponent<Listener>(&journal);
@@ -437,10 +467,10 @@ TEST_F(Triggers, ReportExitWhenAColliderLeaves) {
 
 TEST_F(Triggers, PairTwoTriggersOnceAndNeverPartsOfOneBody) {
   GameObject& bumper = makeObject(engine, "bumper", {10, 0, 1}, &car);
-  sphere(bumper).isTrigger = true;  // overlaps the car's own ball
+  sphere(bumper).setTrigger(true);  // overlaps the car's own ball
   GameObject& other = makeObject(engine, "other", {10, 0, 2.5f});
   other.addComponent<Listener>(&journal);
-  sphere(other).isTrigger = true;
+  sphere(other).setTrigger(true);
   EXPECT_EQ(step(), (Lines{"car: enter other", "other: enter bumper"}));
 }
 
@@ -449,10 +479,10 @@ TEST_F(Triggers, FollowTheTriggerFlagOfAStillCollider) {
   plain.addComponent<Listener>(&journal);
   Collider& collider = sphere(plain);  // overlaps the car's ball, neither a trigger
   EXPECT_EQ(step(), Lines{});
-  collider.isTrigger = true;
+  collider.setTrigger(true);
   EXPECT_EQ(step(), (Lines{"body: enter plain", "car: enter plain", "plain: enter body"}));
   EXPECT_EQ(step(), Lines{});
-  collider.isTrigger = false;
+  collider.setTrigger(false);
   EXPECT_EQ(step(), (Lines{"body: exit plain", "car: exit plain", "plain: exit body"}));
   EXPECT_EQ(step(), Lines{});
 }
@@ -475,7 +505,7 @@ TEST_F(Triggers, KeepAStillPairUntilAShapeChangesOrASideLeaves) {
 TEST_F(Triggers, PairPartsOfOneCarOnceNoBodyHoldsBoth) {
   GameObject& bumper = makeObject(engine, "bumper", {10, 0, 1}, &car);
   bumper.addComponent<Listener>(&journal);
-  sphere(bumper).isTrigger = true;  // overlaps the car's own ball
+  sphere(bumper).setTrigger(true);  // overlaps the car's own ball
   EXPECT_EQ(step(), Lines{});
   auto& carBody = *car.getComponent<PhysicsBody>();
   carBody.setEnabled(false);

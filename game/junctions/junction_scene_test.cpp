@@ -49,7 +49,7 @@ struct JunctionScene : testing::TrafficScene {
     auto& box = zone.addComponent<engine::BoxCollider>();
     box.setSize({22, 6, 14});
     box.setCenter({0, 3, 0});
-    box.isTrigger = true;
+    box.setTrigger(true);
   }
   void kill(CarSpawner& spawner) {
     const engine::Transform& last = NetworkBuilder::firstRoadOf(spawner).forwardPoints.back()->transform();

@@ -377,7 +377,7 @@ class LevelBuilder {
     engine::GameObject& zone = object.createChild("PassingZone");
     zone.setLayer(kPassingZoneLayer);
     zone.transform().setPosition({middle.x, 0, middle.y});
-    Box(zone, {size.x, 6, size.y}, {0, 3, 0}).isTrigger = true;
+    Box(zone, {size.x, 6, size.y}, {0, 3, 0}).setTrigger(true);
     GroundBox(object, "ObstacleJunction", "ObstacleJunction", Json{low.x, low.y, high.x, high.y}, 0.5f, problem_);
   }
 

@@ -21,7 +21,7 @@ namespace {
 std::string Colliders(const engine::GameObject& root) {
   std::ostringstream out;
   for (const engine::Collider* collider : root.getComponentsInChildren<engine::Collider>(true))
-    out << collider->gameObject().name() << ' ' << collider->enabled() << ' ' << collider->isTrigger << '\n';
+    out << collider->gameObject().name() << ' ' << collider->enabled() << ' ' << collider->isTrigger() << '\n';
   return out.str();
 }
 

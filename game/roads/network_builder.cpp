@@ -199,10 +199,10 @@ Road& NetworkBuilder::playerRoad(Point& start, Point& end, const std::vector<glm
   road.nextRoad = end.transform();
   road.backRoad = start.transform();
 
-  start.isActive = true;
+  start.setActive(true);
   start.isStart = true;
   start.spline = spline;
-  end.isActive = true;
+  end.setActive(true);
   end.isStart = false;
   end.spline = end.gameObject().getComponentInParent<engine::Spline>();
   if (const Road* joined = RoadOf(&end.transform()); joined && joined->isOneWay) end.isInOneWay = true;

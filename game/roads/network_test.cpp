@@ -275,7 +275,7 @@ TEST_F(Network, ActivePointWatchesTheLaneAheadOfIt) {
   Point& watcher = *road->forwardPoints[1];
   Point& idle = *road->forwardPoints[0];
   idle.isBusyForOneWay = true;
-  watcher.isActive = true;
+  watcher.setActive(true);
   const glm::vec3 ahead = watcher.transform().position() + watcher.transform().forward() * 3.0f;
 
   CarControllerNew& onOther = Car(ahead, other->spline);
@@ -302,7 +302,8 @@ TEST_F(Network, BranchPointKeepsThreeEnteredCarsAndPrunesFarOnes) {
   Road* road = nullptr;
   Load([&](NetworkBuilder& network) { road = &network.road("R", StraightLine(At(0, 0), At(0, 60))); });
   Point& branch = *road->forwardPoints[1];
-  branch.isActive = branch.isStart = true;
+  branch.setActive(true);
+  branch.isStart = true;
   branch.layerMask = 0;  // nothing to see
   std::vector<CarControllerNew*> cars;
   for (float distance : {150.0f, 10.0f, 120.0f, 20.0f})

@@ -20,13 +20,18 @@ constexpr std::size_t kEnterCarsKept = 3;
 
 }  // namespace
 
+void Point::setActive(bool active) {
+  isActive_ = active;
+  setHookWanted(kPhysicsStepHook, active);
+}
+
 void Point::onStart() {
+  setHookWanted(kPhysicsStepHook, isActive_);
   if (IsStartUpScene(*engine())) return;
   FillSpawnerLists(spawnPoints, alternativeCount, usedAlternativeCount, kBranchAlternatives);
 }
 
 void Point::onPhysicsStep() {
-  if (!isActive) return;
   RaycastForward();
   if (isStart) PruneEnterCars();
 }

@@ -22,7 +22,9 @@ class Point : public engine::ComponentOf<Point> {
  public:
   enum class Direction { forward = 0, backward = 1 };
 
-  bool isActive = false;
+  // An inactive point is off the physics step's list: a level has many of them and only a few watch.
+  bool isActive() const { return isActive_; }
+  void setActive(bool active);
   Direction direction = Direction::forward;
   int splineIndex = 0;
   bool isStart = false;
@@ -51,6 +53,7 @@ class Point : public engine::ComponentOf<Point> {
 
  private:
   void PruneEnterCars();
+  bool isActive_ = false;
 };
 
 // A car standing at a point, until it has moved more than `leaveCardist` away.

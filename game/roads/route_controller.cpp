@@ -307,7 +307,7 @@ engine::Transform* RouteController::DrawPoint(engine::Transform& current, CarSpa
       if (*at) AppendPoint(**at);
     next = forward ? road->nextRoad : road->backRoad;
   }
-  if (point->isActive && point->isStart) RecordBranch(*point, currentSpawnPoint);
+  if (point->isActive() && point->isStart) RecordBranch(*point, currentSpawnPoint);
   return next;
 }
 
@@ -343,7 +343,7 @@ void RouteController::AppendPoint(Point& point, bool countEvery) {
 }
 
 bool RouteController::IsOpenBranch(const Point& point, const CarSpawner& spawner) const {
-  return point.isActive && point.isStart &&
+  return point.isActive() && point.isStart &&
          CounterAt(point.usedAlternativeCount, GetSpawnPointIndex(point.spawnPoints, spawner)) == 0;
 }
 

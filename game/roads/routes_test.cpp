@@ -278,7 +278,8 @@ TEST_F(RouteTracer, DuplicatesAreNeitherNewNorFailuresUpToTheAttemptCap) {
   Road& a = RoadOfSpawner(net.a);
   Point& closed = *RoadOfSpawner(net.b).forwardPoints[1];
   a.backRoad = closed.transform();
-  closed.isActive = closed.isStart = true;
+  closed.setActive(true);
+  closed.isStart = true;
   closed.usedAlternativeCount = {1, 1, 1};
   routes.setEnabled(true);
   engine.advance(0.02f);

@@ -90,7 +90,7 @@ bool CarControllerNew::BeginManoeuvre(const engine::RaycastHit& hit, const Point
   initialPosition = carModel->position();
   initialRotation = carModel->rotation();
   follower->setEnabled(false);
-  return &hit.collider->transform() != lastCollisionPoint.get() && point.isActive && qualifies;
+  return &hit.collider->transform() != lastCollisionPoint.get() && point.isActive() && qualifies;
 }
 
 void CarControllerNew::RegisterOnRoadOf(const Point& point) {

@@ -163,7 +163,7 @@ struct LaneScene : TrafficScene {
     Point& point = obstacle("Point", -40, &road).addComponent<Point>();
     point.spline = splineOf(road);
     point.splineIndex = splineIndex;
-    point.isActive = true;
+    point.setActive(true);
     return point;
   }
   static engine::RaycastHit hitOn(Point& point) {
@@ -219,7 +219,7 @@ TEST(OneWayRoads, LanePointRulesStopGoOnOrStartTheManoeuvreThePointCallsFor) {
     point.isStart = c.isStart;
     point.isBusy = c.isBusy;
     point.isBusyForOneWay = c.isBusyForOneWay;
-    point.isActive = c.isActive;
+    point.setActive(c.isActive);
     scene.car.isStayOneWayJunction = c.onPlayerRoad;
     scene.run(1);
     EXPECT_EQ(scene.car.selectedPoint.get(), &point);
@@ -381,7 +381,7 @@ TEST(OneWayRoads, APointThatDoesNotQualifyLeavesTheCarStandingWithItsFollowerOff
     CarControllerNew& car = scene.car;
     Point& point = scene.pointAside(scene.other, 1);
     point.isStart = true;
-    point.isActive = fault != Fault::inactive;
+    point.setActive(fault != Fault::inactive);
     if (fault == Fault::alreadyActedOn) car.lastCollisionPoint = point.transform();
     car.isStayOneWayJunction = fault == Fault::exitAtABranchPoint;
     if (fault == Fault::exitAtABranchPoint)

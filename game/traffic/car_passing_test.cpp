@@ -25,7 +25,7 @@ struct PassingScene : testing::TrafficScene {
     auto& box = zone.addComponent<engine::BoxCollider>();
     box.setSize({10, 6, zoneEnd - 25});
     box.setCenter({0, 3, 0});
-    box.isTrigger = true;
+    box.setTrigger(true);
     PutOnSpline(*car.follower, &road, true);
     car.follower->setPercent(road.project({0, 0, z}));
     car.carSpeed = 10;

@@ -60,7 +60,7 @@ std::unique_ptr<engine::Template> BuildCarTemplate() {
   engine::GameObject& passing = root.createChild("Passing");
   passing.setLayer(kCarLayer);
   auto& trigger = passing.addComponent<engine::BoxCollider>();
-  trigger.isTrigger = true;
+  trigger.setTrigger(true);
   trigger.setCenter({0, 1, 0});
   auto& passingState = passing.addComponent<CarPassing>();
   passingState.PassingLayerMask = engine::layerBit(kPassingZoneLayer);
