@@ -142,6 +142,38 @@ void Engine::hooksChanged(Component& component) {
   if (component.hooks_ & ~component.listed_) added_.push_back(&component);
 }
 
+namespace {
+
+// Takes `ended` out of `list`, which is sorted by `before`, finding each by binary search: a frame that destroys a
+// car then reads a few entries of a list rather than every live one.
+template <class List, class Item, class Before>
+void eraseEnded(List& list, const std::vector<Item*>& ended, Before before) {
+  std::vector<std::size_t> at;
+  for (Item* item : ended) {
+    const auto found = std::lower_bound(list.begin(), list.end(), item,
+                                        [&](const auto& entry, const Item* key) { return before(&*entry, key); });
+    if (found != list.end() && &**found == item) at.push_back(static_cast<std::size_t>(found - list.begin()));
+  }
+  if (at.empty()) return;
+  std::sort(at.begin(), at.end());
+  std::size_t write = at.front();
+  std::size_t next = 0;
+  for (std::size_t read = at.front(); read < list.size(); ++read) {
+    if (next < at.size() && at[next] == read) {
+      ++next;
+      continue;
+    }
+    list[write++] = std::move(list[read]);
+  }
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(write), list.end());
+}
+
+}  // namespace
+
+bool Engine::runsBefore(const Component* a, const Component* b) {
+  return a->order_ != b->order_ ? a->order_ < b->order_ : a->sequence_ < b->sequence_;
+}
+
 void Engine::sortComponents() {
   if (std::exchange(unwantedListed_, false)) {
     const auto prune = [](std::vector<Component*>& list, std::uint8_t hook) {
@@ -156,9 +188,6 @@ void Engine::sortComponents() {
   }
   if (added_.empty()) return;
   // Merging the few new components keeps a frame that spawns a car linear in the scene's size.
-  const auto runsBefore = [](const Component* a, const Component* b) {
-    return a->order_ != b->order_ ? a->order_ < b->order_ : a->sequence_ < b->sequence_;
-  };
   std::erase_if(added_, [](const Component* c) { return c->destroyed_; });
   std::sort(added_.begin(), added_.end(), runsBefore);
   const auto mergeInto = [&](std::vector<Component*>& list, std::uint8_t hook) {
@@ -287,11 +316,23 @@ void Engine::runDestruction() {
     if (entry.object) endObject(*entry.object);
     if (entry.component) destroyImmediate(*entry.component);
   }
-  if (due.empty() && graveyard_.empty()) return;
-  std::erase_if(framers_, [](const Component* c) { return c->destroyed_; });
-  std::erase_if(steppers_, [](const Component* c) { return c->destroyed_; });
-  std::erase_if(added_, [](const Component* c) { return c->destroyed_; });
-  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
+  if (!endedComponents_.empty()) {
+    const auto listedIn = [&](std::uint8_t hook) {
+      std::vector<Component*> listed;
+      for (Component* c : endedComponents_)
+        if (c->listed_ & hook) listed.push_back(c);
+      return listed;
+    };
+    eraseEnded(framers_, listedIn(Component::kFrameHook), runsBefore);
+    eraseEnded(steppers_, listedIn(Component::kPhysicsStepHook), runsBefore);
+    std::erase_if(added_, [](const Component* c) { return c->destroyed_; });
+    endedComponents_.clear();
+  }
+  if (!endedObjects_.empty()) {
+    eraseEnded(objects_, endedObjects_,
+               [](const GameObject* a, const GameObject* b) { return a->sequence_ < b->sequence_; });
+    endedObjects_.clear();
+  }
   graveyard_.clear();
 }
 
@@ -356,6 +397,7 @@ void Engine::destroyImmediate(Component& component) {
 void Engine::endComponent(Component& component) {
   if (component.destroyed_) return;
   component.destroyed_ = true;
+  endedComponents_.push_back(&component);
   stopRoutines(component);
   if (component.live_) {
     component.live_ = false;
@@ -368,6 +410,7 @@ void Engine::endComponent(Component& component) {
 void Engine::endObject(GameObject& object) {
   if (object.destroyed_) return;
   object.destroyed_ = true;
+  endedObjects_.push_back(&object);
   for (std::size_t i = 0; i < object.components_.size(); ++i) endComponent(*object.components_[i]);
   for (Transform* child : std::vector<Transform*>(object.transform_->children())) endObject(child->gameObject());
   if (Transform* parent = object.transform_->parent_) {

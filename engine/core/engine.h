@@ -118,6 +118,8 @@ class Engine final : public World {
   void runRoutinesAndDelayedCalls();
   void runDestruction();
   void sortComponents();
+  // The order of the frame loop's lists: execution order, then creation.
+  static bool runsBefore(const Component* a, const Component* b);
   template <class Hook>
   void forEachLive(const std::vector<Component*>& list, std::uint8_t hookBit, Hook hook);
 
@@ -153,6 +155,9 @@ class Engine final : public World {
   std::vector<Component*> added_;  // attached, or wanting a hook back, since the last phase began
   bool unwantedListed_ = false;    // a listed component no longer wants its hook
   std::vector<std::unique_ptr<Component>> graveyard_;
+  // Ended since the last destruction phase, still in the lists above and objects_.
+  std::vector<Component*> endedComponents_;
+  std::vector<GameObject*> endedObjects_;
 
   std::vector<Scheduled> routines_;
   std::vector<Delayed> delayed_;

@@ -192,6 +192,28 @@ TEST(Destruction, IsDeferredToTheEndOfTheFrameAndNullsReferences) {
   EXPECT_EQ(journal, (std::vector<std::string>{"body:frame", "body:disable", "body:destroy"}));
 }
 
+TEST(Destruction, LeavesTheOthersInTheirOrderOfFramesAndCreation) {
+  Engine engine;
+  std::vector<std::string> journal;
+  std::vector<GameObject*> objects;
+  for (int i = 0; i < 8; ++i) {
+    objects.push_back(&engine.createObject("o" + std::to_string(i)));
+    objects.back()->addComponent<Recorder>(&journal, std::to_string(i), 7 - i % 3);  // orders interleave
+  }
+  engine.advance(kFrame);
+  engine.destroy(*objects[6]);
+  engine.destroy(*objects[1]);
+  engine.destroy(*objects[2]->getComponent<Recorder>());
+  engine.destroy(*objects[4]);
+  engine.advance(kFrame);
+  journal.clear();
+  engine.advance(kFrame);
+  EXPECT_EQ(journal, (std::vector<std::string>{"5:frame", "7:frame", "0:frame", "3:frame"}));
+  std::vector<std::string> names;
+  for (const auto& object : engine.objects()) names.push_back(object->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"o0", "o2", "o3", "o5", "o7"}));
+}
+
 TEST(Destruction, DelayedDestroyWaitsForGameTimeAndImmediateComponentDestroyIsAtOnce) {
   Engine engine;
   GameObject& car = engine.createObject("car");
