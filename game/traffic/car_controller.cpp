@@ -71,8 +71,11 @@ void CarControllerNew::ReleaseCar(float passingTime, float passingRayLength) {
 
 void CarControllerNew::SetPassingInJunctionFalse() { _passingInJunctionElepsedTime = 0; }
 
-// A moving car asks for its normal paint every frame; a body already in it is left alone.
+// A moving car asks for its normal paint every frame; a body already in it is left alone. Nothing else paints the
+// bodies, so the paint last given stands for both without reading their renderers.
 void CarControllerNew::SetPaint(const engine::MaterialRef& material) {
+  if (paint_ && paint_ == material) return;
+  paint_ = material;
   for (engine::MeshRenderer* mesh : {carMesh.get(), carMesh2.get()})
     if (mesh && mesh->material() != material) mesh->setMaterial(material);
 }

@@ -240,6 +240,7 @@ class CarControllerNew : public engine::ComponentOf<CarControllerNew> {
   JunctionPoint* crossedJunctionPoint() const;
 
   bool removed_ = false;  // ended as an accident or a breakdown; the component goes at the end of the frame
+  engine::MaterialRef paint_;  // the bodies' paint as SetPaint last left it
 };
 
 // Puts a follower on a freshly rebuilt spline at its start, travelling forward, or at its end, travelling backward.
