@@ -113,6 +113,10 @@ void Engine::setComponentEnabled(Component& component, bool enabled) {
   }
 }
 
+void Engine::parentChanged(GameObject& object) { physics_->treeChanged(object); }
+
+void Engine::layerChanged(GameObject& object) { physics_->layerChanged(object); }
+
 void Engine::activeChanged(GameObject& object, bool wasActive) {
   const bool active = object.activeInHierarchy();
   if (active == wasActive) return;

@@ -107,6 +107,8 @@ class Engine final : public World {
 
   void componentAttached(Component& component) override;
   void activeChanged(GameObject& object, bool wasActive) override;
+  void parentChanged(GameObject& object) override;
+  void layerChanged(GameObject& object) override;
   void setComponentEnabled(Component& component, bool enabled);
   void hooksChanged(Component& component);
 

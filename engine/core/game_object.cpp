@@ -57,7 +57,16 @@ void GameObject::attach(std::unique_ptr<Component> component) {
   world_->componentAttached(attached);
 }
 
-void GameObject::hierarchyChanged(bool wasActive) { world_->activeChanged(*this, wasActive); }
+void GameObject::hierarchyChanged(bool wasActive) {
+  world_->parentChanged(*this);
+  world_->activeChanged(*this, wasActive);
+}
+
+void GameObject::setLayer(int layer) {
+  if (layer == layer_) return;
+  layer_ = layer;
+  world_->layerChanged(*this);
+}
 
 void GameObject::sendMessage(std::string_view message) {
   // Index loop: a handler may add components to this object.

@@ -28,7 +28,7 @@ class GameObject final : public Object {
   void setTag(std::string tag) { tag_ = std::move(tag); }
   bool compareTag(std::string_view tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
-  void setLayer(int layer) { layer_ = layer; }
+  void setLayer(int layer);
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const;
@@ -136,6 +136,9 @@ class World {
   virtual void componentAttached(Component&) {}
   // An object's place or active flag changed; `wasActive` is its state before.
   virtual void activeChanged(GameObject&, bool /*wasActive*/) {}
+  // An object moved to another parent, so it and everything under it lie in another tree.
+  virtual void parentChanged(GameObject&) {}
+  virtual void layerChanged(GameObject&) {}
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::uint64_t nextSequence_ = 1;

@@ -55,6 +55,7 @@ void Physics::add(Collider& collider) {
   }
   Entry& entry = entries_[slot] = Entry{};
   entry.trigger = collider.isTrigger();
+  entry.layer = collider.layer();
   entry.sequence = collider.sequence();
   entry.collider = &collider;
   collider.physics_ = this;
@@ -98,8 +99,7 @@ void Physics::syncTransforms() {
   for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
     Entry& entry = entries_[slot];
     if (!entry.collider) continue;
-    // Most colliders stand still under a root that holds still: one look at the root passes them all. A root
-    // that is gone was left by a change that also moved the pose stamp.
+    // Most colliders stand still under a root that holds still: one look at the root passes them all.
     const Transform* root = entry.root;
     if (!root || root->treeStamp() != entry.treeStamp) {
       const std::uint64_t poseStamp = entry.collider->transform().poseStamp();
@@ -157,8 +157,8 @@ void Physics::search(const Ray& ray, const float& limit, std::uint32_t layerMask
     float enter = 0.0f;
     float exit = 0.0f;
     if (!entry.bounds.clip(ray, limit, enter, exit)) return;
+    if (!(layerBit(entry.layer) & layerMask)) return;
     Collider& collider = *entry.collider;
-    if (!(layerBit(collider.layer()) & layerMask)) return;
     const std::optional<SurfaceHit> surface = collider.intersect(ray);
     if (surface && surface->distance <= limit) offer(collider, *surface);
   };
@@ -206,6 +206,22 @@ void Physics::triggerChanged(Collider& collider) {
   Entry& entry = entries_[collider.slot_];
   entry.trigger = collider.isTrigger();
   entry.firstStep = steps_ + 1;
+}
+
+template <class Visit>
+void Physics::forEachEntryOf(const GameObject& object, Visit visit) {
+  for (const auto& component : object.components())
+    if (const auto* collider = dynamic_cast<const Collider*>(component.get()); collider && collider->physics_ == this)
+      visit(entries_[collider->slot_]);
+}
+
+void Physics::treeChanged(const GameObject& top) {
+  forEachEntryOf(top, [](Entry& entry) { entry.root = nullptr; });
+  for (const Transform* child : top.transform().children()) treeChanged(child->gameObject());
+}
+
+void Physics::layerChanged(const GameObject& object) {
+  forEachEntryOf(object, [&](Entry& entry) { entry.layer = object.layer(); });
 }
 
 void Physics::bodyChanged(const Transform& at) {

@@ -66,21 +66,25 @@ class Physics {
  private:
   friend class Collider;
   friend class PhysicsBody;
+  friend class Engine;
 
   enum class Place : std::uint8_t { Nowhere, Grid, Everywhere };
   // What searches read of a collider, kept here so that they rarely touch the collider itself. The fields
-  // that every candidate and every sync read fill the first 64 bytes.
+  // that every sync and every candidate of a search read fill the first 64 bytes; a trigger step reads the
+  // rest only for candidates whose bounds overlap.
   struct alignas(64) Entry {
     std::uint32_t mark = 0;  // the last search that met it
     Place place = Place::Nowhere;
     bool trigger = false;  // the collider's isTrigger()
+    int layer = 0;         // its object's
     Aabb bounds;
+    Collider* collider = nullptr;  // none in a free slot
+    // The top of its transform chain then; none once the collider moved to another tree, which may be gone.
+    const Transform* root = nullptr;
+    std::uint64_t treeStamp = 0;  // the root's when last looked at
     std::uint64_t sequence = 0;
-    std::uint64_t firstStep = 0;      // the first trigger step that saw its current volume and flag
-    Collider* collider = nullptr;     // none in a free slot
-    std::uint64_t poseStamp = 0;      // its transform's when the shape was last built
-    Ref<const Transform> root;        // the top of its transform chain then
-    std::uint64_t treeStamp = 0;      // the root's when last looked at
+    std::uint64_t firstStep = 0;  // the first trigger step that saw its current volume and flag
+    std::uint64_t poseStamp = 0;  // its transform's when the shape was last built
     CellGrid::Span span;
     // For a trigger: the slots of the colliders its volume overlapped at the last step.
     std::vector<std::uint32_t> touching;
@@ -108,6 +112,11 @@ class Physics {
   void search(const Ray& ray, const float& limit, std::uint32_t layerMask, Offer offer);
   void bodyChanged(const Transform& at);
   void triggerChanged(Collider& collider);
+  void treeChanged(const GameObject& top);
+  void layerChanged(const GameObject& object);
+  // Visits the entry of every collider of `object` registered here.
+  template <class Visit>
+  void forEachEntryOf(const GameObject& object, Visit visit);
   // Whether two colliders pair as they did at the last step: both kept their volumes and flags, and no body
   // changed that could part them.
   bool contactStayed(const Entry& first, const Entry& second, std::uint64_t step) const;

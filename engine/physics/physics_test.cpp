@@ -246,6 +246,11 @@ TEST(Raycast, KeepsToTheMaskedLayers) {
     }
     EXPECT_EQ(engine.physics().raycastAll({}, kForward, kNoLimit, c.mask).size(), c.all);
   }
+  near.setLayer(3);  // counts at once, with no sync
+  RaycastHit hit;
+  ASSERT_TRUE(engine.physics().raycast({}, kForward, hit, kNoLimit, layerBit(3)));
+  EXPECT_EQ(hit.object, &near);
+  EXPECT_FALSE(engine.physics().raycast({}, kForward, hit, kNoLimit, layerBit(2)));
 }
 
 TEST(Raycast, IgnoresCollidersThatTakeNoPart) {
