@@ -305,6 +305,9 @@ TEST(Transforms, PoseStampChangesWithTheTransformItsAncestorsAndItsParentOnly) {
   EXPECT_TRUE(changed());
   child.setLocalEulerAngles({0, 90, 0});
   EXPECT_TRUE(changed());
+  child.setPosition(child.position());  // the very same pose is no change
+  child.setLocalEulerAngles({0, 90, 0});
+  EXPECT_FALSE(changed());
   root.transform().setLocalScale(glm::vec3(2));
   EXPECT_TRUE(changed());
   child.setParent(&other.transform());

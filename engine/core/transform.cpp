@@ -134,8 +134,7 @@ glm::vec3 Transform::position() const {
 }
 
 void Transform::setPosition(const glm::vec3& world) {
-  localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
-  changed();
+  assign(localPosition_, parent_ ? parent_->inverseTransformPoint(world) : world);
 }
 
 glm::quat Transform::rotation() const {
@@ -143,8 +142,7 @@ glm::quat Transform::rotation() const {
 }
 
 void Transform::setRotation(const glm::quat& world) {
-  localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
-  changed();
+  assign(localRotation_, glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world));
 }
 
 glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
@@ -181,10 +179,7 @@ void Transform::setPositionAndRotation(const glm::vec3& world, const glm::quat& 
 glm::vec3 Transform::eulerAngles() const { return quatToEuler(rotation()); }
 void Transform::setEulerAngles(const glm::vec3& degrees) { setRotation(eulerToQuat(degrees)); }
 glm::vec3 Transform::localEulerAngles() const { return quatToEuler(localRotation_); }
-void Transform::setLocalEulerAngles(const glm::vec3& degrees) {
-  localRotation_ = eulerToQuat(degrees);
-  changed();
-}
+void Transform::setLocalEulerAngles(const glm::vec3& degrees) { assign(localRotation_, eulerToQuat(degrees)); }
 
 glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
 glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <utility>
@@ -30,20 +31,11 @@ class Transform final : public ComponentOf<Transform> {
   bool isChildOf(const Transform& ancestor) const;
 
   const glm::vec3& localPosition() const { return localPosition_; }
-  void setLocalPosition(const glm::vec3& p) {
-    localPosition_ = p;
-    changed();
-  }
+  void setLocalPosition(const glm::vec3& p) { assign(localPosition_, p); }
   const glm::quat& localRotation() const { return localRotation_; }
-  void setLocalRotation(const glm::quat& q) {
-    localRotation_ = glm::normalize(q);
-    changed();
-  }
+  void setLocalRotation(const glm::quat& q) { assign(localRotation_, glm::normalize(q)); }
   const glm::vec3& localScale() const { return localScale_; }
-  void setLocalScale(const glm::vec3& s) {
-    localScale_ = s;
-    changed();
-  }
+  void setLocalScale(const glm::vec3& s) { assign(localScale_, s); }
 
   glm::vec3 position() const;
   void setPosition(const glm::vec3& world);
@@ -98,6 +90,14 @@ class Transform final : public ComponentOf<Transform> {
   // One counter for every transform, so that the newest change in a chain has the highest number.
   static std::uint64_t nextVersion();
   void changed() { version_ = top().treeVersion_ = nextVersion(); }
+  // A car standing in a queue is set to where it is every frame: the very same bits are no change, so the
+  // stamps hold and nothing downstream rebuilds.
+  template <class Value>
+  void assign(Value& field, const Value& value) {
+    if (std::memcmp(&field, &value, sizeof(Value)) == 0) return;
+    field = value;
+    changed();
+  }
   const Transform& top() const {
     const Transform* at = this;
     while (at->parent_) at = at->parent_;
