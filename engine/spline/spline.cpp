@@ -29,6 +29,21 @@ glm::vec3 leavingTangent(const glm::vec3& before, const glm::vec3& at, const glm
   return next - at + span * ((at - before) / spanBefore - (next - before) / (spanBefore + span));
 }
 
+// What std::upper_bound finds in the ascending `values`, probed outward from index `near` in doubling steps, so an
+// answer close by reads only the memory around it.
+template <class T>
+std::size_t upperBoundNear(const std::vector<T>& values, T x, std::size_t near) {
+  std::size_t low = near + 1, high = values.size(), step = 1;  // until the answer lies in [low, high]
+  if (values[near] <= x) {
+    for (; near + step < high && values[near + step] <= x; step *= 2) low = near + step + 1;
+    high = std::min(high, near + step);
+  } else {
+    for (high = near; step <= near && values[near - step] > x; step *= 2) high = near - step;
+    low = step <= near ? near - step + 1 : 0;
+  }
+  return static_cast<std::size_t>(std::upper_bound(values.begin() + low, values.begin() + high, x) - values.begin());
+}
+
 }  // namespace
 
 double clampPercent(double percent) { return std::isnan(percent) ? 0.0 : std::clamp(percent, 0.0, 1.0); }
@@ -89,8 +104,9 @@ void Spline::build() const {
   builtStamp_ = transform().poseStamp();
   dirty_ = false;
   segments_.clear();
-  samplePositions_.clear();
+  segmentStarts_.clear();
   sampleDistances_.clear();
+  samplePositions_.clear();
   const int n = pointCount();
   if (n < 2) return;
 
@@ -101,7 +117,7 @@ void Spline::build() const {
   world.front() = 2.0f * world[1] - world[2];
   world.back() = 2.0f * world[static_cast<std::size_t>(n)] - world[static_cast<std::size_t>(n) - 1];
 
-  int firstSample = 0;
+  segmentStarts_.push_back(0);
   for (int s = 0; s < n - 1; ++s) {
     const auto at = static_cast<std::size_t>(s) + 1;  // index of the segment's start in `world`
     Segment segment{};
@@ -115,16 +131,17 @@ void Spline::build() const {
     // The Bézier control polygon is never shorter than the arc, so it bounds the samples needed.
     const glm::vec3 inner = (segment.to - segment.toTangent / 3.0f) - (segment.from + segment.fromTangent / 3.0f);
     const float bound = (glm::length(segment.fromTangent) + glm::length(segment.toTangent)) / 3.0f + glm::length(inner);
-    segment.samples = std::clamp(static_cast<int>(std::ceil(bound / kSampleSpacing)), kMinSamples, kMaxSamples);
-    segment.firstSample = firstSample;
-    firstSample += segment.samples;
+    const int samples = std::clamp(static_cast<int>(std::ceil(bound / kSampleSpacing)), kMinSamples, kMaxSamples);
+    segmentStarts_.push_back(segmentStarts_.back() + samples);
     segments_.push_back(segment);
   }
 
-  samplePositions_.reserve(static_cast<std::size_t>(firstSample) + 1);
-  for (const Segment& segment : segments_)
-    for (int k = 0; k < segment.samples; ++k)
-      samplePositions_.push_back(segment.position(static_cast<float>(k) / segment.samples));
+  samplePositions_.reserve(static_cast<std::size_t>(segmentStarts_.back()) + 1);
+  for (std::size_t s = 0; s < segments_.size(); ++s) {
+    const int samples = segmentStarts_[s + 1] - segmentStarts_[s];
+    for (int k = 0; k < samples; ++k)
+      samplePositions_.push_back(segments_[s].position(static_cast<float>(k) / samples));
+  }
   samplePositions_.push_back(segments_.back().to);
 
   sampleDistances_.reserve(samplePositions_.size());
@@ -156,32 +173,33 @@ Spline::Location Spline::locate(double percent) const {
   return {segment, static_cast<float>(x - segment)};
 }
 
-double Spline::percentAt(int sample, float fraction) const {
-  auto after = std::upper_bound(segments_.begin(), segments_.end(), sample,
-                                [](int i, const Segment& s) { return i < s.firstSample; });
-  const auto index = static_cast<int>(after - segments_.begin()) - 1;
-  const Segment& segment = segments_[static_cast<std::size_t>(index)];
-  const double t = (sample - segment.firstSample + static_cast<double>(fraction)) / segment.samples;
-  return std::min(1.0, (index + t) / static_cast<double>(segments_.size()));
-}
-
-double Spline::percentAtDistance(float distance) const {
-  if (sampleDistances_.empty() || distance <= 0.0f) return 0.0;
-  if (distance >= sampleDistances_.back()) return 1.0;
-  const auto next = std::upper_bound(sampleDistances_.begin(), sampleDistances_.end(), distance);
-  const auto sample = static_cast<int>(next - sampleDistances_.begin()) - 1;
-  const float from = sampleDistances_[static_cast<std::size_t>(sample)];
-  return percentAt(sample, (distance - from) / (*next - from));
-}
-
-float Spline::distanceAt(double percent) const {
-  if (segments_.empty()) return 0.0f;
+Spline::Step Spline::stepAt(double percent) const {
   const Location at = locate(percent);
-  const Segment& segment = segments_[static_cast<std::size_t>(at.segment)];
-  const float k = at.t * segment.samples;
-  const int step = std::min(static_cast<int>(k), segment.samples - 1);
-  const auto sample = static_cast<std::size_t>(segment.firstSample + step);
-  return sampleDistances_[sample] + (k - step) * (sampleDistances_[sample + 1] - sampleDistances_[sample]);
+  const int first = segmentStarts_[static_cast<std::size_t>(at.segment)];
+  const int samples = segmentStarts_[static_cast<std::size_t>(at.segment) + 1] - first;
+  const float k = at.t * samples;
+  const int step = std::min(static_cast<int>(k), samples - 1);
+  return {at.segment, first + step, k - step};
+}
+
+double Spline::percentAt(int sample, float fraction, int nearSegment) const {
+  const auto after = upperBoundNear(segmentStarts_, sample, static_cast<std::size_t>(nearSegment));
+  const int first = segmentStarts_[after - 1];
+  const double t = (sample - first + static_cast<double>(fraction)) / (segmentStarts_[after] - first);
+  return std::min(1.0, (static_cast<int>(after) - 1 + t) / static_cast<double>(segments_.size()));
+}
+
+double Spline::percentAtDistance(float distance, const Step& near) const {
+  if (distance <= 0.0f) return 0.0;
+  const auto next = upperBoundNear(sampleDistances_, distance, static_cast<std::size_t>(near.sample));
+  if (next == sampleDistances_.size()) return 1.0;
+  const float from = sampleDistances_[next - 1];
+  return percentAt(static_cast<int>(next) - 1, (distance - from) / (sampleDistances_[next] - from), near.segment);
+}
+
+float Spline::distanceAt(const Step& at) const {
+  const auto sample = static_cast<std::size_t>(at.sample);
+  return sampleDistances_[sample] + at.fraction * (sampleDistances_[sample + 1] - sampleDistances_[sample]);
 }
 
 // ---- evaluation ---------------------------------------------------------------------
@@ -216,18 +234,20 @@ double Spline::travel(double fromPercent, float distance, Direction direction) c
   const double from = clampPercent(fromPercent);
   if (distance == 0.0f || std::isnan(distance) || segments().empty()) return from;
   const float signedDistance = direction == Direction::Forward ? distance : -distance;
-  return percentAtDistance(distanceAt(from) + signedDistance);
+  const Step at = stepAt(from);
+  return percentAtDistance(distanceAt(at) + signedDistance, at);
 }
 
 float Spline::distanceBetween(double fromPercent, double toPercent) const {
-  segments();
-  return std::abs(distanceAt(toPercent) - distanceAt(fromPercent));
+  if (segments().empty()) return 0.0f;
+  return std::abs(distanceAt(stepAt(toPercent)) - distanceAt(stepAt(fromPercent)));
 }
 
 double Spline::project(const glm::vec3& world) const {
   segments();
   if (samplePositions_.size() < 2) return 0.0;
-  double best = 0.0;
+  std::size_t best = 0;
+  float bestU = 0.0f;
   float bestDistance = std::numeric_limits<float>::max();
   for (std::size_t i = 0; i + 1 < samplePositions_.size(); ++i) {
     const glm::vec3 step = samplePositions_[i + 1] - samplePositions_[i];
@@ -237,10 +257,11 @@ double Spline::project(const glm::vec3& world) const {
     const float distance = glm::distance(world, samplePositions_[i] + u * step);
     if (distance < bestDistance) {
       bestDistance = distance;
-      best = percentAt(static_cast<int>(i), u);
+      best = i;
+      bestU = u;
     }
   }
-  return best;
+  return percentAt(static_cast<int>(best), bestU, 0);
 }
 
 }  // namespace engine

@@ -59,13 +59,12 @@ class Spline final : public ComponentOf<Spline> {
   void rebuild() { build(); }
 
  private:
-  // One segment of the curve in world space, as a cubic Hermite piece.
-  struct Segment {
+  // One segment of the curve in world space, as a cubic Hermite piece. Its 84 bytes padded to 96 and aligned to 32
+  // always span two cache lines, never three.
+  struct alignas(32) Segment {
     glm::vec3 from, to, fromTangent, toTangent;
     glm::vec3 chord;  // the direction from `from` to `to`, where the derivative vanishes
     glm::vec3 fromNormal, toNormal;
-    int firstSample;  // its samples are firstSample … firstSample + samples
-    int samples;
     glm::vec3 position(float t) const;
     glm::vec3 derivative(float t) const;
   };
@@ -73,14 +72,22 @@ class Spline final : public ComponentOf<Spline> {
     int segment;
     float t;
   };
+  // A spot between samples `sample` and `sample + 1`, on `segment`.
+  struct Step {
+    int segment;
+    int sample;
+    float fraction;
+  };
 
   void build() const;
   // The segments, rebuilt first if the points or the transform changed since.
   const std::vector<Segment>& segments() const;
   Location locate(double percent) const;
-  double percentAt(int sample, float fraction) const;
-  double percentAtDistance(float distance) const;
-  float distanceAt(double percent) const;
+  Step stepAt(double percent) const;
+  // The searches start from `near` and `nearSegment`: a frame's travel seldom leaves its sample.
+  double percentAt(int sample, float fraction, int nearSegment) const;
+  double percentAtDistance(float distance, const Step& near) const;
+  float distanceAt(const Step& at) const;
   SplineSample fallback() const;
 
   std::vector<SplinePoint> points_;  // relative to the transform
@@ -88,8 +95,10 @@ class Spline final : public ComponentOf<Spline> {
   mutable bool dirty_ = true;
   mutable std::uint64_t builtStamp_ = 0;  // the transform's pose stamp the samples were built for
   mutable std::vector<Segment> segments_;
-  mutable std::vector<glm::vec3> samplePositions_;
+  // Each segment's first sample, then the sample count: small, so the per-frame searches stay in a cache line or two.
+  mutable std::vector<int> segmentStarts_;
   mutable std::vector<float> sampleDistances_;  // cumulative arc length
+  mutable std::vector<glm::vec3> samplePositions_;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 
@@ -97,6 +98,24 @@ TEST_F(SplineTest, TravelMeasuresArcLengthNotPercent) {
   EXPECT_DOUBLE_EQ(spline.travel(0.5, 100.0f), 1.0);
   EXPECT_DOUBLE_EQ(spline.travel(0.5, 100.0f, Direction::Backward), 0.0);
   EXPECT_DOUBLE_EQ(spline.travel(0.3, 0.0f), 0.3);
+}
+
+TEST_F(SplineTest, TravelCoversTheDistanceFromAnywhereInEitherDirection) {
+  // Uneven segments, so that travel crosses sample steps and segments of different sizes.
+  Spline& spline = make(pointsAt({{0, 0, 0}, {2, 0, 1}, {20, 0, -4}, {23, 1, 3}, {24, 0, 30}, {60, 0, 31}}));
+  const float length = spline.length();
+  for (double from : {0.0, 0.013, 0.2, 0.37, 0.5, 0.81, 0.999, 1.0}) {
+    for (float distance : {0.01f, 0.3f, 2.0f, 11.0f, 40.0f, 200.0f}) {
+      SCOPED_TRACE(testing::Message() << "from " << from << ", distance " << distance);
+      const float ahead = length - spline.distanceBetween(0.0, from);
+      const double forward = spline.travel(from, distance);
+      EXPECT_NEAR(spline.distanceBetween(from, forward), std::min(distance, ahead), 1e-3f);
+      const double backward = spline.travel(from, distance, Direction::Backward);
+      EXPECT_NEAR(spline.distanceBetween(backward, from), std::min(distance, length - ahead), 1e-3f);
+      EXPECT_LE(backward, from);
+      EXPECT_GE(forward, from);
+    }
+  }
 }
 
 TEST_F(SplineTest, ProjectFindsTheNearestPercent) {
