@@ -28,34 +28,53 @@ inline std::size_t CellGrid::probe(std::uint64_t key) const {
   mixed ^= mixed >> 33;
   const std::size_t mask = table_.size() - 1;
   for (std::size_t i = mixed & mask;; i = (i + 1) & mask)
-    if (table_[i].key == key || table_[i].key == kNoKey) return i;
+    if (table_[i].key_ == key || table_[i].key_ == kNoKey) return i;
 }
 
-const std::vector<std::uint32_t>* CellGrid::find(const glm::ivec3& cell) const {
+void GridCell::push(std::uint32_t slot) {
+  if (count_ < kInside)
+    first_[count_] = slot;
+  else
+    rest_.push_back(slot);
+  ++count_;
+}
+
+void GridCell::erase(std::uint32_t slot) {
+  for (std::uint32_t i = 0; i < count_; ++i) {
+    if (at(i) != slot) continue;
+    at(i) = at(count_ - 1);
+    if (count_ > kInside) rest_.pop_back();
+    --count_;
+    return;
+  }
+}
+
+const GridCell* CellGrid::find(const glm::ivec3& cell) const {
   if (table_.empty()) return nullptr;
-  const Cell& found = table_[probe(key(cell))];
-  return found.key == kNoKey ? nullptr : &found.slots;
+  const GridCell& found = table_[probe(key(cell))];
+  return found.key_ == kNoKey ? nullptr : &found;
 }
 
-std::vector<std::uint32_t>& CellGrid::make(const glm::ivec3& cell) {
+GridCell& CellGrid::make(const glm::ivec3& cell) {
   if ((cellsMade_ + 1) * 2 > table_.size()) {
-    std::vector<Cell> old = std::exchange(table_, std::vector<Cell>(std::max<std::size_t>(64, table_.size() * 2)));
-    for (Cell& moved : old)
-      if (moved.key != kNoKey) table_[probe(moved.key)] = std::move(moved);
+    std::vector<GridCell> old =
+        std::exchange(table_, std::vector<GridCell>(std::max<std::size_t>(64, table_.size() * 2)));
+    for (GridCell& moved : old)
+      if (moved.key_ != kNoKey) table_[probe(moved.key_)] = std::move(moved);
   }
   const std::uint64_t wanted = key(cell);
-  Cell& found = table_[probe(wanted)];
-  if (found.key == kNoKey) {
-    found.key = wanted;
+  GridCell& found = table_[probe(wanted)];
+  if (found.key_ == kNoKey) {
+    found.key_ = wanted;
     ++cellsMade_;
   }
-  return found.slots;
+  return found;
 }
 
 void CellGrid::insert(std::uint32_t slot, const Span& span) {
   for (int x = span.min.x; x <= span.max.x; ++x)
     for (int y = span.min.y; y <= span.max.y; ++y)
-      for (int z = span.min.z; z <= span.max.z; ++z) make({x, y, z}).push_back(slot);
+      for (int z = span.min.z; z <= span.max.z; ++z) make({x, y, z}).push(slot);
   occupied_ = entries_ == 0 ? span : Span{glm::min(occupied_.min, span.min), glm::max(occupied_.max, span.max)};
   ++entries_;
 }
@@ -63,13 +82,7 @@ void CellGrid::insert(std::uint32_t slot, const Span& span) {
 void CellGrid::erase(std::uint32_t slot, const Span& span) {
   for (int x = span.min.x; x <= span.max.x; ++x) {
     for (int y = span.min.y; y <= span.max.y; ++y) {
-      for (int z = span.min.z; z <= span.max.z; ++z) {
-        std::vector<std::uint32_t>& slots = table_[probe(key({x, y, z}))].slots;
-        const auto found = std::find(slots.begin(), slots.end(), slot);
-        if (found == slots.end()) continue;
-        *found = slots.back();
-        slots.pop_back();
-      }
+      for (int z = span.min.z; z <= span.max.z; ++z) table_[probe(key({x, y, z}))].erase(slot);
     }
   }
   --entries_;

@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -9,6 +10,32 @@
 #include "engine/physics/shapes.h"
 
 namespace engine {
+
+// The slots of one cell. The first few sit in the table entry itself, so a look-up that finds a cell of a
+// handful of colliders reads one cache line.
+class alignas(64) GridCell {
+ public:
+  template <class Visit>
+  void forEach(Visit visit) const {
+    const std::uint32_t inside = std::min<std::uint32_t>(count_, kInside);
+    for (std::uint32_t i = 0; i < inside; ++i) visit(first_[i]);
+    for (std::uint32_t slot : rest_) visit(slot);
+  }
+
+ private:
+  friend class CellGrid;
+  static constexpr std::uint64_t kNoKey = ~std::uint64_t{0};
+  static constexpr std::uint32_t kInside = 7;
+  void push(std::uint32_t slot);
+  // The last slot takes the place of the one erased.
+  void erase(std::uint32_t slot);
+  std::uint32_t& at(std::uint32_t i) { return i < kInside ? first_[i] : rest_[i - kInside]; }
+
+  std::uint64_t key_ = kNoKey;
+  std::uint32_t count_ = 0;
+  std::array<std::uint32_t, kInside> first_{};
+  std::vector<std::uint32_t> rest_;
+};
 
 // Uniform grid of cubic cells, hashed so that it needs no bounds set in advance: each cell lists the slots
 // whose bounds touch it. A ray visits the cells it crosses in order (3D-DDA), so its cost follows its length
@@ -34,36 +61,31 @@ class CellGrid {
     for (int x = span.min.x; x <= span.max.x; ++x)
       for (int y = span.min.y; y <= span.max.y; ++y)
         for (int z = span.min.z; z <= span.max.z; ++z)
-          if (const std::vector<std::uint32_t>* slots = find({x, y, z}))
-            for (std::uint32_t slot : *slots) visit(slot);
+          if (const GridCell* cell = find({x, y, z})) cell->forEach(visit);
   }
 
-  // Hands visit(slots, leave) the slot list of each cell the ray crosses within maxDistance, nearest first,
-  // with the distance at which the ray leaves the cell; stops when visit returns false.
+  // Hands visit(cell, leave) each cell the ray crosses within maxDistance, nearest first, with the distance at
+  // which the ray leaves the cell; stops when visit returns false.
   template <class Visit>
   void walk(const Ray& ray, float maxDistance, Visit visit) const;
 
  private:
   // Open addressing with linear probing: a look-up reads one table entry, where a node-based map chases
   // several pointers. Cells stay once made, so nothing is ever deleted from the table.
-  struct Cell {
-    std::uint64_t key = kNoKey;
-    std::vector<std::uint32_t> slots;
-  };
-  static constexpr std::uint64_t kNoKey = ~std::uint64_t{0};
-  // Cell coordinates are kept within ±2^20 so that three fit one key.
+  static constexpr std::uint64_t kNoKey = GridCell::kNoKey;
+  // GridCell coordinates are kept within ±2^20 so that three fit one key.
   static constexpr int kLimit = (1 << 20) - 1;
-  static inline const std::vector<std::uint32_t> kNoSlots;
+  static inline const GridCell kEmpty;
 
   glm::ivec3 cellOf(const glm::vec3& point) const;
   static std::uint64_t key(const glm::ivec3& cell);
   // The entry holding the key, or the free one where it would go.
   std::size_t probe(std::uint64_t key) const;
-  const std::vector<std::uint32_t>* find(const glm::ivec3& cell) const;
-  std::vector<std::uint32_t>& make(const glm::ivec3& cell);
+  const GridCell* find(const glm::ivec3& cell) const;
+  GridCell& make(const glm::ivec3& cell);
 
   float cellSize_;
-  std::vector<Cell> table_;  // a power of two long, at most half full
+  std::vector<GridCell> table_;  // a power of two long, at most half full
   std::size_t cellsMade_ = 0;
   // Every cell ever used lies inside; a ray outside it meets nothing, so unbounded rays end.
   Span occupied_;
@@ -92,8 +114,8 @@ void CellGrid::walk(const Ray& ray, float maxDistance, Visit visit) const {
   while (true) {
     const int axis = next.x <= next.y ? (next.x <= next.z ? 0 : 2) : (next.y <= next.z ? 1 : 2);
     const float leave = std::min(next[axis], exit);
-    const std::vector<std::uint32_t>* slots = find(cell);
-    if (!visit(slots ? *slots : kNoSlots, leave)) return;
+    const GridCell* found = find(cell);
+    if (!visit(found ? *found : kEmpty, leave)) return;
     if (leave >= exit) return;
     cell[axis] += step[axis];
     if (cell[axis] < occupied_.min[axis] || cell[axis] > occupied_.max[axis]) return;

@@ -163,8 +163,8 @@ void Physics::search(const Ray& ray, const float& limit, std::uint32_t layerMask
     if (surface && surface->distance <= limit) offer(collider, *surface);
   };
   for (std::uint32_t slot : everywhere_) consider(slot);
-  grid_.walk(ray, limit, [&](const std::vector<std::uint32_t>& slots, float leave) {
-    for (std::uint32_t slot : slots) consider(slot);
+  grid_.walk(ray, limit, [&](const GridCell& cell, float leave) {
+    cell.forEach(consider);
     return leave <= limit;
   });
 }

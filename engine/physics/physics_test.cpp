@@ -220,6 +220,25 @@ TEST(Raycast, FindsCollidersAcrossTheMap) {
   }
 }
 
+// Twelve colliders in one grid cell: more than a cell holds in its table entry, so some live in its overflow.
+TEST(Raycast, FindsEveryColliderOfACrowdedCellAsTheyComeAndGo) {
+  Engine engine;
+  std::vector<Collider*> crowd;
+  for (int i = 0; i < 12; ++i)
+    crowd.push_back(&box(makeObject(engine, std::to_string(i), {0.5f, 0.5f, 0.5f + 0.6f * i}), glm::vec3(0.2f)));
+  const auto names = [&] {
+    std::string seen;
+    for (const RaycastHit& hit : engine.physics().raycastAll({0.5f, 0.5f, 0}, kForward, 7.5f))
+      seen += hit.object->name() + " ";
+    return seen;
+  };
+  EXPECT_EQ(names(), "0 1 2 3 4 5 6 7 8 9 10 11 ");
+  for (int i : {0, 3, 9, 11}) crowd[i]->setEnabled(false);
+  EXPECT_EQ(names(), "1 2 4 5 6 7 8 10 ");
+  for (int i : {9, 0}) crowd[i]->setEnabled(true);
+  EXPECT_EQ(names(), "0 1 2 4 5 6 7 8 9 10 ");
+}
+
 TEST(Raycast, KeepsToTheMaskedLayers) {
   Engine engine;
   GameObject& near = makeObject(engine, "near", {0, 0, 5});
