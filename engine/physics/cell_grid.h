@@ -17,9 +17,8 @@ class alignas(64) GridCell {
  public:
   template <class Visit>
   void forEach(Visit visit) const {
-    const std::uint32_t inside = std::min<std::uint32_t>(count_, kInside);
-    for (std::uint32_t i = 0; i < inside; ++i) visit(first_[i]);
-    for (std::uint32_t slot : rest_) visit(slot);
+    // One call site, so that the visitor inlines.
+    for (std::uint32_t i = 0; i < count_; ++i) visit(i < kInside ? first_[i] : rest_[i - kInside]);
   }
 
  private:
