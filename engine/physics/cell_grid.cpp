@@ -22,29 +22,13 @@ std::uint64_t CellGrid::key(const glm::ivec3& cell) {
   return field(cell.x) << 42 | field(cell.y) << 21 | field(cell.z);
 }
 
-inline std::size_t CellGrid::home(std::uint64_t key) const {
+inline std::size_t CellGrid::probe(std::uint64_t key) const {
   std::uint64_t mixed = key ^ (key >> 33);
   mixed *= 0xff51afd7ed558ccdULL;
   mixed ^= mixed >> 33;
-  return mixed & (table_.size() - 1);
-}
-
-inline std::size_t CellGrid::probe(std::uint64_t key) const {
   const std::size_t mask = table_.size() - 1;
-  for (std::size_t i = home(key);; i = (i + 1) & mask)
+  for (std::size_t i = mixed & mask;; i = (i + 1) & mask)
     if (table_[i].key_ == key || table_[i].key_ == kNoKey) return i;
-}
-
-void CellGrid::vacate(std::size_t hole) {
-  const std::size_t mask = table_.size() - 1;
-  for (std::size_t i = (hole + 1) & mask; table_[i].key_ != kNoKey; i = (i + 1) & mask) {
-    // An entry whose home lies after the hole, up to it, is still found without passing the hole.
-    if (((i - home(table_[i].key_)) & mask) < ((i - hole) & mask)) continue;
-    table_[hole] = std::move(table_[i]);
-    hole = i;
-  }
-  table_[hole] = GridCell{};
-  --cellsHeld_;
 }
 
 void GridCell::push(std::uint32_t slot) {
@@ -72,7 +56,7 @@ const GridCell* CellGrid::find(const glm::ivec3& cell) const {
 }
 
 GridCell& CellGrid::make(const glm::ivec3& cell) {
-  if ((cellsHeld_ + 1) * 2 > table_.size()) {
+  if ((cellsMade_ + 1) * 2 > table_.size()) {
     std::vector<GridCell> old =
         std::exchange(table_, std::vector<GridCell>(std::max<std::size_t>(64, table_.size() * 2)));
     for (GridCell& moved : old)
@@ -82,7 +66,7 @@ GridCell& CellGrid::make(const glm::ivec3& cell) {
   GridCell& found = table_[probe(wanted)];
   if (found.key_ == kNoKey) {
     found.key_ = wanted;
-    ++cellsHeld_;
+    ++cellsMade_;
   }
   return found;
 }
@@ -98,13 +82,7 @@ void CellGrid::insert(std::uint32_t slot, const Span& span) {
 void CellGrid::erase(std::uint32_t slot, const Span& span) {
   for (int x = span.min.x; x <= span.max.x; ++x) {
     for (int y = span.min.y; y <= span.max.y; ++y) {
-      for (int z = span.min.z; z <= span.max.z; ++z) {
-        const std::size_t at = probe(key({x, y, z}));
-        GridCell& cell = table_[at];
-        if (cell.key_ == kNoKey) continue;
-        cell.erase(slot);
-        if (cell.count_ == 0) vacate(at);
-      }
+      for (int z = span.min.z; z <= span.max.z; ++z) table_[probe(key({x, y, z}))].erase(slot);
     }
   }
   --entries_;

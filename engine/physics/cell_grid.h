@@ -70,8 +70,7 @@ class CellGrid {
 
  private:
   // Open addressing with linear probing: a look-up reads one table entry, where a node-based map chases
-  // several pointers. A cell leaves the table with its last slot, so the table holds the occupied cells only,
-  // not every cell a car ever crossed.
+  // several pointers. Cells stay once made, so nothing is ever deleted from the table.
   static constexpr std::uint64_t kNoKey = GridCell::kNoKey;
   // GridCell coordinates are kept within ±2^20 so that three fit one key.
   static constexpr int kLimit = (1 << 20) - 1;
@@ -79,17 +78,14 @@ class CellGrid {
 
   glm::ivec3 cellOf(const glm::vec3& point) const;
   static std::uint64_t key(const glm::ivec3& cell);
-  std::size_t home(std::uint64_t key) const;
   // The entry holding the key, or the free one where it would go.
   std::size_t probe(std::uint64_t key) const;
-  // Frees entry `hole`, moving back the entries after it that probed past it.
-  void vacate(std::size_t hole);
   const GridCell* find(const glm::ivec3& cell) const;
   GridCell& make(const glm::ivec3& cell);
 
   float cellSize_;
   std::vector<GridCell> table_;  // a power of two long, at most half full
-  std::size_t cellsHeld_ = 0;
+  std::size_t cellsMade_ = 0;
   // Every cell ever used lies inside; a ray outside it meets nothing, so unbounded rays end.
   Span occupied_;
   std::size_t entries_ = 0;

@@ -239,34 +239,6 @@ TEST(Raycast, FindsEveryColliderOfACrowdedCellAsTheyComeAndGo) {
   EXPECT_EQ(names(), "0 1 2 4 5 6 7 8 9 10 ");
 }
 
-// Cells leave the grid's table as their last collider does; the cells left must all stay reachable.
-TEST(Raycast, FindsWhatIsLeftAsCellsEmptyInAnyOrder) {
-  Engine engine;
-  std::vector<Collider*> row;
-  for (int i = 0; i < 3000; ++i)  // one collider to a cell along the x axis: enough for long probe runs
-    row.push_back(&box(makeObject(engine, std::to_string(i), {8.0f * i + 4, 4, 4}), glm::vec3(1)));
-  std::vector<bool> enabled(row.size(), true);
-  const auto check = [&] {
-    std::vector<const GameObject*> expected;
-    for (std::size_t i = 0; i < row.size(); ++i)
-      if (enabled[i]) expected.push_back(&row[i]->gameObject());
-    std::vector<const GameObject*> seen;
-    for (const RaycastHit& hit : engine.physics().raycastAll({0, 4, 4}, {1, 0, 0}, kNoLimit))
-      seen.push_back(hit.object);
-    EXPECT_EQ(seen.size(), expected.size());
-    EXPECT_TRUE(seen == expected);
-  };
-  for (int round = 1; round <= 4; ++round) {
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      const bool on = (i * 7 + round * 3) % (round + 2) != 0;
-      row[i]->setEnabled(on);
-      enabled[i] = on;
-    }
-    SCOPED_TRACE(round);
-    check();
-  }
-}
-
 TEST(Raycast, KeepsToTheMaskedLayers) {
   Engine engine;
   GameObject& near = makeObject(engine, "near", {0, 0, 5});
