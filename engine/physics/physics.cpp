@@ -49,6 +49,7 @@ void Physics::add(Collider& collider) {
   if (freeSlots_.empty()) {
     slot = static_cast<std::uint32_t>(entries_.size());
     entries_.emplace_back();
+    trees_.emplace_back();
   } else {
     slot = freeSlots_.back();
     freeSlots_.pop_back();
@@ -67,6 +68,7 @@ void Physics::remove(Collider& collider, bool announceExits) {
   const std::uint32_t slot = collider.slot_;
   unplace(entries_[slot], slot);
   entries_[slot] = Entry{};
+  trees_[slot] = Tree{};
   freeSlots_.push_back(slot);
   collider.physics_ = nullptr;
 
@@ -88,27 +90,23 @@ void Physics::refresh(std::uint32_t slot, std::uint64_t poseStamp) {
   entry.poseStamp = poseStamp;
   // A new root changes the pose stamp, so the root read here holds until the next refresh.
   const Transform& root = rootOf(entry.collider->transform());
-  entry.root = &root;
-  entry.treeStamp = root.treeStamp();
+  trees_[slot] = {&root, root.treeStamp()};
   entry.firstStep = steps_ + 1;
   place(slot);
 }
 
 void Physics::syncTransforms() {
-  triggers_.clear();
-  for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
-    Entry& entry = entries_[slot];
-    if (!entry.collider) continue;
+  for (std::uint32_t slot = 0; slot < trees_.size(); ++slot) {
     // Most colliders stand still under a root that holds still: one look at the root passes them all.
-    const Transform* root = entry.root;
-    if (!root || root->treeStamp() != entry.treeStamp) {
-      const std::uint64_t poseStamp = entry.collider->transform().poseStamp();
-      if (!root || poseStamp != entry.poseStamp)
-        refresh(slot, poseStamp);
-      else
-        entry.treeStamp = root->treeStamp();
-    }
-    if (entry.trigger && entry.place != Place::Nowhere) triggers_.push_back(slot);
+    Tree& tree = trees_[slot];
+    if (tree.root && tree.root->treeStamp() == tree.stamp) continue;
+    const Entry& entry = entries_[slot];
+    if (!entry.collider) continue;
+    const std::uint64_t poseStamp = entry.collider->transform().poseStamp();
+    if (!tree.root || poseStamp != entry.poseStamp)
+      refresh(slot, poseStamp);
+    else
+      tree.stamp = tree.root->treeStamp();
   }
 }
 
@@ -127,12 +125,23 @@ void Physics::place(std::uint32_t slot) {
   entry.span = span;
   if (where == Place::Grid) grid_.insert(slot, span);
   if (where == Place::Everywhere) everywhere_.push_back(slot);
+  listTrigger(slot);
 }
 
 void Physics::unplace(Entry& entry, std::uint32_t slot) {
   if (entry.place == Place::Grid) grid_.erase(slot, entry.span);
   if (entry.place == Place::Everywhere) std::erase(everywhere_, slot);
   entry.place = Place::Nowhere;
+  listTrigger(slot);
+}
+
+void Physics::listTrigger(std::uint32_t slot) {
+  const Entry& entry = entries_[slot];
+  const bool listed = entry.trigger && entry.place != Place::Nowhere;
+  const auto at = std::lower_bound(triggers_.begin(), triggers_.end(), slot);
+  const bool wasListed = at != triggers_.end() && *at == slot;
+  if (listed && !wasListed) triggers_.insert(at, slot);
+  if (!listed && wasListed) triggers_.erase(at);
 }
 
 std::uint32_t Physics::nextMark() {
@@ -206,22 +215,24 @@ void Physics::triggerChanged(Collider& collider) {
   Entry& entry = entries_[collider.slot_];
   entry.trigger = collider.isTrigger();
   entry.firstStep = steps_ + 1;
+  listTrigger(collider.slot_);
 }
 
 template <class Visit>
-void Physics::forEachEntryOf(const GameObject& object, Visit visit) {
+void Physics::forEachSlotOf(const GameObject& object, bool below, Visit visit) {
   for (const auto& component : object.components())
     if (const auto* collider = dynamic_cast<const Collider*>(component.get()); collider && collider->physics_ == this)
-      visit(entries_[collider->slot_]);
+      visit(collider->slot_);
+  if (below)
+    for (const Transform* child : object.transform().children()) forEachSlotOf(child->gameObject(), true, visit);
 }
 
 void Physics::treeChanged(const GameObject& top) {
-  forEachEntryOf(top, [](Entry& entry) { entry.root = nullptr; });
-  for (const Transform* child : top.transform().children()) treeChanged(child->gameObject());
+  forEachSlotOf(top, true, [&](std::uint32_t slot) { trees_[slot].root = nullptr; });
 }
 
 void Physics::layerChanged(const GameObject& object) {
-  forEachEntryOf(object, [&](Entry& entry) { entry.layer = object.layer(); });
+  forEachSlotOf(object, false, [&](std::uint32_t slot) { entries_[slot].layer = object.layer(); });
 }
 
 void Physics::bodyChanged(const Transform& at) {
@@ -230,16 +241,17 @@ void Physics::bodyChanged(const Transform& at) {
     bodyRootsChanged_.push_back(root);
 }
 
-bool Physics::contactStayed(const Entry& first, const Entry& second, std::uint64_t step) const {
-  if (first.firstStep >= step || second.firstStep >= step) return false;
+bool Physics::contactStayed(std::uint32_t first, std::uint32_t second, std::uint64_t step) const {
+  if (entries_[first].firstStep >= step || entries_[second].firstStep >= step) return false;
   // One body lies under one root, so only a body under their common root can join or part two colliders.
-  return first.root != second.root ||
-         std::find(bodyRootsChanged_.begin(), bodyRootsChanged_.end(), first.root) == bodyRootsChanged_.end();
+  const Transform* root = trees_[first].root;
+  return root != trees_[second].root ||
+         std::find(bodyRootsChanged_.begin(), bodyRootsChanged_.end(), root) == bodyRootsChanged_.end();
 }
 
 void Physics::findContacts(std::uint64_t step) {
   found_.clear();
-  // Synced just before, so the trigger list and every entry's copies are current.
+  // Synced just before, so every entry's copies are current.
   for (std::uint32_t slot : triggers_) {
     Entry& entry = entries_[slot];
     Collider& trigger = *entry.collider;
@@ -265,9 +277,9 @@ void Physics::findContacts(std::uint64_t step) {
                                : overlap(trigger.volume_, collider.volume_);
       if (!touches) return;
       entry.touching.push_back(other);
-      if (contactStayed(entry, candidate, step)) return;  // stepTriggers keeps it as it was
+      if (contactStayed(slot, other, step)) return;  // stepTriggers keeps it as it was
       // Colliders under different roots never share a body.
-      if (candidate.root == entry.root) {
+      if (trees_[other].root == trees_[slot].root) {
         if (!triggerBody) triggerBody = &trigger.hitObject();
         if (triggerBody == &collider.hitObject()) return;
       }
@@ -294,7 +306,7 @@ void Physics::stepTriggers() {
 
   // The contacts found now are those of pairs that changed; the others stay as they were.
   const auto stayed = [&](const Contact& contact) {
-    return contactStayed(entries_[contact.slots.first], entries_[contact.slots.second], step);
+    return contactStayed(contact.slots.first, contact.slots.second, step);
   };
   std::vector<std::pair<Ref<Collider>, Ref<Collider>>> exits;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> enters;

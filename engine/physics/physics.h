@@ -70,8 +70,8 @@ class Physics {
 
   enum class Place : std::uint8_t { Nowhere, Grid, Everywhere };
   // What searches read of a collider, kept here so that they rarely touch the collider itself. The fields
-  // that every sync and every candidate of a search read fill the first 64 bytes; a trigger step reads the
-  // rest only for candidates whose bounds overlap.
+  // that every candidate of a search reads fill the first 64 bytes; a trigger step reads the rest only for
+  // candidates whose bounds overlap.
   struct alignas(64) Entry {
     std::uint32_t mark = 0;  // the last search that met it
     Place place = Place::Nowhere;
@@ -79,15 +79,20 @@ class Physics {
     int layer = 0;         // its object's
     Aabb bounds;
     Collider* collider = nullptr;  // none in a free slot
-    // The top of its transform chain then; none once the collider moved to another tree, which may be gone.
-    const Transform* root = nullptr;
-    std::uint64_t treeStamp = 0;  // the root's when last looked at
     std::uint64_t sequence = 0;
     std::uint64_t firstStep = 0;  // the first trigger step that saw its current volume and flag
     std::uint64_t poseStamp = 0;  // its transform's when the shape was last built
     CellGrid::Span span;
     // For a trigger: the slots of the colliders its volume overlapped at the last step.
     std::vector<std::uint32_t> touching;
+  };
+  // What a sync reads of every slot, packed apart from the entries: most slots hold still, and passing them
+  // reads a quarter of a cache line each.
+  struct Tree {
+    // The top of the collider's transform chain; none in a free slot and once the collider moved to another
+    // tree, which may be gone.
+    const Transform* root = nullptr;
+    std::uint64_t stamp = 0;  // the root's tree stamp when last looked at
   };
   // A pair with a trigger, the earlier created first.
   struct Contact {
@@ -114,21 +119,24 @@ class Physics {
   void triggerChanged(Collider& collider);
   void treeChanged(const GameObject& top);
   void layerChanged(const GameObject& object);
-  // Visits the entry of every collider of `object` registered here.
+  // Visits the slot of every collider registered here on `object`, and on its descendants too if `below`.
   template <class Visit>
-  void forEachEntryOf(const GameObject& object, Visit visit);
+  void forEachSlotOf(const GameObject& object, bool below, Visit visit);
+  // Keeps triggers_ to the placed triggers after the entry's place or flag changed.
+  void listTrigger(std::uint32_t slot);
   // Whether two colliders pair as they did at the last step: both kept their volumes and flags, and no body
   // changed that could part them.
-  bool contactStayed(const Entry& first, const Entry& second, std::uint64_t step) const;
+  bool contactStayed(std::uint32_t first, std::uint32_t second, std::uint64_t step) const;
   // Fills found_ with the contacts of the pairs that did not stay, sorted.
   void findContacts(std::uint64_t step);
   void announce(const Ref<Collider>& first, const Ref<Collider>& second, bool enter);
 
   std::vector<Entry> entries_;
+  std::vector<Tree> trees_;  // of each slot
   std::vector<std::uint32_t> freeSlots_;
   // Slots too large for the grid, met by every search.
   std::vector<std::uint32_t> everywhere_;
-  // The slots of the placed triggers as of the last sync, in slot order.
+  // The slots of the placed triggers, in slot order.
   std::vector<std::uint32_t> triggers_;
   CellGrid grid_;
   std::uint32_t mark_ = 0;
