@@ -46,6 +46,8 @@ class Component : public Object {
   virtual void onDestroy() {}
   virtual void onTriggerEnter(Collider&) {}
   virtual void onTriggerExit(Collider&) {}
+  // Whether the class overrides either trigger hook: the physics looks for the pairs that someone hears.
+  virtual bool hearsTriggers() const { return true; }
 
   // Lower runs earlier, in every phase; equal orders run in creation order.
   virtual int executionOrder() const { return 0; }
@@ -104,6 +106,11 @@ class ComponentOf : public Base {
     constexpr bool frame = !std::is_same_v<decltype(&Derived::onFrame), void (Component::*)()>;
     constexpr bool step = !std::is_same_v<decltype(&Derived::onPhysicsStep), void (Component::*)()>;
     return (frame ? Component::kFrameHook : 0) | (step ? Component::kPhysicsStepHook : 0);
+  }
+  bool hearsTriggers() const override {
+    using Hook = void (Component::*)(Collider&);
+    return !std::is_same_v<decltype(&Derived::onTriggerEnter), Hook> ||
+           !std::is_same_v<decltype(&Derived::onTriggerExit), Hook>;
   }
 };
 

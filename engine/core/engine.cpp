@@ -70,6 +70,7 @@ void Engine::componentAttached(Component& component) {
   component.order_ = component.executionOrder();
   component.hooks_ = component.hooks();
   if (component.hooks_) added_.push_back(&component);
+  if (component.hearsTriggers()) physics_->listenerAdded(*component.owner_);
   wake(component);
 }
 

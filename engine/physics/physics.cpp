@@ -26,6 +26,11 @@ void notify(GameObject& object, const Ref<Collider>& other, bool enter) {
   }
 }
 
+bool hasListener(const GameObject& object) {
+  const auto& components = object.components();
+  return std::any_of(components.begin(), components.end(), [](const auto& c) { return c->hearsTriggers(); });
+}
+
 const Transform& rootOf(const Transform& transform) {
   const Transform* at = &transform;
   while (at->parent()) at = at->parent();
@@ -61,6 +66,7 @@ void Physics::add(Collider& collider) {
   entry.collider = &collider;
   collider.physics_ = this;
   collider.slot_ = slot;
+  recheck_.push_back(slot);
   refresh(collider);
 }
 
@@ -125,23 +131,40 @@ void Physics::place(std::uint32_t slot) {
   entry.span = span;
   if (where == Place::Grid) grid_.insert(slot, span);
   if (where == Place::Everywhere) everywhere_.push_back(slot);
-  listTrigger(slot);
+  relist(slot);
 }
 
 void Physics::unplace(Entry& entry, std::uint32_t slot) {
   if (entry.place == Place::Grid) grid_.erase(slot, entry.span);
   if (entry.place == Place::Everywhere) std::erase(everywhere_, slot);
   entry.place = Place::Nowhere;
-  listTrigger(slot);
+  relist(slot);
 }
 
-void Physics::listTrigger(std::uint32_t slot) {
+void Physics::relist(std::uint32_t slot) {
+  const auto keep = [slot](std::vector<std::uint32_t>& list, bool listed) {
+    const auto at = std::lower_bound(list.begin(), list.end(), slot);
+    const bool wasListed = at != list.end() && *at == slot;
+    if (listed && !wasListed) list.insert(at, slot);
+    if (!listed && wasListed) list.erase(at);
+  };
   const Entry& entry = entries_[slot];
-  const bool listed = entry.trigger && entry.place != Place::Nowhere;
-  const auto at = std::lower_bound(triggers_.begin(), triggers_.end(), slot);
-  const bool wasListed = at != triggers_.end() && *at == slot;
-  if (listed && !wasListed) triggers_.insert(at, slot);
-  if (!listed && wasListed) triggers_.erase(at);
+  const bool placed = entry.place != Place::Nowhere;
+  keep(triggers_, placed && entry.trigger);
+  keep(heardSolids_, placed && !entry.trigger && entry.heard);
+}
+
+void Physics::recheckHearing(std::uint64_t step) {
+  for (std::uint32_t slot : recheck_) {
+    Entry& entry = entries_[slot];
+    if (!entry.collider) continue;
+    const bool heard = hasListener(entry.collider->gameObject()) || hasListener(entry.collider->hitObject());
+    if (heard == entry.heard) continue;
+    entry.heard = heard;
+    entry.firstStep = step;
+    relist(slot);
+  }
+  recheck_.clear();
 }
 
 std::uint32_t Physics::nextMark() {
@@ -215,7 +238,7 @@ void Physics::triggerChanged(Collider& collider) {
   Entry& entry = entries_[collider.slot_];
   entry.trigger = collider.isTrigger();
   entry.firstStep = steps_ + 1;
-  listTrigger(collider.slot_);
+  relist(collider.slot_);
 }
 
 template <class Visit>
@@ -228,7 +251,15 @@ void Physics::forEachSlotOf(const GameObject& object, bool below, Visit visit) {
 }
 
 void Physics::treeChanged(const GameObject& top) {
-  forEachSlotOf(top, true, [&](std::uint32_t slot) { trees_[slot].root = nullptr; });
+  forEachSlotOf(top, true, [&](std::uint32_t slot) {
+    trees_[slot].root = nullptr;
+    recheck_.push_back(slot);  // it may have another body now
+  });
+}
+
+void Physics::listenerAdded(const GameObject& object) {
+  // The object may be the body of colliders below it.
+  forEachSlotOf(object, true, [&](std::uint32_t slot) { recheck_.push_back(slot); });
 }
 
 void Physics::layerChanged(const GameObject& object) {
@@ -236,6 +267,7 @@ void Physics::layerChanged(const GameObject& object) {
 }
 
 void Physics::bodyChanged(const Transform& at) {
+  forEachSlotOf(at.gameObject(), true, [&](std::uint32_t slot) { recheck_.push_back(slot); });
   const Transform* root = &rootOf(at);
   if (std::find(bodyRootsChanged_.begin(), bodyRootsChanged_.end(), root) == bodyRootsChanged_.end())
     bodyRootsChanged_.push_back(root);
@@ -254,9 +286,13 @@ void Physics::findContacts(std::uint64_t step) {
   // Synced just before, so every entry's copies are current.
   for (std::uint32_t slot : triggers_) {
     Entry& entry = entries_[slot];
+    if (!entry.heard && heardSolids_.empty()) {
+      entry.touching.clear();
+      continue;
+    }
     Collider& trigger = *entry.collider;
-    // Every placed trigger is searched at every step, so one whose volume and flag stayed has the list of the
-    // last step.
+    // A trigger whose volume, flag and hearing stayed looks at the same kind of candidates as at the last step,
+    // and any candidate that stayed too was there to be looked at, so the list of the last step holds for it.
     const bool triggerStayed = entry.firstStep < step;
     touchedBefore_.swap(entry.touching);
     entry.touching.clear();
@@ -267,9 +303,12 @@ void Physics::findContacts(std::uint64_t step) {
       Entry& candidate = entries_[other];
       if (candidate.mark == mark || candidate.place == Place::Nowhere) return;
       candidate.mark = mark;
+      // A pair of triggers is found from the one that is heard, or from the earlier if both are; a trigger
+      // nobody hears looks only for the heard colliders that are not triggers.
+      if (entry.heard ? candidate.trigger && candidate.heard && candidate.sequence < entry.sequence
+                      : candidate.trigger || !candidate.heard)
+        return;
       if (!entry.bounds.overlaps(candidate.bounds)) return;
-      // A pair of triggers is found from the earlier one.
-      if (candidate.trigger && candidate.sequence < entry.sequence) return;
       Collider& collider = *candidate.collider;
       // Two volumes that stayed overlap as they did at the last step.
       const bool touches = triggerStayed && candidate.firstStep < step
@@ -302,6 +341,7 @@ void Physics::findContacts(std::uint64_t step) {
 void Physics::stepTriggers() {
   syncTransforms();
   const std::uint64_t step = ++steps_;
+  recheckHearing(step);
   findContacts(step);
 
   // The contacts found now are those of pairs that changed; the others stay as they were.

@@ -57,7 +57,8 @@ class Physics {
   // overlapping since the last step: onTriggerEnter / onTriggerExit(other) on the enabled components of
   // each side's object and of its body object. Exits come first, then enters, each in creation order.
   // Colliders of one body do not pair. A collider that is disabled, deactivated or destroyed leaves its
-  // pairs at once, with their exits.
+  // pairs at once, with their exits. Only pairs that some component there hears are looked for: a listener
+  // added later hears the enters of the pairs it finds overlapping already.
   void stepTriggers();
 
   // Colliders taking part now.
@@ -76,6 +77,7 @@ class Physics {
     std::uint32_t mark = 0;  // the last search that met it
     Place place = Place::Nowhere;
     bool trigger = false;  // the collider's isTrigger()
+    bool heard = false;    // a component of its object or its body object hears trigger events
     int layer = 0;         // its object's
     Aabb bounds;
     Collider* collider = nullptr;  // none in a free slot
@@ -83,7 +85,7 @@ class Physics {
     std::uint64_t firstStep = 0;  // the first trigger step that saw its current volume and flag
     std::uint64_t poseStamp = 0;  // its transform's when the shape was last built
     CellGrid::Span span;
-    // For a trigger: the slots of the colliders its volume overlapped at the last step.
+    // For a trigger: the slots of the colliders its volume overlapped at the last step, of those it looks at.
     std::vector<std::uint32_t> touching;
   };
   // What a sync reads of every slot, packed apart from the entries: most slots hold still, and passing them
@@ -119,11 +121,14 @@ class Physics {
   void triggerChanged(Collider& collider);
   void treeChanged(const GameObject& top);
   void layerChanged(const GameObject& object);
+  void listenerAdded(const GameObject& object);
+  // Looks again whether the colliders changed since the last step are heard; a change counts as a new volume.
+  void recheckHearing(std::uint64_t step);
   // Visits the slot of every collider registered here on `object`, and on its descendants too if `below`.
   template <class Visit>
   void forEachSlotOf(const GameObject& object, bool below, Visit visit);
-  // Keeps triggers_ to the placed triggers after the entry's place or flag changed.
-  void listTrigger(std::uint32_t slot);
+  // Keeps triggers_ and heardSolids_ as they should be after the entry's place, flag or hearing changed.
+  void relist(std::uint32_t slot);
   // Whether two colliders pair as they did at the last step: both kept their volumes and flags, and no body
   // changed that could part them.
   bool contactStayed(std::uint32_t first, std::uint32_t second, std::uint64_t step) const;
@@ -136,8 +141,12 @@ class Physics {
   std::vector<std::uint32_t> freeSlots_;
   // Slots too large for the grid, met by every search.
   std::vector<std::uint32_t> everywhere_;
-  // The slots of the placed triggers, in slot order.
+  // The slots of the placed triggers, and of the placed heard colliders that are not triggers, in slot order.
+  // A trigger that nobody hears looks for the latter only, and not at all while there are none.
   std::vector<std::uint32_t> triggers_;
+  std::vector<std::uint32_t> heardSolids_;
+  // Slots whose hearing may have changed since the last step.
+  std::vector<std::uint32_t> recheck_;
   CellGrid grid_;
   std::uint32_t mark_ = 0;
   std::uint64_t steps_ = 0;        // trigger steps so far

@@ -540,6 +540,29 @@ TEST_F(Triggers, PairPartsOfOneCarOnceNoBodyHoldsBoth) {
   EXPECT_EQ(step(), (Lines{"body: enter bumper", "bumper: enter body", "car: enter body"}));
 }
 
+// A pair counts once a component on either side hears it: through the collider's object or its body.
+TEST_F(Triggers, FindThePairsSomeoneHearsAsListenersAndBodiesCome) {
+  GameObject& silent = makeObject(engine, "silent", {10, 0, 0});
+  box(silent, glm::vec3(4)).setTrigger(true);  // holds the car's ball
+  GameObject& rig = makeObject(engine, "rig", {10, 0, -1.5f});
+  rig.addComponent<Listener>(&journal);
+  sphere(makeObject(engine, "stone", {10, 0, -1.5f}, &rig), 0.2f);  // heard once rig is its body
+  sphere(makeObject(engine, "pebble", {11.5f, 0, 0}), 0.2f);        // nobody hears it
+  EXPECT_EQ(step(), (Lines{"body: enter silent", "car: enter silent"}));
+
+  GameObject& sensor = makeObject(engine, "sensor", {10, 0, 2.5f});
+  sensor.addComponent<Listener>(&journal);
+  sphere(sensor).setTrigger(true);  // a later trigger than the silent one
+  EXPECT_EQ(step(), Lines{"sensor: enter silent"});
+
+  rig.addComponent<PhysicsBody>();
+  EXPECT_EQ(step(), Lines{"rig: enter silent"});
+
+  silent.addComponent<Listener>(&journal);
+  EXPECT_EQ(step(), Lines{"silent: enter pebble"});
+  EXPECT_EQ(step(), Lines{});
+}
+
 TEST_F(Triggers, NeverPairCollidersOfOneObjectWithoutABody) {
   sphere(zone);  // inside the zone's own trigger
   EXPECT_EQ(step(), Lines{});
