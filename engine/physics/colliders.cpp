@@ -21,12 +21,22 @@ void logLine(const Component& component, std::string text) {
 
 // A copy is a new collider: it registers when it becomes enabled.
 Collider::Collider(const Collider& other)
-    : Component(other), volume_(other.volume_), bounds_(other.bounds_), isTrigger_(other.isTrigger_) {}
+    : Component(other),
+      volume_(other.volume_),
+      bounds_(other.bounds_),
+      isTrigger_(other.isTrigger_),
+      contactLayers_(other.contactLayers_) {}
 
 void Collider::setTrigger(bool trigger) {
   if (trigger == isTrigger_) return;
   isTrigger_ = trigger;
-  if (physics_) physics_->triggerChanged(*this);
+  if (physics_) physics_->pairingChanged(*this);
+}
+
+void Collider::setContactLayers(std::uint32_t layers) {
+  if (layers == contactLayers_) return;
+  contactLayers_ = layers;
+  if (physics_) physics_->pairingChanged(*this);
 }
 
 Collider::~Collider() {

@@ -14,6 +14,10 @@ class GameObject;
 class Physics;
 struct RaycastHit;
 
+inline constexpr std::uint32_t kAllLayers = 0xffffffffu;
+// The mask bit of layer 0 to 31; other numbers have none, so their colliders meet no query.
+constexpr std::uint32_t layerBit(int layer) { return layer >= 0 && layer < 32 ? 1u << layer : 0u; }
+
 // Position, rotation and lossy scale of a transform in the world.
 struct Pose {
   glm::vec3 position{0.0f};
@@ -38,6 +42,10 @@ class Collider : public Component {
   // counts from the next physics step on.
   bool isTrigger() const { return isTrigger_; }
   void setTrigger(bool trigger);
+  // The layers of the colliders it may pair with in trigger events (all, at first); a trigger that cares for a
+  // few layers only is spared the others. Rays are not affected. A change counts from the next physics step on.
+  std::uint32_t contactLayers() const { return contactLayers_; }
+  void setContactLayers(std::uint32_t layers);
 
   int layer() const;
   // As of the last sync.
@@ -72,6 +80,7 @@ class Collider : public Component {
   RaycastHit hitAt(const Ray& ray, const SurfaceHit& surface);
 
   bool isTrigger_ = false;
+  std::uint32_t contactLayers_ = kAllLayers;
   Physics* physics_ = nullptr;  // set while registered
   std::uint32_t slot_ = 0;
 };

@@ -26,6 +26,11 @@ void notify(GameObject& object, const Ref<Collider>& other, bool enter) {
   }
 }
 
+// Whether a collider with these contact layers may pair with one on `layer`.
+bool takes(std::uint32_t contactLayers, int layer) {
+  return contactLayers == kAllLayers || (contactLayers & layerBit(layer));
+}
+
 bool hasListener(const GameObject& object) {
   const auto& components = object.components();
   return std::any_of(components.begin(), components.end(), [](const auto& c) { return c->hearsTriggers(); });
@@ -61,6 +66,7 @@ void Physics::add(Collider& collider) {
   }
   Entry& entry = entries_[slot] = Entry{};
   entry.trigger = collider.isTrigger();
+  entry.contactLayers = collider.contactLayers();
   entry.layer = collider.layer();
   entry.sequence = collider.sequence();
   entry.collider = &collider;
@@ -234,9 +240,10 @@ std::vector<RaycastHit> Physics::raycastAll(const glm::vec3& origin, const glm::
 
 // ---- triggers --------------------------------------------------------------------
 
-void Physics::triggerChanged(Collider& collider) {
+void Physics::pairingChanged(Collider& collider) {
   Entry& entry = entries_[collider.slot_];
   entry.trigger = collider.isTrigger();
+  entry.contactLayers = collider.contactLayers();
   entry.firstStep = steps_ + 1;
   relist(collider.slot_);
 }
@@ -263,7 +270,10 @@ void Physics::listenerAdded(const GameObject& object) {
 }
 
 void Physics::layerChanged(const GameObject& object) {
-  forEachSlotOf(object, false, [&](std::uint32_t slot) { entries_[slot].layer = object.layer(); });
+  forEachSlotOf(object, false, [&](std::uint32_t slot) {
+    entries_[slot].layer = object.layer();
+    entries_[slot].firstStep = steps_ + 1;  // its pairs may change with contact layers
+  });
 }
 
 void Physics::bodyChanged(const Transform& at) {
@@ -308,6 +318,7 @@ void Physics::findContacts(std::uint64_t step) {
       if (entry.heard ? candidate.trigger && candidate.heard && candidate.sequence < entry.sequence
                       : candidate.trigger || !candidate.heard)
         return;
+      if (!takes(entry.contactLayers, candidate.layer) || !takes(candidate.contactLayers, entry.layer)) return;
       if (!entry.bounds.overlaps(candidate.bounds)) return;
       Collider& collider = *candidate.collider;
       // Two volumes that stayed overlap as they did at the last step.

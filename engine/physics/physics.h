@@ -13,10 +13,6 @@ namespace engine {
 class Engine;
 class GameObject;
 
-inline constexpr std::uint32_t kAllLayers = 0xffffffffu;
-// The mask bit of layer 0 to 31; other numbers have none, so their colliders meet no query.
-constexpr std::uint32_t layerBit(int layer) { return layer >= 0 && layer < 32 ? 1u << layer : 0u; }
-
 struct RaycastHit {
   glm::vec3 point{0.0f};
   float distance = 0.0f;
@@ -58,7 +54,8 @@ class Physics {
   // each side's object and of its body object. Exits come first, then enters, each in creation order.
   // Colliders of one body do not pair. A collider that is disabled, deactivated or destroyed leaves its
   // pairs at once, with their exits. Only pairs that some component there hears are looked for: a listener
-  // added later hears the enters of the pairs it finds overlapping already.
+  // added later hears the enters of the pairs it finds overlapping already. Each side's layer must be one of
+  // the other's contact layers.
   void stepTriggers();
 
   // Colliders taking part now.
@@ -80,6 +77,7 @@ class Physics {
     bool heard = false;    // a component of its object or its body object hears trigger events
     int layer = 0;         // its object's
     Aabb bounds;
+    std::uint32_t contactLayers = kAllLayers;  // the collider's
     Collider* collider = nullptr;  // none in a free slot
     std::uint64_t sequence = 0;
     std::uint64_t firstStep = 0;  // the first trigger step that saw its current volume and flag
@@ -118,7 +116,8 @@ class Physics {
   template <class Offer>
   void search(const Ray& ray, const float& limit, std::uint32_t layerMask, Offer offer);
   void bodyChanged(const Transform& at);
-  void triggerChanged(Collider& collider);
+  // The collider's trigger flag or contact layers changed.
+  void pairingChanged(Collider& collider);
   void treeChanged(const GameObject& top);
   void layerChanged(const GameObject& object);
   void listenerAdded(const GameObject& object);

@@ -563,6 +563,17 @@ TEST_F(Triggers, FindThePairsSomeoneHearsAsListenersAndBodiesCome) {
   EXPECT_EQ(step(), Lines{});
 }
 
+TEST_F(Triggers, PairOnlyWhereEachSideTakesTheOthersLayer) {
+  car.transform().setPosition({2.9f, 0, 0});  // the ball reaches into the zone
+  body.setLayer(3);
+  zone.getComponent<Collider>()->setContactLayers(layerBit(4));
+  EXPECT_EQ(step(), Lines{});
+  body.setLayer(4);
+  EXPECT_EQ(step(), (Lines{"zone: enter body", "body: enter zone", "car: enter zone"}));
+  body.getComponent<Collider>()->setContactLayers(layerBit(5));  // not the zone's layer
+  EXPECT_EQ(step(), (Lines{"zone: exit body", "body: exit zone", "car: exit zone"}));
+}
+
 TEST_F(Triggers, NeverPairCollidersOfOneObjectWithoutABody) {
   sphere(zone);  // inside the zone's own trigger
   EXPECT_EQ(step(), Lines{});

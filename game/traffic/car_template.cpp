@@ -64,6 +64,8 @@ std::unique_ptr<engine::Template> BuildCarTemplate() {
   trigger.setCenter({0, 1, 0});
   auto& passingState = passing.addComponent<CarPassing>();
   passingState.PassingLayerMask = engine::layerBit(kPassingZoneLayer);
+  // Nothing else counts for it, so the physics need not pair it with the roads and cars it passes.
+  trigger.setContactLayers(passingState.PassingLayerMask);
   passingState._ncc = controller;
 
   for (const char* mood : {"mood_angry", "mood_sad", "mood_horn"}) {
