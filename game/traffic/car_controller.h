@@ -46,12 +46,50 @@ class CarControllerNew : public engine::ComponentOf<CarControllerNew> {
     EXIT_FROM_ONE_WAY = 3
   };
 
-  // Movement and identity.
+  // Read or written in every frame of a car, kept together so that a frame touches few cache lines.
   engine::Ref<engine::SplineFollower> follower;
-  engine::Ref<engine::SplineFollower> _tracer;
-  double _lastPercent = 0;
+  engine::Ref<engine::Transform> carModel;
+  engine::MaterialRef defaultMat;
+  glm::vec3 lastCarPosition{0};
   float carSpeed = 5;
   float collisionWidth = 5;
+  float InJunctionSpeed = 9;
+  float dist = 0;
+  float stopTimeLeft = 0;
+  float stopResetTimeLeft = 0;
+  float moveResetTimeLeft = 0;
+  float moveResetTimeMax = 0.5f;
+  float stopMaxTime = 5;
+  float stopResetTimeMax = 0.5f;
+  float engineStopTimeLeft = 0;
+  float engineStopTimeMax = 3;
+  float accidentStopTimeLeft = 0;
+  float emojiStartTimer = 0;
+  float _passingInJunctionElepsedTime = 0;
+  float _passingTime = 0;
+  float _lightBonusTime = 5;
+  float _lightBonusElapsedTime = 0;
+  bool isCar = false, isLight = false, isPoint = false, isKill = false, isCross = false;
+  bool isInJunction = false;
+  bool isInJunctionStep2 = false;
+  bool isInJunctionOneWay = false;
+  bool isInJunctionOneWayStep2 = false;
+  bool WaitingInJunction = false;
+  bool PassingInJunction = false;
+  bool StoppedByAnotherCar = false;
+  bool _isWaitingForAnotherCar = false;
+  bool _isWaitingFromAnotherCarSetOutside = false;
+  bool _isNewReleased = false;
+  bool _LightBonusAdded = false;
+  bool isEmojiActivate = false;
+  bool SamedsCode = true;
+  InJunctionType _moveInJunctionType = InJunctionType::NONE;
+  InJunctionType _rotateInJunctionType = InJunctionType::NONE;
+  CarType carType = CarType::blue;
+
+  // Movement and identity.
+  engine::Ref<engine::SplineFollower> _tracer;
+  double _lastPercent = 0;
   std::uint32_t collisionLayerMask = ~0u;
   Direction direction = Direction::none;
   engine::Ref<CarSpawner> spawnPoint;
@@ -59,16 +97,13 @@ class CarControllerNew : public engine::ComponentOf<CarControllerNew> {
   engine::MaterialRef lineDefaultMat;
 
   // Bodies and visuals.
-  engine::Ref<engine::Transform> leftCar, rightCar, carModel;
+  engine::Ref<engine::Transform> leftCar, rightCar;
   engine::Ref<engine::GameObject> engineErrorModel;
   engine::Ref<engine::MeshRenderer> carMesh, carMesh2;
-  engine::MaterialRef redCarMat, defaultMat;
+  engine::MaterialRef redCarMat;
   std::vector<engine::Ref<engine::GameObject>> emojis;
   std::vector<std::string> carErrorIcons, carAccidentIcons;
-  bool isEmojiActivate = false;
-  float emojiStartTimer = 0;
   float emojiStartTimerBase = 1.5f;
-  bool SamedsCode = true;
   std::vector<engine::Ref<engine::MeshRenderer>> ActiveRenderers;
 
   // Road tracking and route choice.
@@ -80,26 +115,13 @@ class CarControllerNew : public engine::ComponentOf<CarControllerNew> {
   engine::Ref<engine::Transform> juntionPointTransfom;
 
   // Junction state.
-  bool isInJunction = false;
-  bool isInJunctionStep2 = false;
-  bool isInJunctionOneWay = false;
-  bool isInJunctionOneWayStep2 = false;
   bool isStayOneWayJunction = false;
-  bool WaitingInJunction = false;
-  bool PassingInJunction = false;
-  float PassingTimeInJunction = 0;
-  float InJunctionSpeed = 9;
-  float _slowingFactor = 0.75f;
-  float _passingTime = 0;
-  float _passingInJunctionElepsedTime = 0;
-  float PassingRayLength = 2;
-  bool StoppedByAnotherCar = false;
-  bool _isWaitingForAnotherCar = false;
-  bool _isWaitingFromAnotherCarSetOutside = false;
-  engine::Ref<CarControllerNew> WaitingCarInOneWay;
-  bool _isNewReleased = false;
-  float NewReleasedCloseTime = 2;
   bool OppenentEqual = false;
+  float PassingTimeInJunction = 0;
+  float _slowingFactor = 0.75f;
+  float PassingRayLength = 2;
+  engine::Ref<CarControllerNew> WaitingCarInOneWay;
+  float NewReleasedCloseTime = 2;
   int _collisionCount = 0;
   engine::Ref<engine::Transform> _prevCollidedCar;
   int _girdimi = 0;
@@ -114,41 +136,23 @@ class CarControllerNew : public engine::ComponentOf<CarControllerNew> {
   std::vector<glm::quat> _startRotations, _targetRotations;
   int _rotateIndex = 0;
   std::vector<float> _rotateTimes;
-  InJunctionType _moveInJunctionType = InJunctionType::NONE;
-  InJunctionType _rotateInJunctionType = InJunctionType::NONE;
   float _moveInJunctionElapsedTime = 0;
   float _rotateInJunctionElapsedTime = 0;
   bool isEnterToOneWayCompleteMove = false;
   bool isEnterToOneWayCompletRotation = false;
 
   // Waiting state.
-  CarType carType = CarType::blue;
-  float stopTimeLeft = 0;
-  float stopResetTimeLeft = 0;
-  float moveResetTimeLeft = 0;
-  glm::vec3 lastCarPosition{0};
-  float moveResetTimeMax = 0.5f;
-  float stopMaxTime = 5;
-  float stopResetTimeMax = 0.5f;
-  float engineStopTimeLeft = 0;
-  float engineStopTimeMax = 3;
-  float accidentStopTimeLeft = 0;
   float accidentStopTimeMax = 3;
 
   // Traffic lights.
   int _maxCarTrafficLightIndex = 7;
   int MyTrafficLightIndex = 0;
   engine::Ref<TrafficLight> TouchedTrafficLight;
-  bool _LightBonusAdded = false;
-  float _lightBonusTime = 5;
-  float _lightBonusElapsedTime = 0;
   bool IsLight2 = false;
   float _waitingElapsed = 0;
 
   // Forward-ray results.
   engine::RaycastHit rayCar, rayLight, rayPoint, rayKill, rayCross;
-  bool isCar = false, isLight = false, isPoint = false, isKill = false, isCross = false;
-  float dist = 0;
 
   // Diagnostics.
   double carEndPointValueTOP = 0;
