@@ -425,11 +425,7 @@ void Engine::endObject(GameObject& object) {
   object.endLife();
 }
 
-void Engine::keepAcrossLoads(GameObject& object) {
-  GameObject* root = &object;
-  while (root->parent()) root = root->parent();
-  root->keptAcrossLoads_ = true;
-}
+void Engine::keepAcrossLoads(GameObject& object) { object.transform().root().gameObject().keptAcrossLoads_ = true; }
 
 std::vector<GameObject*> Engine::findWithTag(std::string_view tag) const {
   std::vector<GameObject*> found;

@@ -73,7 +73,14 @@ class Transform final : public ComponentOf<Transform> {
   std::uint64_t poseStamp() const;
   // Changes whenever any transform of this one's tree, from its root down, changes as above: while it holds, so
   // do the pose stamps of the whole tree, and one look at the root stands for many chains.
-  std::uint64_t treeStamp() const { return top().treeVersion_; }
+  std::uint64_t treeStamp() const { return root().treeVersion_; }
+  // The top of the parent chain: this transform itself when it has no parent.
+  const Transform& root() const {
+    const Transform* at = this;
+    while (at->parent_) at = at->parent_;
+    return *at;
+  }
+  Transform& root() { return const_cast<Transform&>(std::as_const(*this).root()); }
 
  private:
   friend class Engine;
@@ -89,7 +96,7 @@ class Transform final : public ComponentOf<Transform> {
 
   // One counter for every transform, so that the newest change in a chain has the highest number.
   static std::uint64_t nextVersion();
-  void changed() { version_ = top().treeVersion_ = nextVersion(); }
+  void changed() { version_ = root().treeVersion_ = nextVersion(); }
   // A car standing in a queue is set to where it is every frame: the very same bits are no change, so the
   // stamps hold and nothing downstream rebuilds.
   template <class Value>
@@ -98,12 +105,6 @@ class Transform final : public ComponentOf<Transform> {
     field = value;
     changed();
   }
-  const Transform& top() const {
-    const Transform* at = this;
-    while (at->parent_) at = at->parent_;
-    return *at;
-  }
-  Transform& top() { return const_cast<Transform&>(std::as_const(*this).top()); }
 };
 
 // Rotation helpers with the same conventions as Transform.

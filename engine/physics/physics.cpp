@@ -36,12 +36,6 @@ bool hasListener(const GameObject& object) {
   return std::any_of(components.begin(), components.end(), [](const auto& c) { return c->hearsTriggers(); });
 }
 
-const Transform& rootOf(const Transform& transform) {
-  const Transform* at = &transform;
-  while (at->parent()) at = at->parent();
-  return *at;
-}
-
 }  // namespace
 
 Physics::Physics(Engine& /*engine*/) : grid_(kCellSize) {}
@@ -101,7 +95,7 @@ void Physics::refresh(std::uint32_t slot, std::uint64_t poseStamp) {
   entry.collider->refresh();
   entry.poseStamp = poseStamp;
   // A new root changes the pose stamp, so the root read here holds until the next refresh.
-  const Transform& root = rootOf(entry.collider->transform());
+  const Transform& root = entry.collider->transform().root();
   trees_[slot] = {&root, root.treeStamp()};
   entry.firstStep = steps_ + 1;
   place(slot);
@@ -278,7 +272,7 @@ void Physics::layerChanged(const GameObject& object) {
 
 void Physics::bodyChanged(const Transform& at) {
   forEachSlotOf(at.gameObject(), true, [&](std::uint32_t slot) { recheck_.push_back(slot); });
-  const Transform* root = &rootOf(at);
+  const Transform* root = &at.root();
   if (std::find(bodyRootsChanged_.begin(), bodyRootsChanged_.end(), root) == bodyRootsChanged_.end())
     bodyRootsChanged_.push_back(root);
 }
