@@ -1,7 +1,6 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
-#include <iterator>
 #include <utility>
 
 #include "engine/audio/audio.h"
@@ -173,6 +172,23 @@ void eraseEnded(List& list, const std::vector<Item*>& ended, Before before) {
   list.erase(list.begin() + static_cast<std::ptrdiff_t>(write), list.end());
 }
 
+// Merges `joining`, sorted by `before`, into `list`, sorted too, placing each by binary search: only a few
+// entries of the list are compared, where a plain merge would read every one of them.
+template <class Item, class Before>
+void mergeSorted(std::vector<Item*>& list, const std::vector<Item*>& joining, Before before) {
+  std::vector<Item*> merged;
+  merged.reserve(list.size() + joining.size());
+  auto from = list.begin();
+  for (Item* item : joining) {
+    const auto at = std::lower_bound(from, list.end(), item, before);
+    merged.insert(merged.end(), from, at);
+    merged.push_back(item);
+    from = at;
+  }
+  merged.insert(merged.end(), from, list.end());
+  list = std::move(merged);
+}
+
 }  // namespace
 
 bool Engine::runsBefore(const Component* a, const Component* b) {
@@ -202,11 +218,7 @@ void Engine::sortComponents() {
       c->listed_ |= hook;
       joining.push_back(c);
     }
-    if (joining.empty()) return;
-    std::vector<Component*> merged;
-    merged.reserve(list.size() + joining.size());
-    std::merge(list.begin(), list.end(), joining.begin(), joining.end(), std::back_inserter(merged), runsBefore);
-    list = std::move(merged);
+    if (!joining.empty()) mergeSorted(list, joining, runsBefore);
   };
   mergeInto(framers_, Component::kFrameHook);
   mergeInto(steppers_, Component::kPhysicsStepHook);

@@ -173,6 +173,27 @@ TEST(Lifecycle, ExecutionOrderHoldsAcrossASceneLoadWhateverTheCreationOrder) {
                                                 "links:frame", "routes:frame"}));
 }
 
+TEST(Lifecycle, ComponentsAddedLaterJoinTheOrderOfFramesAndCreation) {
+  Engine engine;
+  std::vector<std::string> journal;
+  const auto add = [&](const std::string& name, int order) {
+    engine.createObject(name).addComponent<Recorder>(&journal, name, order);
+  };
+  add("a", 5);
+  add("b", 1);
+  add("c", 3);
+  engine.advance(kFrame);
+  add("d", 3);  // after c: the same order, created later
+  add("e", 0);  // before all
+  add("f", 9);  // after all
+  add("g", 1);
+  engine.advance(kFrame);
+  journal.clear();
+  engine.advance(kFrame);
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"e:frame", "b:frame", "g:frame", "c:frame", "d:frame", "a:frame", "f:frame"}));
+}
+
 TEST(Destruction, IsDeferredToTheEndOfTheFrameAndNullsReferences) {
   Engine engine;
   std::vector<std::string> journal;
