@@ -1,6 +1,7 @@
 #include "engine/physics/colliders.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -99,18 +100,28 @@ void PhysicsBody::changed() {
 
 void BoxCollider::setCenter(const glm::vec3& center) {
   center_ = center;
+  turned_.reset();
   shapeChanged();
 }
 
 void BoxCollider::setSize(const glm::vec3& size) {
   size_ = size;
+  turned_.reset();
   shapeChanged();
 }
 
 void BoxCollider::rebuild(const Pose& pose) {
-  volume_.kind = Volume::Kind::Box;
-  volume_.box = {pose.apply(center_), glm::mat3_cast(pose.rotation), glm::abs(size_ * pose.scale) * 0.5f};
-  bounds_ = volume_.box.bounds();
+  // Compared bit for bit, so that the shifted box is the very box a full rebuild would make.
+  const bool same = turned_ && std::memcmp(&turned_->rotation, &pose.rotation, sizeof(glm::quat)) == 0 &&
+                    std::memcmp(&turned_->scale, &pose.scale, sizeof(glm::vec3)) == 0;
+  if (!same) {
+    volume_.kind = Volume::Kind::Box;
+    volume_.box.axes = glm::mat3_cast(pose.rotation);
+    volume_.box.halfSize = glm::abs(size_ * pose.scale) * 0.5f;
+    turned_ = Turned{pose.rotation, pose.scale, pose.rotation * (pose.scale * center_), volume_.box.extent()};
+  }
+  volume_.box.center = pose.position + turned_->offset;
+  bounds_ = {volume_.box.center - turned_->extent, volume_.box.center + turned_->extent};
 }
 
 void SphereCollider::setCenter(const glm::vec3& center) {

@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -112,6 +113,15 @@ class BoxCollider final : public ComponentOf<BoxCollider, Collider> {
  private:
   glm::vec3 center_{0.0f};
   glm::vec3 size_{1.0f};
+  // What the last full rebuild made of the rotation and scale it had: while they stay, as they do along a
+  // straight road, a move only shifts the box.
+  struct Turned {
+    glm::quat rotation;
+    glm::vec3 scale;
+    glm::vec3 offset;  // of the centre from the transform's position
+    glm::vec3 extent;
+  };
+  std::optional<Turned> turned_;
 };
 
 class SphereCollider final : public ComponentOf<SphereCollider, Collider> {

@@ -366,6 +366,30 @@ TEST(Raycast, SeesAMovedColliderOnceSynced) {
   EXPECT_FLOAT_EQ(distance(), 99);
 }
 
+TEST(Raycast, SeesABoxThatMovesWithoutTurningOrChangesItsShape) {
+  Engine engine;
+  GameObject& car = makeObject(engine, "car", {0, 0, 10});
+  auto& body = static_cast<BoxCollider&>(box(car));
+  const auto distance = [&] {
+    RaycastHit hit;
+    return engine.physics().raycast({}, kForward, hit) ? hit.distance : -1.0f;
+  };
+  car.transform().setPosition({0, 0, 20});
+  engine.advance(kStep);
+  EXPECT_FLOAT_EQ(distance(), 19);
+  body.setSize({2, 2, 6});
+  EXPECT_FLOAT_EQ(distance(), 17);
+  body.setCenter({0, 0, -2});
+  EXPECT_FLOAT_EQ(distance(), 15);
+  car.transform().setPosition({0, 0, 30});
+  engine.advance(kStep);
+  EXPECT_FLOAT_EQ(distance(), 25);
+  // Turned a quarter round, the long side lies across the ray and the centre 2 to its left.
+  car.transform().setRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+  engine.advance(kStep);
+  EXPECT_NEAR(distance(), 29, 1e-4f);
+}
+
 // How far ahead of the origin a forward ray meets a collider after one more step; -1 when it meets none.
 float distanceAfterAStep(Engine& engine) {
   engine.advance(kStep);

@@ -143,10 +143,13 @@ std::optional<Ray> Ray::from(const glm::vec3& origin, const glm::vec3& direction
 
 bool Aabb::valid() const { return finite(min) && finite(max) && min.x <= max.x && min.y <= max.y && min.z <= max.z; }
 
+glm::vec3 Obb::extent() const {
+  return glm::abs(axes[0]) * halfSize.x + glm::abs(axes[1]) * halfSize.y + glm::abs(axes[2]) * halfSize.z;
+}
+
 Aabb Obb::bounds() const {
-  const glm::vec3 extent =
-      glm::abs(axes[0]) * halfSize.x + glm::abs(axes[1]) * halfSize.y + glm::abs(axes[2]) * halfSize.z;
-  return {center - extent, center + extent};
+  const glm::vec3 half = extent();
+  return {center - half, center + half};
 }
 
 Aabb Capsule::bounds() const { return {glm::min(a, b) - glm::vec3(radius), glm::max(a, b) + glm::vec3(radius)}; }

@@ -58,6 +58,8 @@ struct Obb {
   glm::mat3 axes{1.0f};
   glm::vec3 halfSize{0.0f};
 
+  // Half the size of its bounds along each world axis.
+  glm::vec3 extent() const;
   Aabb bounds() const;
 };
 
