@@ -1,5 +1,7 @@
 #include "engine/spline/spline_follower.h"
 
+#include <cstring>
+
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 
@@ -40,7 +42,10 @@ void SplineFollower::onFrame() {
 
 void SplineFollower::place(const Spline& path) {
   const SplineSample at = path.evaluate(percent_);
-  transform().setPositionAndRotation(at.position, lookRotation(at.tangent, at.normal));
+  if (!facing_ || std::memcmp(&facing_->tangent, &at.tangent, sizeof(glm::vec3)) != 0 ||
+      std::memcmp(&facing_->normal, &at.normal, sizeof(glm::vec3)) != 0)
+    facing_ = Facing{at.tangent, at.normal, lookRotation(at.tangent, at.normal)};
+  transform().setPositionAndRotation(at.position, facing_->rotation);
 }
 
 }  // namespace engine

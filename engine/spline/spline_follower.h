@@ -1,5 +1,7 @@
 #pragma once
 #include <functional>
+#include <glm/gtc/quaternion.hpp>
+#include <optional>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -37,6 +39,14 @@ class SplineFollower final : public ComponentOf<SplineFollower> {
   void place(const Spline& path);
 
   double percent_ = 0.0;
+  // The rotation last made and what it was made from: along a straight road the spline's direction repeats bit for
+  // bit, and the rotation with it.
+  struct Facing {
+    glm::vec3 tangent;
+    glm::vec3 normal;
+    glm::quat rotation;
+  };
+  std::optional<Facing> facing_;
 };
 
 }  // namespace engine

@@ -39,6 +39,17 @@ TEST_F(FollowerTest, MovesBySpeedInWorldUnitsOfArc) {
   EXPECT_NEAR(follower.transform().forward().x, 1.0f, 1e-4f);
 }
 
+TEST_F(FollowerTest, TurnsWithTheRoadAfterAStraightStretch) {
+  road.setPoints({{{0, 0, 0}}, {{5, 0, 0}}, {{10, 0, 0}}, {{10, 0, 10}}});
+  follower.followSpeed = 5.0f;
+  run(0.5f);
+  EXPECT_NEAR(follower.transform().forward().x, 1.0f, 1e-3f);
+  run(0.5f);
+  EXPECT_NEAR(follower.transform().forward().x, 1.0f, 1e-3f);
+  run(3.0f);
+  EXPECT_GT(follower.transform().forward().z, 0.9f);
+}
+
 TEST_F(FollowerTest, ClampsAtTheEndsAndReportsEachArrivalOnce) {
   follower.followSpeed = 5.0f;
   run(3.0f);
