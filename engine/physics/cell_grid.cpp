@@ -17,6 +17,19 @@ glm::ivec3 CellGrid::cellOf(const glm::vec3& point) const {
   return truncated - glm::ivec3(glm::lessThan(cell, glm::vec3(truncated)));
 }
 
+bool CellGrid::spans(const Span& span, const Aabb& box) const {
+  // cellOf is the floor of the same quotient, and floor(q) == c exactly when c <= q < c + 1. NaN and infinities
+  // fail these, and so does a box turned inside out; a clamped span fails them too, and is left to span().
+  for (int i = 0; i < 3; ++i) {
+    const float low = box.min[i] / cellSize_;
+    const float high = box.max[i] / cellSize_;
+    if (!(low <= high && static_cast<float>(span.min[i]) <= low && low < static_cast<float>(span.min[i] + 1) &&
+          static_cast<float>(span.max[i]) <= high && high < static_cast<float>(span.max[i] + 1)))
+      return false;
+  }
+  return true;
+}
+
 std::uint64_t CellGrid::key(const glm::ivec3& cell) {
   const auto field = [](int c) { return static_cast<std::uint64_t>(c + kLimit + 1); };
   return field(cell.x) << 42 | field(cell.y) << 21 | field(cell.z);

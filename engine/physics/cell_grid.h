@@ -52,6 +52,9 @@ class CellGrid {
   explicit CellGrid(float cellSize) : cellSize_(cellSize) {}
 
   Span span(const Aabb& box) const { return {cellOf(box.min), cellOf(box.max)}; }
+  // Whether span(box) is `span`, for a valid box, at a fraction of the cost; false for a box that is not valid. A
+  // moving collider mostly stays within its cells.
+  bool spans(const Span& span, const Aabb& box) const;
   void insert(std::uint32_t slot, const Span& span);
   void erase(std::uint32_t slot, const Span& span);
 

@@ -119,6 +119,7 @@ void Physics::syncTransforms() {
 void Physics::place(std::uint32_t slot) {
   Entry& entry = entries_[slot];
   const Aabb& bounds = entry.bounds = entry.collider->bounds_;
+  if (entry.place == Place::Grid && grid_.spans(entry.span, bounds)) return;
   Place where = Place::Nowhere;
   CellGrid::Span span;
   if (bounds.valid()) {
