@@ -113,8 +113,8 @@ class BoxCollider final : public ComponentOf<BoxCollider, Collider> {
  private:
   glm::vec3 center_{0.0f};
   glm::vec3 size_{1.0f};
-  // What the last full rebuild made of the rotation and scale it had: while they stay, as they do along a
-  // straight road, a move only shifts the box.
+  // What the last full rebuild made of the rotation and scale it had: while they stay, as they do on a straight
+  // path, a move only shifts the box.
   struct Turned {
     glm::quat rotation;
     glm::vec3 scale;

@@ -39,8 +39,8 @@ class SplineFollower final : public ComponentOf<SplineFollower> {
   void place(const Spline& path);
 
   double percent_ = 0.0;
-  // The rotation last made and what it was made from: along a straight road the spline's direction repeats bit for
-  // bit, and the rotation with it.
+  // The rotation last made and what it was made from: along a straight stretch the spline's direction repeats bit
+  // for bit, and the rotation with it.
   struct Facing {
     glm::vec3 tangent;
     glm::vec3 normal;
