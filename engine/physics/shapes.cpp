@@ -147,11 +147,6 @@ glm::vec3 Obb::extent() const {
   return glm::abs(axes[0]) * halfSize.x + glm::abs(axes[1]) * halfSize.y + glm::abs(axes[2]) * halfSize.z;
 }
 
-Aabb Obb::bounds() const {
-  const glm::vec3 half = extent();
-  return {center - half, center + half};
-}
-
 Aabb Capsule::bounds() const { return {glm::min(a, b) - glm::vec3(radius), glm::max(a, b) + glm::vec3(radius)}; }
 
 bool overlap(const Volume& first, const Volume& second) {

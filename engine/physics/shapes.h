@@ -60,7 +60,6 @@ struct Obb {
 
   // Half the size of its bounds along each world axis.
   glm::vec3 extent() const;
-  Aabb bounds() const;
 };
 
 // Every point within `radius` of the segment a–b: a sphere when a == b.
