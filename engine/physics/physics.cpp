@@ -103,6 +103,14 @@ void Physics::refresh(std::uint32_t slot, std::uint64_t poseStamp) {
 
 void Physics::syncTransforms() {
   for (std::uint32_t slot = 0; slot < trees_.size(); ++slot) {
+    // The roots and colliders lie scattered over the heap: asking for them a few slots ahead, and for a
+    // collider's transform once the collider has come, lets the cache misses of several slots overlap.
+    if (slot + 8 < trees_.size()) {
+      __builtin_prefetch(trees_[slot + 8].root);
+      __builtin_prefetch(entries_[slot + 8].collider);
+    }
+    if (slot + 4 < trees_.size() && entries_[slot + 4].collider)
+      __builtin_prefetch(&entries_[slot + 4].collider->transform());
     // Most colliders stand still under a root that holds still: one look at the root passes them all.
     Tree& tree = trees_[slot];
     if (tree.root && tree.root->treeStamp() == tree.stamp) continue;
