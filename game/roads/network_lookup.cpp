@@ -37,6 +37,12 @@ void FillSpawnerLists(std::vector<engine::Ref<CarSpawner>>& spawnPoints, std::ve
                       std::vector<int>& usedAlternativeCount, int alternatives) {
   const RouteController* routes = RouteController::instance;
   if (!routes) return;
+  // One entry per spawner of the level at every point: grown one by one, the lists of a large level would
+  // hold nearly as much again in spare room.
+  const std::size_t count = routes->allSpawnRoads.size();
+  spawnPoints.reserve(spawnPoints.size() + count);
+  alternativeCount.reserve(alternativeCount.size() + count);
+  usedAlternativeCount.reserve(usedAlternativeCount.size() + count);
   for (const engine::Ref<CarSpawner>& spawner : routes->allSpawnRoads) {
     spawnPoints.emplace_back(spawner);
     alternativeCount.push_back(alternatives);
