@@ -213,6 +213,27 @@ TEST(Destruction, IsDeferredToTheEndOfTheFrameAndNullsReferences) {
   EXPECT_EQ(journal, (std::vector<std::string>{"body:frame", "body:disable", "body:destroy"}));
 }
 
+TEST(Destruction, NullsCopiedMovedAndReassignedReferences) {
+  Engine engine;
+  GameObject& car = engine.createObject("car");
+  GameObject& other = engine.createObject("other");
+  Ref<GameObject> original(car);
+  Ref<GameObject> copied(original);
+  Ref<GameObject> moved(std::move(copied));
+  Ref<GameObject> copyAssigned(other);
+  copyAssigned = original;
+  Ref<GameObject> moveAssigned(other);
+  moveAssigned = std::move(moved);
+  EXPECT_EQ(copied.get(), nullptr);  // moved from
+  EXPECT_EQ(moved.get(), nullptr);
+  for (const Ref<GameObject>* ref : {&original, &copyAssigned, &moveAssigned}) EXPECT_EQ(ref->get(), &car);
+
+  engine.destroy(car);
+  engine.advance(kFrame);
+  for (const Ref<GameObject>* ref : {&original, &copyAssigned, &moveAssigned}) EXPECT_EQ(ref->get(), nullptr);
+  EXPECT_EQ(Ref<GameObject>(other).get(), &other);
+}
+
 TEST(Destruction, LeavesTheOthersInTheirOrderOfFramesAndCreation) {
   Engine engine;
   std::vector<std::string> journal;

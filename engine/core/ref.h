@@ -72,12 +72,14 @@ class CloneScope {
 
 class RefBase {
  public:
-  RefBase() : cell_(nullptr) {}
-  explicit RefBase(const Object* target) : cell_(target ? detail::retain(target->lifeCell()) : nullptr) {}
-  RefBase(const RefBase& other) : cell_(detail::retain(other.cell_)) {
+  RefBase() = default;
+  explicit RefBase(const Object* target)
+      : cell_(target ? detail::retain(target->lifeCell()) : nullptr), target_(const_cast<Object*>(target)) {}
+  RefBase(const RefBase& other) : cell_(detail::retain(other.cell_)), target_(other.target_) {
     if (cell_ && CloneScope::current()) CloneScope::current()->collect(this);
   }
-  RefBase(RefBase&& other) noexcept : cell_(std::exchange(other.cell_, nullptr)) {
+  RefBase(RefBase&& other) noexcept
+      : cell_(std::exchange(other.cell_, nullptr)), target_(std::exchange(other.target_, nullptr)) {
     if (CloneScope::current() && CloneScope::current()->forget(&other)) CloneScope::current()->collect(this);
   }
   RefBase& operator=(const RefBase& other) {
@@ -85,6 +87,7 @@ class RefBase {
       detail::LifeCell* next = detail::retain(other.cell_);
       detail::release(cell_);
       cell_ = next;
+      target_ = other.target_;
     }
     return *this;
   }
@@ -92,6 +95,7 @@ class RefBase {
     if (this != &other) {
       detail::release(cell_);
       cell_ = std::exchange(other.cell_, nullptr);
+      target_ = std::exchange(other.target_, nullptr);
     }
     return *this;
   }
@@ -100,11 +104,18 @@ class RefBase {
     detail::release(cell_);
   }
 
-  Object* object() const { return cell_ ? cell_->target : nullptr; }
+  Object* object() const {
+    // The target comes from here, not from the cell, so that reading it need not wait for the cell's
+    // cache miss: the check of the cell is a branch the processor guesses.
+    if (cell_ && cell_->target) [[likely]]
+      return target_;
+    return nullptr;
+  }
   void repointTo(const Object* target) { *this = RefBase(target); }
 
  private:
-  detail::LifeCell* cell_;
+  detail::LifeCell* cell_ = nullptr;
+  Object* target_ = nullptr;  // the cell's target while it lives
 };
 
 template <class T>
