@@ -231,9 +231,9 @@ void Engine::forEachLive(const std::vector<Component*>& list, std::uint8_t hookB
   // Index loop: components added by callbacks wait in added_ until the next phase.
   for (std::size_t i = 0; i < list.size(); ++i) {
     // The components lie scattered over the heap: asking for those a few places ahead, and for their
-    // transforms once they have come, lets the cache misses of several overlap.
+    // transforms' poses once they have come, lets the cache misses of several overlap.
     if (i + 8 < list.size()) __builtin_prefetch(list[i + 8]);
-    if (i + 4 < list.size()) __builtin_prefetch(list[i + 4]->transform_);
+    if (i + 4 < list.size()) __builtin_prefetch(&list[i + 4]->transform_->localPosition_);
     Component* component = list[i];
     if (component->live_ && component->started_ && !component->destroyed_ && (component->hooks_ & hookBit))
       hook(*component);

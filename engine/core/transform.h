@@ -86,12 +86,13 @@ class Transform final : public ComponentOf<Transform> {
   friend class Engine;
   friend class GameObject;
   friend class World;
-  glm::vec3 localPosition_{0.0f};
+  // What a walk up the chain reads of each transform fills one cache line of its own.
+  alignas(64) glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
+  Transform* parent_ = nullptr;
   std::uint64_t version_;  // of the latest change to this transform alone
   std::uint64_t treeVersion_ = 0;  // on a root: of the latest change in its tree
-  Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
 
   // One counter for every transform, so that the newest change in a chain has the highest number.
