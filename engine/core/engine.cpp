@@ -233,7 +233,7 @@ void Engine::forEachLive(const std::vector<Component*>& list, std::uint8_t hookB
     // The components lie scattered over the heap: asking for those a few places ahead, and for their
     // transforms' poses once they have come, lets the cache misses of several overlap.
     if (i + 8 < list.size()) __builtin_prefetch(list[i + 8]);
-    if (i + 4 < list.size()) __builtin_prefetch(&list[i + 4]->transform_->localPosition_);
+    if (i + 4 < list.size()) list[i + 4]->transform_->prefetchPose();
     Component* component = list[i];
     if (component->live_ && component->started_ && !component->destroyed_ && (component->hooks_ & hookBit))
       hook(*component);

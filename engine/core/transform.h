@@ -81,6 +81,8 @@ class Transform final : public ComponentOf<Transform> {
     return *at;
   }
   Transform& root() { return const_cast<Transform&>(std::as_const(*this).root()); }
+  // Asks the cache ahead for what the pose, stamps and walks up the chain read of this transform.
+  void prefetchPose() const { __builtin_prefetch(&localPosition_); }
 
  private:
   friend class Engine;
