@@ -230,6 +230,15 @@ float Spline::length() const {
   return sampleDistances_.empty() ? 0.0f : sampleDistances_.back();
 }
 
+void Spline::prefetch(double percent) const {
+  if (dirty_ || segments_.empty()) return;  // the next read rebuilds the samples anyway
+  const auto at = static_cast<std::size_t>(locate(percent).segment);
+  const auto* segment = reinterpret_cast<const char*>(&segments_[at]);
+  __builtin_prefetch(segment);
+  __builtin_prefetch(segment + sizeof(Segment) - 1);
+  __builtin_prefetch(&segmentStarts_[at]);
+}
+
 double Spline::travel(double fromPercent, float distance, Direction direction) const {
   const double from = clampPercent(fromPercent);
   if (distance == 0.0f || std::isnan(distance) || segments().empty()) return from;
