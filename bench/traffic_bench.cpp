@@ -5,6 +5,7 @@
 // counters give microseconds per car and frame over the cars alive in each timed frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <glm/geometric.hpp>
 #include <memory>
 #include <string>
@@ -202,7 +203,16 @@ void TrafficFrame(benchmark::State& state) {
   state.counters["us_per_car_frame"] =
       benchmark::Counter(carFrames * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(TrafficFrame)->Arg(50)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond)->Iterations(600);
+// On a shared machine the load of others only ever adds time: with --benchmark_repetitions, the least of the
+// runs is the figure to compare.
+BENCHMARK(TrafficFrame)
+    ->Arg(50)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(600)
+    ->ComputeStatistics("min",
+                        [](const std::vector<double>& runs) { return *std::min_element(runs.begin(), runs.end()); });
 
 }  // namespace
 }  // namespace jamless
