@@ -86,7 +86,15 @@ class CarControllerNew : public engine::ComponentOf<CarControllerNew> {
   InJunctionType _moveInJunctionType = InJunctionType::NONE;
   InJunctionType _rotateInJunctionType = InJunctionType::NONE;
   CarType carType = CarType::blue;
+  // The forward check measures from it when the ray met nothing else.
+  engine::RaycastHit rayPoint;
 
+ private:
+  // Read in every frame too, so kept with the fields above.
+  bool removed_ = false;       // ended as an accident or a breakdown; the component goes at the end of the frame
+  engine::MaterialRef paint_;  // the bodies' paint as SetPaint last left it
+
+ public:
   // Movement and identity.
   engine::Ref<engine::SplineFollower> _tracer;
   double _lastPercent = 0;
@@ -152,7 +160,7 @@ class CarControllerNew : public engine::ComponentOf<CarControllerNew> {
   float _waitingElapsed = 0;
 
   // Forward-ray results.
-  engine::RaycastHit rayCar, rayLight, rayPoint, rayKill, rayCross;
+  engine::RaycastHit rayCar, rayLight, rayKill, rayCross;  // rayPoint is with the fields of every frame
 
   // Diagnostics.
   double carEndPointValueTOP = 0;
@@ -242,9 +250,6 @@ class CarControllerNew : public engine::ComponentOf<CarControllerNew> {
   std::string MissingForExitChoice(const JunctionPoint& point) const;
   void ShowBody(engine::Transform* body, engine::Transform* hidden);
   JunctionPoint* crossedJunctionPoint() const;
-
-  bool removed_ = false;  // ended as an accident or a breakdown; the component goes at the end of the frame
-  engine::MaterialRef paint_;  // the bodies' paint as SetPaint last left it
 };
 
 // Puts a follower on a freshly rebuilt spline at its start, travelling forward, or at its end, travelling backward.
