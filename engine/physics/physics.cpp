@@ -14,6 +14,16 @@ constexpr float kCellSize = 8.0f;
 // Colliders over more cells than this (the floor, long roads) are met by every search instead.
 constexpr std::int64_t kMostCells = 256;
 
+// The grid lists each collider as its slot with its layer in the low bits, so that a search for some layers
+// passes the others without reading their entries. Layers outside 0 to 31 get the code 32, which has no bit.
+constexpr int kLayerBits = 6;
+constexpr std::uint32_t kMostGridSlot = (1u << (32 - kLayerBits)) - 1;  // the slots above go everywhere instead
+std::uint32_t gridItem(std::uint32_t slot, int layer) {
+  return slot << kLayerBits | static_cast<std::uint32_t>(layerBit(layer) ? layer : 32);
+}
+std::uint32_t slotOf(std::uint32_t item) { return item >> kLayerBits; }
+int layerOf(std::uint32_t item) { return static_cast<int>(item & ((1u << kLayerBits) - 1)); }
+
 void notify(GameObject& object, const Ref<Collider>& other, bool enter) {
   // Index loop: a handler may remove components.
   for (std::size_t i = 0; i < object.components().size() && other; ++i) {
@@ -132,19 +142,19 @@ void Physics::place(std::uint32_t slot) {
   CellGrid::Span span;
   if (bounds.valid()) {
     span = grid_.span(bounds);
-    where = span.cellCount() > kMostCells ? Place::Everywhere : Place::Grid;
+    where = span.cellCount() > kMostCells || slot > kMostGridSlot ? Place::Everywhere : Place::Grid;
   }
   if (where == entry.place && (where != Place::Grid || span == entry.span)) return;
   unplace(entry, slot);
   entry.place = where;
   entry.span = span;
-  if (where == Place::Grid) grid_.insert(slot, span);
+  if (where == Place::Grid) grid_.insert(gridItem(slot, entry.layer), span);
   if (where == Place::Everywhere) everywhere_.push_back(slot);
   relist(slot);
 }
 
 void Physics::unplace(Entry& entry, std::uint32_t slot) {
-  if (entry.place == Place::Grid) grid_.erase(slot, entry.span);
+  if (entry.place == Place::Grid) grid_.erase(gridItem(slot, entry.layer), entry.span);
   if (entry.place == Place::Everywhere) std::erase(everywhere_, slot);
   entry.place = Place::Nowhere;
   relist(slot);
@@ -191,6 +201,7 @@ std::uint32_t Physics::nextMark() {
 template <class Offer>
 void Physics::search(const Ray& ray, const float& limit, std::uint32_t layerMask, Offer offer) {
   const std::uint32_t mark = nextMark();
+  // Looks at a slot on one of the mask's layers.
   const auto consider = [&](std::uint32_t slot) {
     Entry& entry = entries_[slot];
     if (entry.mark == mark) return;
@@ -198,14 +209,16 @@ void Physics::search(const Ray& ray, const float& limit, std::uint32_t layerMask
     float enter = 0.0f;
     float exit = 0.0f;
     if (!entry.bounds.clip(ray, limit, enter, exit)) return;
-    if (!(layerBit(entry.layer) & layerMask)) return;
     Collider& collider = *entry.collider;
     const std::optional<SurfaceHit> surface = collider.intersect(ray);
     if (surface && surface->distance <= limit) offer(collider, *surface);
   };
-  for (std::uint32_t slot : everywhere_) consider(slot);
+  for (std::uint32_t slot : everywhere_)
+    if (layerBit(entries_[slot].layer) & layerMask) consider(slot);
   grid_.walk(ray, limit, [&](const GridCell& cell, float leave) {
-    cell.forEach(consider);
+    cell.forEach([&](std::uint32_t item) {
+      if (layerBit(layerOf(item)) & layerMask) consider(slotOf(item));
+    });
     return leave <= limit;
   });
 }
@@ -274,8 +287,13 @@ void Physics::listenerAdded(const GameObject& object) {
 
 void Physics::layerChanged(const GameObject& object) {
   forEachSlotOf(object, false, [&](std::uint32_t slot) {
-    entries_[slot].layer = object.layer();
-    entries_[slot].firstStep = steps_ + 1;  // its pairs may change with contact layers
+    Entry& entry = entries_[slot];
+    if (entry.place == Place::Grid) {  // the grid lists it with its layer
+      grid_.erase(gridItem(slot, entry.layer), entry.span);
+      grid_.insert(gridItem(slot, object.layer()), entry.span);
+    }
+    entry.layer = object.layer();
+    entry.firstStep = steps_ + 1;  // its pairs may change with contact layers
   });
 }
 
@@ -346,7 +364,10 @@ void Physics::findContacts(std::uint64_t step) {
         if (entries_[other].collider) consider(other);
     } else {
       for (std::uint32_t other : everywhere_) consider(other);
-      grid_.forEachSlot(entry.span, consider);
+      // Candidates on layers the trigger does not take are passed unread.
+      grid_.forEachSlot(entry.span, [&](std::uint32_t item) {
+        if (takes(entry.contactLayers, layerOf(item))) consider(slotOf(item));
+      });
     }
   }
   std::sort(found_.begin(), found_.end());

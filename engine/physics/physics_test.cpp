@@ -270,6 +270,9 @@ TEST(Raycast, KeepsToTheMaskedLayers) {
   ASSERT_TRUE(engine.physics().raycast({}, kForward, hit, kNoLimit, layerBit(3)));
   EXPECT_EQ(hit.object, &near);
   EXPECT_FALSE(engine.physics().raycast({}, kForward, hit, kNoLimit, layerBit(2)));
+  far.setLayer(67);  // no layer bit, though its low bits read 3: no mask takes it
+  EXPECT_EQ(engine.physics().raycastAll({}, kForward, kNoLimit, kAllLayers).size(), 1u);
+  EXPECT_EQ(engine.physics().raycastAll({}, kForward, kNoLimit, layerBit(3)).size(), 1u);
 }
 
 TEST(Raycast, IgnoresCollidersThatTakeNoPart) {
