@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -23,8 +24,8 @@ void logLine(const Component& component, std::string text) {
 // A copy is a new collider: it registers when it becomes enabled.
 Collider::Collider(const Collider& other)
     : Component(other),
+      turned_(other.turned_),
       volume_(other.volume_),
-      bounds_(other.bounds_),
       isTrigger_(other.isTrigger_),
       contactLayers_(other.contactLayers_) {}
 
@@ -45,6 +46,11 @@ Collider::~Collider() {
 }
 
 int Collider::layer() const { return gameObject().layer(); }
+
+Aabb Collider::bounds() const {
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  return physics_ ? physics_->entries_[slot_].bounds : Aabb{glm::vec3(kInfinity), glm::vec3(-kInfinity)};
+}
 
 GameObject& Collider::hitObject() const {
   for (GameObject* at = &gameObject(); at; at = at->parent()) {
@@ -78,10 +84,10 @@ void Collider::onDisable() {
   if (physics_) physics_->remove(*this, true);
 }
 
-void Collider::refresh() {
+void Collider::refresh(Aabb& bounds) {
   Pose pose;
   transform().worldPose(pose.position, pose.rotation, pose.scale);
-  rebuild(pose);
+  rebuild(pose, bounds);
 }
 
 void Collider::shapeChanged() {
@@ -110,7 +116,7 @@ void BoxCollider::setSize(const glm::vec3& size) {
   shapeChanged();
 }
 
-void BoxCollider::rebuild(const Pose& pose) {
+void BoxCollider::rebuild(const Pose& pose, Aabb& bounds) {
   // Compared bit for bit, so that the shifted box is the very box a full rebuild would make.
   const bool same = turned_ && std::memcmp(&turned_->rotation, &pose.rotation, sizeof(glm::quat)) == 0 &&
                     std::memcmp(&turned_->scale, &pose.scale, sizeof(glm::vec3)) == 0;
@@ -121,7 +127,7 @@ void BoxCollider::rebuild(const Pose& pose) {
     turned_ = Turned{pose.rotation, pose.scale, pose.rotation * (pose.scale * center_), volume_.box.extent()};
   }
   volume_.box.center = pose.position + turned_->offset;
-  bounds_ = {volume_.box.center - turned_->extent, volume_.box.center + turned_->extent};
+  bounds = {volume_.box.center - turned_->extent, volume_.box.center + turned_->extent};
 }
 
 void SphereCollider::setCenter(const glm::vec3& center) {
@@ -134,12 +140,12 @@ void SphereCollider::setRadius(float radius) {
   shapeChanged();
 }
 
-void SphereCollider::rebuild(const Pose& pose) {
+void SphereCollider::rebuild(const Pose& pose, Aabb& bounds) {
   const glm::vec3 scale = glm::abs(pose.scale);
   const glm::vec3 center = pose.apply(center_);
   volume_.kind = Volume::Kind::Capsule;
   volume_.capsule = {center, center, std::abs(radius_) * std::max({scale.x, scale.y, scale.z})};
-  bounds_ = volume_.capsule.bounds();
+  bounds = volume_.capsule.bounds();
 }
 
 void CapsuleCollider::setCenter(const glm::vec3& center) {
@@ -167,7 +173,7 @@ void CapsuleCollider::setAxis(int axis) {
   shapeChanged();
 }
 
-void CapsuleCollider::rebuild(const Pose& pose) {
+void CapsuleCollider::rebuild(const Pose& pose, Aabb& bounds) {
   const glm::vec3 scale = glm::abs(pose.scale);
   const float across = std::max(scale[(axis_ + 1) % 3], scale[(axis_ + 2) % 3]);
   const float radius = std::abs(radius_) * across;
@@ -178,7 +184,7 @@ void CapsuleCollider::rebuild(const Pose& pose) {
   const glm::vec3 along = pose.rotation * unit * halfSegment;
   volume_.kind = Volume::Kind::Capsule;
   volume_.capsule = {center - along, center + along, radius};
-  bounds_ = volume_.capsule.bounds();
+  bounds = volume_.capsule.bounds();
 }
 
 void MeshCollider::setMesh(std::vector<glm::vec3> vertices, std::vector<std::uint32_t> triangles) {
@@ -212,21 +218,24 @@ void MeshCollider::setMesh(std::vector<glm::vec3> vertices, std::vector<std::uin
   shapeChanged();
 }
 
-void MeshCollider::rebuild(const Pose& pose) {
-  if (!worldStale_ && pose == worldPose_) return;  // a still mesh keeps its world vertices
-  world_.resize(vertices_.size());
-  bounds_ = {glm::vec3(std::numeric_limits<float>::infinity()), glm::vec3(-std::numeric_limits<float>::infinity())};
-  for (std::size_t i = 0; i < vertices_.size(); ++i) {
-    world_[i] = pose.apply(vertices_[i]);
-    bounds_.min = glm::min(bounds_.min, world_[i]);
-    bounds_.max = glm::max(bounds_.max, world_[i]);
+void MeshCollider::rebuild(const Pose& pose, Aabb& bounds) {
+  if (worldStale_ || !(pose == worldPose_)) {  // a still mesh keeps its world vertices
+    world_.resize(vertices_.size());
+    worldBounds_ = {glm::vec3(std::numeric_limits<float>::infinity()),
+                    glm::vec3(-std::numeric_limits<float>::infinity())};
+    for (std::size_t i = 0; i < vertices_.size(); ++i) {
+      world_[i] = pose.apply(vertices_[i]);
+      worldBounds_.min = glm::min(worldBounds_.min, world_[i]);
+      worldBounds_.max = glm::max(worldBounds_.max, world_[i]);
+    }
+    volume_.kind = Volume::Kind::Box;
+    volume_.box = {pose.apply((localBounds_.min + localBounds_.max) * 0.5f), glm::mat3_cast(pose.rotation),
+                   glm::abs((localBounds_.max - localBounds_.min) * pose.scale) * 0.5f};
+    mirrored_ = pose.scale.x * pose.scale.y * pose.scale.z < 0.0f;
+    worldPose_ = pose;
+    worldStale_ = false;
   }
-  volume_.kind = Volume::Kind::Box;
-  volume_.box = {pose.apply((localBounds_.min + localBounds_.max) * 0.5f), glm::mat3_cast(pose.rotation),
-                 glm::abs((localBounds_.max - localBounds_.min) * pose.scale) * 0.5f};
-  mirrored_ = pose.scale.x * pose.scale.y * pose.scale.z < 0.0f;
-  worldPose_ = pose;
-  worldStale_ = false;
+  bounds = worldBounds_;
 }
 
 std::optional<SurfaceHit> MeshCollider::intersect(const Ray& ray) const {

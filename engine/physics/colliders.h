@@ -49,8 +49,8 @@ class Collider : public Component {
   void setContactLayers(std::uint32_t layers);
 
   int layer() const;
-  // As of the last sync.
-  const Aabb& bounds() const { return bounds_; }
+  // As of the last sync; the bounds are kept by the physics, and read as an empty box while it takes no part.
+  Aabb bounds() const;
   const Volume& volume() const { return volume_; }
   // What hits on this collider report: the nearest object, this one or an ancestor, with an enabled
   // PhysicsBody, else this collider's own object.
@@ -64,20 +64,29 @@ class Collider : public Component {
   void onDisable() final;
 
  protected:
-  // Sets volume_ and bounds_ for the pose.
-  virtual void rebuild(const Pose& pose) = 0;
+  // Sets volume_, and the world bounds, for the pose.
+  virtual void rebuild(const Pose& pose, Aabb& bounds) = 0;
   // Where a ray from outside meets the surface; the volume's surface unless a shape says otherwise.
   virtual std::optional<SurfaceHit> intersect(const Ray& ray) const { return engine::raycast(ray, volume_); }
   // Applies a changed setting now.
   void shapeChanged();
 
-  Volume volume_;
-  Aabb bounds_;
+  // What the last full rebuild made of the rotation and scale it had, for a shape that a move alone only shifts
+  // while they stay (a box on a straight path). It and the volume each start a cache line, so that such a move
+  // reads and writes two lines besides the first.
+  struct Turned {
+    glm::quat rotation;
+    glm::vec3 scale;
+    glm::vec3 offset;  // of the centre from the transform's position
+    glm::vec3 extent;
+  };
+  alignas(64) std::optional<Turned> turned_;
+  alignas(64) Volume volume_;
 
  private:
   friend class Physics;
-  // Rebuilds the shape for the transform's pose now.
-  void refresh();
+  // Rebuilds the shape for the transform's pose now, and the bounds with it.
+  void refresh(Aabb& bounds);
   RaycastHit hitAt(const Ray& ray, const SurfaceHit& surface);
 
   bool isTrigger_ = false;
@@ -108,20 +117,11 @@ class BoxCollider final : public ComponentOf<BoxCollider, Collider> {
   void setSize(const glm::vec3& size);
 
  protected:
-  void rebuild(const Pose& pose) override;
+  void rebuild(const Pose& pose, Aabb& bounds) override;
 
  private:
   glm::vec3 center_{0.0f};
   glm::vec3 size_{1.0f};
-  // What the last full rebuild made of the rotation and scale it had: while they stay, as they do on a straight
-  // path, a move only shifts the box.
-  struct Turned {
-    glm::quat rotation;
-    glm::vec3 scale;
-    glm::vec3 offset;  // of the centre from the transform's position
-    glm::vec3 extent;
-  };
-  std::optional<Turned> turned_;
 };
 
 class SphereCollider final : public ComponentOf<SphereCollider, Collider> {
@@ -132,7 +132,7 @@ class SphereCollider final : public ComponentOf<SphereCollider, Collider> {
   void setRadius(float radius);
 
  protected:
-  void rebuild(const Pose& pose) override;
+  void rebuild(const Pose& pose, Aabb& bounds) override;
 
  private:
   glm::vec3 center_{0.0f};
@@ -153,7 +153,7 @@ class CapsuleCollider final : public ComponentOf<CapsuleCollider, Collider> {
   void setAxis(int axis);
 
  protected:
-  void rebuild(const Pose& pose) override;
+  void rebuild(const Pose& pose, Aabb& bounds) override;
 
  private:
   glm::vec3 center_{0.0f};
@@ -173,7 +173,7 @@ class MeshCollider final : public ComponentOf<MeshCollider, Collider> {
   const std::vector<std::uint32_t>& triangles() const { return triangles_; }
 
  protected:
-  void rebuild(const Pose& pose) override;
+  void rebuild(const Pose& pose, Aabb& bounds) override;
   std::optional<SurfaceHit> intersect(const Ray& ray) const override;
 
  private:
@@ -181,8 +181,9 @@ class MeshCollider final : public ComponentOf<MeshCollider, Collider> {
   std::vector<std::uint32_t> triangles_;
   Aabb localBounds_{glm::vec3(std::numeric_limits<float>::infinity()),
                     glm::vec3(-std::numeric_limits<float>::infinity())};
-  // World vertices for the pose they were made for.
+  // World vertices and their bounds for the pose they were made for.
   std::vector<glm::vec3> world_;
+  Aabb worldBounds_;
   Pose worldPose_;
   bool worldStale_ = true;
   bool mirrored_ = false;  // an odd number of negative scale factors turns the winding over

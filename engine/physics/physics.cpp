@@ -102,7 +102,7 @@ void Physics::refresh(Collider& collider) { refresh(collider.slot_, collider.tra
 
 void Physics::refresh(std::uint32_t slot, std::uint64_t poseStamp) {
   Entry& entry = entries_[slot];
-  entry.collider->refresh();
+  entry.collider->refresh(entry.bounds);
   entry.poseStamp = poseStamp;
   // A new root changes the pose stamp, so the root read here holds until the next refresh.
   const Transform& root = entry.collider->transform().root();
@@ -136,7 +136,7 @@ void Physics::syncTransforms() {
 
 void Physics::place(std::uint32_t slot) {
   Entry& entry = entries_[slot];
-  const Aabb& bounds = entry.bounds = entry.collider->bounds_;
+  const Aabb& bounds = entry.bounds;
   if (entry.place == Place::Grid && grid_.spans(entry.span, bounds)) return;
   Place where = Place::Nowhere;
   CellGrid::Span span;

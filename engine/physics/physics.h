@@ -76,7 +76,7 @@ class Physics {
     bool trigger = false;  // the collider's isTrigger()
     bool heard = false;    // a component of its object or its body object hears trigger events
     int layer = 0;         // its object's
-    Aabb bounds;
+    Aabb bounds;           // the collider's world bounds as of the last sync, kept only here
     std::uint32_t contactLayers = kAllLayers;  // the collider's
     Collider* collider = nullptr;  // none in a free slot
     std::uint64_t sequence = 0;

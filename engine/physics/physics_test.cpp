@@ -387,10 +387,14 @@ TEST(Raycast, SeesABoxThatMovesWithoutTurningOrChangesItsShape) {
   car.transform().setPosition({0, 0, 30});
   engine.advance(kStep);
   EXPECT_FLOAT_EQ(distance(), 25);
+  EXPECT_EQ(body.bounds().min, glm::vec3(-1, -1, 25));
+  EXPECT_EQ(body.bounds().max, glm::vec3(1, 1, 31));
   // Turned a quarter round, the long side lies across the ray and the centre 2 to its left.
   car.transform().setRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
   engine.advance(kStep);
   EXPECT_NEAR(distance(), 29, 1e-4f);
+  body.setEnabled(false);  // takes no part, so has no bounds
+  EXPECT_FALSE(body.bounds().valid());
 }
 
 // How far ahead of the origin a forward ray meets a collider after one more step; -1 when it meets none.
