@@ -1,4 +1,5 @@
 #include "engine/core/engine.h"
+#include "engine/core/invariant.h"
 
 #include <gtest/gtest.h>
 
@@ -569,3 +570,10 @@ TEST(Scenes, LoadAtTheEndOfTheFrameKeepObjectsAndRefuseUnknownNames) {
 
 }  // namespace
 }  // namespace engine
+
+#ifndef NDEBUG
+TEST(InvariantDeathTest, ABrokenInvariantStopsWithWhatItFound) {
+  const int count = -1;
+  EXPECT_DEATH(ENGINE_INVARIANT(count >= 0, "count " << count), "invariant broken: count >= 0\n  found: count -1");
+}
+#endif
