@@ -23,7 +23,7 @@ void BuildGrid(NetworkBuilder& network) {
   const auto join = [&](int from, int to) {
     const glm::vec3 along = glm::normalize(centre(to) - centre(from));
     Road& road = network.road("R" + std::to_string(from) + std::to_string(to),
-                              StraightLine(centre(from) + along * kArm, centre(to) - along * kArm, 9));
+                              straightLine(centre(from) + along * kArm, centre(to) - along * kArm, 9));
     ends[from].push_back({&road, RoadEnd::start});
     ends[to].push_back({&road, RoadEnd::end});
   };
@@ -35,7 +35,7 @@ void BuildGrid(NetworkBuilder& network) {
   for (auto [junction, outward] : spawns) {
     const glm::vec3 at = centre(junction);
     CarSpawner& spawner =
-        network.spawnPoint(std::string(1, letter++), StraightLine(at + outward * kArm, at + outward * 40.0f, 4));
+        network.spawnPoint(std::string(1, letter++), straightLine(at + outward * kArm, at + outward * 40.0f, 4));
     ends[junction].push_back({&NetworkBuilder::firstRoadOf(spawner), RoadEnd::start});
   }
   for (int k = 0; k < 6; ++k) network.junction("J" + std::to_string(k), ends[k]);
@@ -47,7 +47,7 @@ void BM_CreateAllRoutes(benchmark::State& state) {
     state.PauseTiming();
     auto engine = std::make_unique<engine::Engine>(1);
     RouteController* routes = nullptr;
-    LoadNetworkScene(*engine, [&](NetworkBuilder& network) {
+    loadNetworkScene(*engine, [&](NetworkBuilder& network) {
       network.buildingTool();
       BuildGrid(network);
       // Created, so that the network lists the spawners, but started only below.
@@ -56,7 +56,7 @@ void BM_CreateAllRoutes(benchmark::State& state) {
     });
     state.ResumeTiming();
 
-    routes->CreateAllRoutes(true);
+    routes->traceAllRoutes(true);
 
     state.PauseTiming();
     routeCount = 0;

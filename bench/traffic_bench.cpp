@@ -21,11 +21,11 @@
 #include "game/roads/network_builder.h"
 #include "game/roads/point.h"
 #include "game/roads/road.h"
-#include "game/traffic/car_controller.h"
+#include "game/traffic/car.h"
 #include "game/traffic/car_spawner.h"
 #include "game/traffic/car_template.h"
 #include "game/traffic/spawn_point_controller.h"
-#include "game/traffic/target_pair.h"
+#include "game/traffic/spawn_point_name.h"
 
 namespace jamless {
 namespace {
@@ -63,13 +63,13 @@ class District {
     for (int k = 0; k < kSide * kSide; ++k) junction(k);
     const int count = static_cast<int>(spawners_.size());
     for (int i = 0; i < count; ++i) {
-      spawners_[i]->carModel = car;
-      spawners_[i]->maxCarCount = carCap / count + (i < carCap % count ? 1 : 0);
+      spawners_[i]->carTemplate = car;
+      spawners_[i]->maxCars = carCap / count + (i < carCap % count ? 1 : 0);
       auto& pattern = spawners_[i]->gameObject().addComponent<SpawnPointController>();
       for (int j = 0; j < count; ++j) {
         if (j == i || streets_[j] != streets_[i]) continue;
-        pattern.TargetPairs.emplace_back(spawners_[j]->gameObject().getComponent<TargetPair>());
-        pattern.TargetPattern.push_back(pattern.TargetPairs.back()->TargetName);
+        pattern.targetNames.emplace_back(spawners_[j]->gameObject().getComponent<SpawnPointName>());
+        pattern.pattern.push_back(pattern.targetNames.back()->letter);
       }
     }
   }
@@ -85,7 +85,7 @@ class District {
   void join(int from, int to) {
     const glm::vec3 along = glm::normalize(centre(to) - centre(from));
     Road& road = network_.road("R" + std::to_string(from) + std::to_string(to),
-                               StraightLine(centre(from) + along * kArm, centre(to) - along * kArm, 11));
+                               straightLine(centre(from) + along * kArm, centre(to) - along * kArm, 11));
     ends_[from].push_back({&road, RoadEnd::start});
     ends_[to].push_back({&road, RoadEnd::end});
   }
@@ -94,7 +94,7 @@ class District {
   void spawn(int junction, const glm::vec3& outward, int street) {
     const glm::vec3 from = centre(junction) + outward * kArm;
     CarSpawner& spawner = network_.spawnPoint(std::string(1, static_cast<char>('A' + spawners_.size())),
-                                              StraightLine(from, from + outward * kSpawnRoadLength, 8));
+                                              straightLine(from, from + outward * kSpawnRoadLength, 8));
     spawners_.push_back(&spawner);
     streets_.push_back(street);
     ends_[junction].push_back({&NetworkBuilder::firstRoadOf(spawner), RoadEnd::start});
@@ -116,17 +116,17 @@ class District {
     Junction& junction = object.addComponent<Junction>();
     junction.junctionType = Junction::JunctionType::fourJunction;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      junction.Pattern.push_back(std::to_string(i + 1));
+      junction.gatePattern.push_back(std::to_string(i + 1));
       entries[i]->transform().setParent(&object.transform());
-      entries[i]->MyJunction = junction;
+      entries[i]->junction = junction;
       auto& gate = entries[i]->gameObject().addComponent<JunctionGate>();
-      gate.MyJunction = junction;
-      gate.GateNumber = static_cast<int>(i + 1);
+      gate.junction = junction;
+      gate.number = static_cast<int>(i + 1);
       for (std::size_t j = 0; j < entries.size(); ++j) {
         if (j == i) continue;
-        for (WaitRoad& wait : entries[i]->waitRoads)
-          for (const JunctionWays& other : entries[j]->junctionRoads)
-            if (exitOf(*wait.ourRoadSpline) == exitOf(*other.spline)) wait.waitRoadSplines.push_back(other.spline);
+        for (WayConflicts& wait : entries[i]->conflicts)
+          for (const JunctionWay& other : entries[j]->ways)
+            if (exitOf(*wait.way) == exitOf(*other.spline)) wait.crossingWays.push_back(other.spline);
       }
     }
     engine::GameObject& zone = object.createChild("PassingZone");
@@ -154,13 +154,13 @@ class District {
 
 struct GridTraffic {
   engine::Engine engine{11};
-  std::unique_ptr<engine::Template> car = BuildCarTemplate();
+  std::unique_ptr<engine::Template> car = buildCarTemplate();
   std::vector<CarSpawner*> spawners;
 
   explicit GridTraffic(int cars) {
     if (!GlobalVariables::RemoteConfig) GlobalVariables::RemoteConfig = std::make_unique<RemoteConfigManager>();
     const int districts = (cars + kCarsPerDistrict - 1) / kCarsPerDistrict;
-    LoadNetworkScene(engine, [&](NetworkBuilder& network) {
+    loadNetworkScene(engine, [&](NetworkBuilder& network) {
       engine.createObject("TrafficController").addComponent<TrafficController>().playerState =
           TrafficController::PlayerState::play;
       network.buildingTool();
@@ -194,8 +194,8 @@ void TrafficFrame(benchmark::State& state) {
   // How much of the traffic stands at the end: queued at a gate, or still for any reason.
   int queued = 0;
   int standing = 0;
-  for (const CarControllerNew* car : grid.engine.findAll<CarControllerNew>()) {
-    queued += car->WaitingInJunction;
+  for (const Car* car : grid.engine.findAll<Car>()) {
+    queued += car->queuedAtGate;
     standing += car->followSpeed() == 0;
   }
   state.counters["queued"] = queued;

@@ -10,10 +10,10 @@ engine::Ref<RuntimeRoadCreator> RuntimeRoadCreator::instance;
 
 void RuntimeRoadCreator::onCreate() {
   instance = this;
-  UpdateAllPoints();
+  fillCatalogues();
 }
 
-void RuntimeRoadCreator::UpdateAllPoints() {
+void RuntimeRoadCreator::fillCatalogues() {
   const auto catalogue = [this](std::string_view tag) {
     std::vector<engine::Ref<engine::Transform>> found;
     for (engine::GameObject* object : engine()->findWithTag(tag)) found.emplace_back(object->transform());
@@ -21,8 +21,8 @@ void RuntimeRoadCreator::UpdateAllPoints() {
   };
   backwardPoints = catalogue("BackwardPoint");
   forwardPoints = catalogue("ForwardPoint");
-  juntionPoints = catalogue("junctionPoint");
-  points = catalogue("Point");
+  junctionPoints = catalogue("junctionPoint");
+  lanePoints = catalogue("Point");
 }
 
 }  // namespace jamless

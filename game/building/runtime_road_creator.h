@@ -15,14 +15,14 @@ class RuntimeRoadCreator : public engine::ComponentOf<RuntimeRoadCreator> {
 
   std::vector<engine::Ref<engine::Transform>> backwardPoints;
   std::vector<engine::Ref<engine::Transform>> forwardPoints;
-  std::vector<engine::Ref<engine::Transform>> juntionPoints;
-  std::vector<engine::Ref<engine::Transform>> points;
+  std::vector<engine::Ref<engine::Transform>> junctionPoints;
+  std::vector<engine::Ref<engine::Transform>> lanePoints;
 
   int executionOrder() const override { return start_order::kPointCatalogues; }
   void onCreate() override;
 
   // Fills the catalogues from the objects in the scene now; objects made later are not added.
-  void UpdateAllPoints();
+  void fillCatalogues();
 };
 
 }  // namespace jamless

@@ -25,12 +25,12 @@ bool MainMenuUI::receive(std::string_view message) {
 void MainMenuUI::OnTapToPlay() {
   InitialTrafficCreator* creator = _initialTrafficCreator;
   if (!creator) return;
-  const float remaining = creator->RealTimeLimit - creator->_realTimeElapsed;
+  const float remaining = creator->realSecondsLimit - creator->realSecondsElapsed;
   if (remaining > 0) {
     invoke("StartTheGame", remaining);
     return;
   }
-  creator->RemoteStop = true;
+  creator->remoteStop = true;
   StartTheGame();
 }
 

@@ -33,8 +33,8 @@ struct MainMenuScene {
       listenerObject.addComponent<GameEventListener>(&channel).Response.AddListener(*log);
       if (withCreator) {
         creator = &e.createObject("InitialTrafficCreator").addComponent<InitialTrafficCreator>();
-        creator->FastTimeScale = 1;  // game time runs with real time, so waits read plainly
-        creator->StartExecution(1);
+        creator->fastTimeScale = 1;  // game time runs with real time, so waits read plainly
+        creator->startExecution(1);
       }
       menu = &e.createObject("MainMenu").addComponent<MainMenuUI>();
       menu->_gameStateEvent = &channel;
@@ -60,7 +60,7 @@ TEST(MainMenuUI, ATapDuringTheWarmUpStartsPlayOnceTheRestHasPassed) {
   EXPECT_EQ(scene.log->states.size(), 1u);
   scene.runSeconds(0.5f);
   EXPECT_EQ(scene.log->states, (std::vector<GameState>{GameState::MainMenu, GameState::Gameplay}));
-  EXPECT_FALSE(scene.creator->RemoteStop);
+  EXPECT_FALSE(scene.creator->remoteStop);
 }
 
 TEST(MainMenuUI, ATapAfterTheWarmUpStartsPlayAtOnceAndEndsTheFastMotion) {
@@ -68,7 +68,7 @@ TEST(MainMenuUI, ATapAfterTheWarmUpStartsPlayAtOnceAndEndsTheFastMotion) {
   scene.runSeconds(1.1f);
   scene.menu->OnTapToPlay();
   EXPECT_EQ(scene.log->states, (std::vector<GameState>{GameState::MainMenu, GameState::Gameplay}));
-  EXPECT_TRUE(scene.creator->RemoteStop);
+  EXPECT_TRUE(scene.creator->remoteStop);
 }
 
 TEST(MainMenuUI, EveryTapWhileWaitingSchedulesOneMoreStart) {

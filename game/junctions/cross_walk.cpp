@@ -2,57 +2,57 @@
 
 #include "engine/core/engine.h"
 #include "engine/render/renderers.h"
-#include "game/junctions/pedestrian_behaviour.h"
+#include "game/junctions/pedestrian.h"
 
 namespace jamless {
 
 namespace {
-void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
+void setShown(const engine::Ref<engine::GameObject>& object, bool active) {
   if (object) object->setActive(active);
 }
-int WalkDirection(int pedestrian) { return pedestrian % 2 == 0 ? 1 : -1; }
+int walkDirection(int pedestrian) { return pedestrian % 2 == 0 ? 1 : -1; }
 }  // namespace
 
-void CrossWalk::onStart() { SetFirstSettings(true); }
+void CrossWalk::onStart() { showOffer(true); }
 
-void CrossWalk::SetFirstSettings(bool spawnHuman) {
-  SetActive(arrow, isCreateActivate);
-  SetActive(pointer, isCreateActivate);
-  if (!isCreateActivate && crossWallBox) crossWallBox->setEnabled(false);
+void CrossWalk::showOffer(bool spawnPedestrians) {
+  setShown(arrow, isOffered);
+  setShown(pointer, isOffered);
+  if (!isOffered && buildBox) buildBox->setEnabled(false);
 
-  if (!characterPrefab || !spawnHuman) return;
-  characters.clear();
-  for (int i = 0; i < totalCharacters; ++i) {
-    engine::GameObject& pedestrian = engine()->instantiate(*characterPrefab, characterParent.get());
-    if (auto* walk = pedestrian.getComponent<PedestrianBehaviour>()) {
-      walk->path = pathDefault;
-      walk->direction = WalkDirection(i);
-      walk->moveTime = moveTime;
+  if (!pedestrianTemplate || !spawnPedestrians) return;
+  pedestrians.clear();
+  for (int i = 0; i < pedestrianCount; ++i) {
+    engine::GameObject& pedestrian = engine()->instantiate(*pedestrianTemplate, pedestrianParent.get());
+    if (auto* walk = pedestrian.getComponent<Pedestrian>()) {
+      walk->path = pathOnRoad;
+      walk->direction = walkDirection(i);
+      walk->lapSeconds = lapSeconds;
     }
-    characters.emplace_back(pedestrian);
+    pedestrians.emplace_back(pedestrian);
   }
 }
 
-void CrossWalk::ActivateBridge() {
-  if (crossWallBox) crossWallBox->setEnabled(false);
-  SetActive(arrow, false);
-  SetActive(pointer, false);
-  SetActive(crossWalkSprite, false);
-  SetActive(overPassModel, true);
-  isActivate = true;
-  UpdatePath(pathOverBridge);
+void CrossWalk::buildBridge() {
+  if (buildBox) buildBox->setEnabled(false);
+  setShown(arrow, false);
+  setShown(pointer, false);
+  setShown(marking, false);
+  setShown(bridgeModel, true);
+  bridgeBuilt = true;
+  setPath(pathOverBridge);
 }
 
-void CrossWalk::DefaultPath() { UpdatePath(pathDefault); }
+void CrossWalk::walkOnRoad() { setPath(pathOnRoad); }
 
-void CrossWalk::UpdatePath(const Path& path) {
-  for (std::size_t i = 0; i < characters.size(); ++i) {
-    auto* walk = characters[i] ? characters[i]->getComponent<PedestrianBehaviour>() : nullptr;
+void CrossWalk::setPath(const Path& path) {
+  for (std::size_t i = 0; i < pedestrians.size(); ++i) {
+    auto* walk = pedestrians[i] ? pedestrians[i]->getComponent<Pedestrian>() : nullptr;
     if (!walk) continue;
     walk->path = path;
-    walk->direction = WalkDirection(static_cast<int>(i));
-    walk->moveTime = moveTime;
-    walk->UpdatePath(false);
+    walk->direction = walkDirection(static_cast<int>(i));
+    walk->lapSeconds = lapSeconds;
+    walk->restartWalk();
   }
 }
 

@@ -15,27 +15,27 @@ class CrossWalk : public engine::ComponentOf<CrossWalk> {
  public:
   using Path = std::vector<engine::Ref<engine::Transform>>;
 
-  int totalCharacters = 0;
-  engine::Ref<engine::GameObject> characterPrefab;  // template root with a PedestrianBehaviour
-  engine::Ref<engine::Transform> characterParent;
-  float moveTime = 5;
-  Path pathDefault;
+  int pedestrianCount = 0;
+  engine::Ref<engine::GameObject> pedestrianTemplate;  // template root with a Pedestrian
+  engine::Ref<engine::Transform> pedestrianParent;
+  float lapSeconds = 5;
+  Path pathOnRoad;
   Path pathOverBridge;
-  bool isCreateActivate = false;  // offered as a build spot
-  bool isActivate = false;        // the bridge is built
-  engine::Ref<engine::MeshRenderer> crossWallBox;
+  bool isOffered = false;  // offered as a build spot
+  bool bridgeBuilt = false;
+  engine::Ref<engine::MeshRenderer> buildBox;
   engine::Ref<engine::GameObject> arrow;
   engine::Ref<engine::GameObject> pointer;
-  engine::Ref<engine::GameObject> overPassModel;
-  engine::Ref<engine::GameObject> crossWalkSprite;
-  std::vector<engine::Ref<engine::GameObject>> characters;
+  engine::Ref<engine::GameObject> bridgeModel;
+  engine::Ref<engine::GameObject> marking;
+  std::vector<engine::Ref<engine::GameObject>> pedestrians;
 
   void onStart() override;
   // Shows or hides the build-spot markers and, when asked, creates the pedestrians.
-  void SetFirstSettings(bool spawnHuman);
-  void ActivateBridge();
-  void DefaultPath();
-  void UpdatePath(const Path& path);
+  void showOffer(bool spawnPedestrians);
+  void buildBridge();
+  void walkOnRoad();
+  void setPath(const Path& path);
 };
 
 }  // namespace jamless

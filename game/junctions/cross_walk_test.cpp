@@ -4,7 +4,7 @@
 
 #include "engine/physics/physics.h"
 #include "engine/render/renderers.h"
-#include "game/junctions/pedestrian_behaviour.h"
+#include "game/junctions/pedestrian.h"
 #include "game/traffic/traffic_test_scene.h"
 
 namespace jamless {
@@ -19,7 +19,7 @@ struct CrossWalkScene : testing::TrafficScene {
   CrossWalk& crossWalk;
 
   explicit CrossWalkScene(int pedestrians) : crossWalk(engine.createObject("CrossWalk").addComponent<CrossWalk>()) {
-    pedestrian.root().addComponent<PedestrianBehaviour>();
+    pedestrian.root().addComponent<Pedestrian>();
     engine::GameObject& body = pedestrian.root().createChild("Body");
     body.setTag("Walker");
     auto& box = body.addComponent<engine::BoxCollider>();
@@ -28,17 +28,17 @@ struct CrossWalkScene : testing::TrafficScene {
 
     engine::GameObject& site = crossWalk.gameObject();
     site.setTag("CrossWalk");
-    crossWalk.totalCharacters = pedestrians;
-    crossWalk.characterPrefab = &pedestrian.root();
-    crossWalk.characterParent = &site.transform();
-    crossWalk.pathDefault = waypoints({{-8, 0, 3}, {-3, 0, 2}, {3, 0, 4}, {8, 0, 3}});
+    crossWalk.pedestrianCount = pedestrians;
+    crossWalk.pedestrianTemplate = &pedestrian.root();
+    crossWalk.pedestrianParent = &site.transform();
+    crossWalk.pathOnRoad = waypoints({{-8, 0, 3}, {-3, 0, 2}, {3, 0, 4}, {8, 0, 3}});
     crossWalk.pathOverBridge = waypoints({{-8, 0, 3}, {-6, 8, 3}, {6, 8, 3}, {8, 0, 3}});
     crossWalk.arrow = &site.createChild("Arrow");
     crossWalk.pointer = &site.createChild("Pointer");
-    crossWalk.crossWallBox = &site.createChild("Box").addComponent<engine::MeshRenderer>();
-    crossWalk.crossWalkSprite = &site.createChild("Marking");
-    crossWalk.overPassModel = &site.createChild("Bridge");
-    crossWalk.overPassModel->setActive(false);
+    crossWalk.buildBox = &site.createChild("Box").addComponent<engine::MeshRenderer>();
+    crossWalk.marking = &site.createChild("Marking");
+    crossWalk.bridgeModel = &site.createChild("Bridge");
+    crossWalk.bridgeModel->setActive(false);
   }
   CrossWalk::Path waypoints(const std::vector<glm::vec3>& positions) {
     CrossWalk::Path path;
@@ -49,7 +49,7 @@ struct CrossWalkScene : testing::TrafficScene {
     }
     return path;
   }
-  PedestrianBehaviour& walker(int i) { return *crossWalk.characters.at(i)->getComponent<PedestrianBehaviour>(); }
+  Pedestrian& walker(int i) { return *crossWalk.pedestrians.at(i)->getComponent<Pedestrian>(); }
   // Whether a pedestrian stands in the car lane, where a car's ray runs.
   bool walkerInLane() {
     for (const auto& hit : engine.physics().raycastAll({2.2f, 2, -20}, {0, 0, 1}, 40))
@@ -61,13 +61,13 @@ struct CrossWalkScene : testing::TrafficScene {
 TEST(CrossWalk, FourPedestriansWalkTwoWaysFacingAheadWithLapsOfOneToOneAndAHalfMoveTimes) {
   CrossWalkScene scene(4);
   scene.run(2);
-  const CrossWalk::Path& path = scene.crossWalk.pathDefault;
-  ASSERT_EQ(scene.crossWalk.characters.size(), 4u);
+  const CrossWalk::Path& path = scene.crossWalk.pathOnRoad;
+  ASSERT_EQ(scene.crossWalk.pedestrians.size(), 4u);
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
-    PedestrianBehaviour& walk = scene.walker(i);
+    Pedestrian& walk = scene.walker(i);
     EXPECT_EQ(walk.direction, i % 2 == 0 ? 1 : -1);
-    EXPECT_EQ(walk.moveTime, 5);
+    EXPECT_EQ(walk.lapSeconds, 5);
     EXPECT_EQ(walk.offset.y, 0);
     EXPECT_NEAR(glm::length(walk.offset), 1.2f, 1e-5f);
     // Forward walkers leave out the last waypoint, reverse ones the first.
@@ -111,23 +111,23 @@ TEST(CrossWalk, OfferingAndWithdrawingTheSiteOnlyShowsOrHidesItsMarkers) {
   CrossWalkScene scene(2);
   scene.run(1);
   EXPECT_FALSE(scene.crossWalk.arrow->activeSelf());
-  EXPECT_FALSE(scene.crossWalk.crossWallBox->enabled());
-  const auto first = scene.crossWalk.characters;
+  EXPECT_FALSE(scene.crossWalk.buildBox->enabled());
+  const auto first = scene.crossWalk.pedestrians;
   for (bool offered : {true, false}) {
     SCOPED_TRACE(offered);
-    scene.crossWalk.isCreateActivate = offered;
-    scene.crossWalk.SetFirstSettings(false);
+    scene.crossWalk.isOffered = offered;
+    scene.crossWalk.showOffer(false);
     EXPECT_EQ(scene.crossWalk.arrow->activeSelf(), offered);
     EXPECT_EQ(scene.crossWalk.pointer->activeSelf(), offered);
-    EXPECT_EQ(scene.crossWalk.characters, first);
+    EXPECT_EQ(scene.crossWalk.pedestrians, first);
   }
   scene.run(1);
-  EXPECT_EQ(scene.engine.findAll<PedestrianBehaviour>().size(), 2u);
+  EXPECT_EQ(scene.engine.findAll<Pedestrian>().size(), 2u);
 }
 
 TEST(CrossWalk, TheBridgeTakesThePedestriansOffTheRoadAndTheWaitingCarDrivesOn) {
   CrossWalkScene scene(4);
-  CarControllerNew& car = scene.addCar();
+  Car& car = scene.addCar();
   bool held = false;
   for (int frame = 0; frame < 64 * 8 && !held; ++frame) {
     scene.run(1);
@@ -135,14 +135,14 @@ TEST(CrossWalk, TheBridgeTakesThePedestriansOffTheRoadAndTheWaitingCarDrivesOn) 
   }
   ASSERT_TRUE(held) << "nobody crossed the car's lane";
 
-  scene.crossWalk.ActivateBridge();
-  EXPECT_TRUE(scene.crossWalk.isActivate);
-  EXPECT_TRUE(scene.crossWalk.overPassModel->activeSelf());
-  EXPECT_FALSE(scene.crossWalk.crossWalkSprite->activeSelf());
+  scene.crossWalk.buildBridge();
+  EXPECT_TRUE(scene.crossWalk.bridgeBuilt);
+  EXPECT_TRUE(scene.crossWalk.bridgeModel->activeSelf());
+  EXPECT_FALSE(scene.crossWalk.marking->activeSelf());
   for (int frame = 0; frame < 64 * 16; ++frame) {
     scene.run(1);
     ASSERT_FALSE(scene.walkerInLane()) << "at frame " << frame;
-    ASSERT_EQ(car.followSpeed(), car.carSpeed) << "at frame " << frame;
+    ASSERT_EQ(car.followSpeed(), car.cruiseSpeed) << "at frame " << frame;
   }
   for (int i = 0; i < 4; ++i) EXPECT_EQ(scene.walker(i).path, scene.crossWalk.pathOverBridge);
 }

@@ -4,115 +4,111 @@
 
 #include "engine/core/engine.h"
 #include "engine/services/random.h"
-#include "game/traffic/car_controller.h"
+#include "game/traffic/car.h"
 
 namespace jamless {
 
 namespace {
-void EraseFirst(Junction::CarList& list, const CarControllerNew* car) {
+void eraseFirst(Junction::CarList& list, const Car* car) {
   auto found = std::find_if(list.begin(), list.end(), [&](const auto& entry) { return entry.get() == car; });
   if (found != list.end()) list.erase(found);
 }
 }  // namespace
 
-void Junction::AddCarController(CarControllerNew& carController) {
-  if (std::none_of(CarControllers.begin(), CarControllers.end(),
-                   [&](const auto& entry) { return entry.get() == &carController; }))
-    CarControllers.emplace_back(carController);
+void Junction::addWaiting(Car& car) {
+  if (std::none_of(waitingCars_.begin(), waitingCars_.end(), [&](const auto& entry) { return entry.get() == &car; }))
+    waitingCars_.emplace_back(car);
 }
 
-void Junction::AddToQueue(CarControllerNew& carController, int gateNumber) {
-  CarList* gates[] = {&Gate1, &Gate2, &Gate3, &Gate4};
-  if (gateNumber >= 1 && gateNumber <= 4) gates[gateNumber - 1]->emplace_back(carController);
+void Junction::addToGate(Car& car, int gateNumber) {
+  if (gateNumber >= 1 && gateNumber <= kGates) gates_[gateNumber - 1].emplace_back(car);
 }
 
 void Junction::onStart() {
-  CarControllers.clear();
-  ReleasedCars.clear();
-  _currentCarReleaseTime = DrawReleaseTime();
-  GateDict = {{"1", &Gate1}, {"2", &Gate2}, {"3", &Gate3}, {"4", &Gate4}};
+  waitingCars_.clear();
+  releasedCars_.clear();
+  releaseInterval_ = drawReleaseInterval();
 }
 
 void Junction::onFrame() {
-  CheckJam();
-  ReleaseLightCar();
-  if (CarControllers.empty()) {
-    _elapsedTime = 0;
+  checkJam();
+  releaseCarFromLight();
+  if (waitingCars_.empty()) {
+    sinceRelease_ = 0;
     return;
   }
-  _elapsedTime += engine()->time().deltaTime();
-  if (_elapsedTime >= _currentCarReleaseTime) {
-    ReleaseTheCars();
-    _elapsedTime = 0;
-    _currentCarReleaseTime = DrawReleaseTime();
+  sinceRelease_ += engine()->time().deltaTime();
+  if (sinceRelease_ >= releaseInterval_) {
+    releaseTick();
+    sinceRelease_ = 0;
+    releaseInterval_ = drawReleaseInterval();
   }
 }
 
-void Junction::CheckJam() {
-  const auto passing = std::count_if(ReleasedCars.begin(), ReleasedCars.end(),
-                                     [](const auto& car) { return car && car->PassingInJunction; });
-  _isJunctionJam = passing >= MaxCarCountInJunction;
-  std::erase_if(ReleasedCars,
-                [](const auto& car) { return !car || (!car->PassingInJunction && !car->WaitingInJunction); });
+void Junction::checkJam() {
+  const auto crossing = std::count_if(releasedCars_.begin(), releasedCars_.end(),
+                                      [](const auto& car) { return car && car->inJunctionBox; });
+  jammed_ = crossing >= maxCarsCrossing;
+  std::erase_if(releasedCars_, [](const auto& car) { return !car || (!car->inJunctionBox && !car->queuedAtGate); });
 }
 
-void Junction::ReleaseLightCar() {
-  auto found =
-      std::find_if(CarControllers.begin(), CarControllers.end(), [](const auto& car) { return car && car->IsLight2; });
-  if (found == CarControllers.end()) return;
-  CarControllerNew& car = **found;
-  CarControllerFromLigh = car;
-  IndexOfCarFromLight = static_cast<int>(found - CarControllers.begin());
-  ReleasedCars.emplace_back(car);
-  Release(car);
-  CarControllers.erase(found);
-  for (CarList* gate : {&Gate1, &Gate2, &Gate3, &Gate4}) {
-    auto queued = std::find_if(gate->begin(), gate->end(), [&](const auto& entry) { return entry.get() == &car; });
-    if (queued == gate->end()) continue;
-    gate->erase(queued);
+void Junction::releaseCarFromLight() {
+  auto found = std::find_if(waitingCars_.begin(), waitingCars_.end(),
+                            [](const auto& car) { return car && car->metPlacedLight; });
+  if (found == waitingCars_.end()) return;
+  Car& car = **found;
+  releasedCars_.emplace_back(car);
+  letGo(car);
+  waitingCars_.erase(found);
+  for (CarList& gate : gates_) {
+    auto queued = std::find_if(gate.begin(), gate.end(), [&](const auto& entry) { return entry.get() == &car; });
+    if (queued == gate.end()) continue;
+    gate.erase(queued);
     break;
   }
 }
 
-void Junction::ReleaseTheCars() {
-  if (Pattern.empty()) return;
-  while (!CarControllers.empty() && !_isJunctionJam) {
-    auto gate = GateDict.find(Pattern[PatternIndex]);
+Junction::CarList* Junction::gateNamed(const std::string& token) {
+  if (token.size() != 1 || token[0] < '1' || token[0] > '0' + kGates) return nullptr;
+  return &gates_[token[0] - '1'];
+}
+
+void Junction::releaseTick() {
+  if (gatePattern.empty()) return;
+  while (!waitingCars_.empty() && !jammed_) {
     // A token that names no gate counts as an empty gate: the pattern moves on and the loop bound holds.
-    CurrentGate = gate == GateDict.end() ? nullptr : gate->second;
-    if (CurrentGate && !CurrentGate->empty()) {
-      _endlessLoopCount = 0;
-      ReleasedIndex = engine()->random().range(0, static_cast<int>(CurrentGate->size()));
-      auto drawn = CurrentGate->begin() + ReleasedIndex;
+    CarList* gate = gateNamed(gatePattern[patternIndex_]);
+    if (gate && !gate->empty()) {
+      emptyGatesInRow_ = 0;
+      auto drawn = gate->begin() + engine()->random().range(0, static_cast<int>(gate->size()));
       if (!*drawn) {
-        CurrentGate->erase(drawn);
+        gate->erase(drawn);
         return;
       }
-      CarControllerNew& car = **drawn;
-      ReleasedCarController = car;
-      CurrentGate->erase(drawn);
-      EraseFirst(CarControllers, &car);
-      ReleasedCars.emplace_back(car);
-      Release(car);
-      AdvancePattern();
+      Car& car = **drawn;
+      gate->erase(drawn);
+      eraseFirst(waitingCars_, &car);
+      releasedCars_.emplace_back(car);
+      letGo(car);
+      advancePattern();
       return;
     }
-    AdvancePattern();
-    if (++_endlessLoopCount >= _endlessLoopLimit) return;
+    advancePattern();
+    if (++emptyGatesInRow_ >= kMaxEmptyGatesPerTick) return;
   }
 }
 
-void Junction::Release(CarControllerNew& car) {
-  car.SetFollowerSpeed();
-  car.WaitingInJunction = false;
-  car.PassingTimeInJunction = 0;
-  car.ReleaseCar(PassingInJuntionTime, PassingRayLength);
+void Junction::letGo(Car& car) {
+  car.driveAtCruiseSpeed();
+  car.queuedAtGate = false;
+  car.queueBrake = 0;
+  car.release(releaseBlendSeconds);
 }
 
-void Junction::AdvancePattern() { PatternIndex = (PatternIndex + 1) % static_cast<int>(Pattern.size()); }
+void Junction::advancePattern() { patternIndex_ = (patternIndex_ + 1) % static_cast<int>(gatePattern.size()); }
 
-float Junction::DrawReleaseTime() { return engine()->random().range(CarReleaseTimeMin, CarReleaseTimeMax); }
+float Junction::drawReleaseInterval() { return engine()->random().range(releaseIntervalMin, releaseIntervalMax); }
 
-void JunctionGate::onStart() { MyJunction = gameObject().getComponentInParent<Junction>(); }
+void JunctionGate::onStart() { junction = gameObject().getComponentInParent<Junction>(); }
 
 }  // namespace jamless

@@ -1,6 +1,6 @@
 #pragma once
+#include <array>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -8,63 +8,72 @@
 
 namespace jamless {
 
-class CarControllerNew;
+class Car;
 
 // Queues the cars that found their way across occupied and lets them go one at a time, at random intervals,
-// choosing the gate by a cyclic pattern such as "1/3/3/1/2". While MaxCarCountInJunction released cars are still
+// choosing the gate by a cyclic pattern such as "1/3/3/1/2". While maxCarsCrossing released cars are still
 // crossing nobody goes (jam); a queued car that met a placed light goes at once.
 class Junction : public engine::ComponentOf<Junction> {
  public:
   enum class JunctionType : std::int32_t { threeJunction = 0, fourJunction = 1 };
-  using CarList = std::vector<engine::Ref<CarControllerNew>>;
+  using CarList = std::vector<engine::Ref<Car>>;
+  static constexpr int kGates = 4;
+  // Empty gates one tick passes over before it gives up.
+  static constexpr int kMaxEmptyGatesPerTick = 20;
 
-  std::string JuntionName;
+  std::string name;
   JunctionType junctionType = JunctionType::threeJunction;
-  CarList CarControllers;
-  float CarReleaseTimeMin = 0.65f;
-  float CarReleaseTimeMax = 1;
-  float _currentCarReleaseTime = 0;
-  float _elapsedTime = 0;
-  float PassingInJuntionTime = 6;
-  float PassingRayLength = 7;
-  int ReleasedIndex = 0;
-  bool IsSequential = false;
-  bool _isJunctionJam = false;
-  CarList ReleasedCars;
-  int MaxCarCountInJunction = 4;
-  engine::Ref<CarControllerNew> CarControllerFromLigh;
-  int IndexOfCarFromLight = 0;
-  std::vector<std::string> Pattern;
-  int PatternIndex = 0;
-  CarList Gate1, Gate2, Gate3, Gate4;
-  std::map<std::string, CarList*> GateDict;
-  CarList* CurrentGate = nullptr;
-  engine::Ref<CarControllerNew> ReleasedCarController;
-  int _endlessLoopLimit = 20;
-  int _endlessLoopCount = 0;
+  float releaseIntervalMin = 0.65f;
+  float releaseIntervalMax = 1;
+  // How long a released car takes to blend from the junction speed to its own.
+  float releaseBlendSeconds = 6;
+  int maxCarsCrossing = 4;
+  // Gate numbers "1" to "4"; any other token names no gate.
+  std::vector<std::string> gatePattern;
 
-  void AddCarController(CarControllerNew& carController);
-  void AddToQueue(CarControllerNew& carController, int gateNumber);
+  void addWaiting(Car& car);
+  void addToGate(Car& car, int gateNumber);
 
   void onStart() override;
   void onFrame() override;
 
   // One release tick: at most one car goes.
-  void ReleaseTheCars();
+  void releaseTick();
+
+  // Every queued car, of all gates, in the order they came; a car that was destroyed while queued stays listed.
+  const CarList& waitingCars() const { return waitingCars_; }
+  // The cars let go that still wait or cross.
+  const CarList& releasedCars() const { return releasedCars_; }
+  // The queue of gate `number`, 1 to 4.
+  const CarList& gate(int number) const { return gates_[number - 1]; }
+  bool jammed() const { return jammed_; }
+  int patternIndex() const { return patternIndex_; }
+  int emptyGatesInRow() const { return emptyGatesInRow_; }
+  float secondsSinceRelease() const { return sinceRelease_; }
 
  private:
-  void CheckJam();
-  void ReleaseLightCar();
-  void Release(CarControllerNew& car);
-  void AdvancePattern();
-  float DrawReleaseTime();
+  void checkJam();
+  void releaseCarFromLight();
+  void letGo(Car& car);
+  CarList* gateNamed(const std::string& token);
+  void advancePattern();
+  float drawReleaseInterval();
+
+  CarList waitingCars_;
+  CarList releasedCars_;
+  std::array<CarList, kGates> gates_;
+  float releaseInterval_ = 0;
+  float sinceRelease_ = 0;
+  bool jammed_ = false;
+  int patternIndex_ = 0;
+  int emptyGatesInRow_ = 0;
 };
 
 // Marks a junction point as one gate of its junction.
 class JunctionGate : public engine::ComponentOf<JunctionGate> {
  public:
-  engine::Ref<Junction> MyJunction;
-  int GateNumber = 1;
+  engine::Ref<Junction> junction;
+  int number = 1;
 
   void onStart() override;
 };

@@ -25,7 +25,7 @@ struct JunctionScene : testing::TrafficScene {
       net.build(network);
       gates();
       for (CarSpawner* spawner : {net.a, net.b, net.c}) {
-        spawner->carModel = &car->root();
+        spawner->carTemplate = &car->root();
         kill(*spawner);
       }
     });
@@ -33,14 +33,14 @@ struct JunctionScene : testing::TrafficScene {
   void gates() {
     engine::GameObject& object = engine.createObject("J");
     junction = &object.addComponent<Junction>();
-    junction->Pattern = {"1", "2", "3"};
+    junction->gatePattern = {"1", "2", "3"};
     // Long enough for a queued car to come to rest.
-    junction->CarReleaseTimeMin = junction->CarReleaseTimeMax = 2;
+    junction->releaseIntervalMin = junction->releaseIntervalMax = 2;
     for (std::size_t i = 0; i < net.junction.size(); ++i) {
       JunctionPoint& entry = *net.junction[i];
       entry.transform().setParent(&object.transform());
-      entry.MyJunction = junction;
-      entry.gameObject().addComponent<JunctionGate>().GateNumber = static_cast<int>(i) + 1;
+      entry.junction = junction;
+      entry.gameObject().addComponent<JunctionGate>().number = static_cast<int>(i) + 1;
     }
     // The ways run between the road ends at (0, -8), (8, 0) and (-8, 0).
     engine::GameObject& zone = object.createChild("PassingZone");
@@ -62,23 +62,23 @@ struct JunctionScene : testing::TrafficScene {
   }
   // Way `to` of the entry from `from` yields to way `other` of the entry from `otherFrom`.
   void yields(int from, int to, int otherFrom, int other) {
-    net.junction[from]->waitRoads[to].waitRoadSplines.push_back(net.junction[otherFrom]->junctionRoads[other].spline);
+    net.junction[from]->conflicts[to].crossingWays.push_back(net.junction[otherFrom]->ways[other].spline);
   }
-  CarControllerNew& spawn(CarSpawner& from, CarSpawner& to) {
-    from.SpawnCar(&to.transform());
-    return *from.cars.back()->gameObject().getComponent<CarControllerNew>();
+  Car& spawn(CarSpawner& from, CarSpawner& to) {
+    from.spawnCar(&to.transform());
+    return *from.cars.back()->gameObject().getComponent<Car>();
   }
-  int gateOf(const CarControllerNew& queued) const {
+  int gateOf(const Car& queued) const {
     int gate = 0;
-    for (const Junction::CarList* list : {&junction->Gate1, &junction->Gate2, &junction->Gate3})
+    for (const Junction::CarList* list : {&junction->gate(1), &junction->gate(2), &junction->gate(3)})
       for (++gate; const auto& car : *list)
         if (car.get() == &queued) return gate;
     return 0;
   }
   // Runs until every car has left the map through a kill volume; false if some never do.
   bool allArrive() {
-    for (int frame = 0; frame < 64 * 60 && !engine.findAll<CarControllerNew>().empty(); ++frame) run(1);
-    return engine.findAll<CarControllerNew>().empty() && traffic->TOTALCARCOUNT == 0;
+    for (int frame = 0; frame < 64 * 60 && !engine.findAll<Car>().empty(); ++frame) run(1);
+    return engine.findAll<Car>().empty() && traffic->TOTALCARCOUNT == 0;
   }
 };
 
@@ -87,16 +87,16 @@ TEST(JunctionScene, OfTwoCarsMeetingAtOneExitTheSecondIsQueuedAtItsGateAndReleas
   JunctionScene scene;
   scene.yields(0, 1, 1, 0);  // A to C and B to C share the exit
   scene.yields(1, 0, 0, 1);
-  CarControllerNew& fromA = scene.spawn(*scene.net.a, *scene.net.c);
-  CarControllerNew& fromB = scene.spawn(*scene.net.b, *scene.net.c);
-  engine::Ref<CarControllerNew> a = fromA, b = fromB;
-  CarControllerNew* queued = nullptr;
+  Car& fromA = scene.spawn(*scene.net.a, *scene.net.c);
+  Car& fromB = scene.spawn(*scene.net.b, *scene.net.c);
+  engine::Ref<Car> a = fromA, b = fromB;
+  Car* queued = nullptr;
   int gate = 0;
   bool cameToRest = false;
-  for (int frame = 0; frame < 64 * 15 && a && b && !(queued && !queued->WaitingInJunction); ++frame) {
+  for (int frame = 0; frame < 64 * 15 && a && b && !(queued && !queued->queuedAtGate); ++frame) {
     scene.run(1);
-    for (CarControllerNew* car : {a.get(), b.get()}) {
-      if (!car || !car->WaitingInJunction) continue;
+    for (Car* car : {a.get(), b.get()}) {
+      if (!car || !car->queuedAtGate) continue;
       if (!queued) gate = scene.gateOf(*car);
       EXPECT_TRUE(!queued || queued == car) << "both cars queued";
       queued = car;
@@ -105,10 +105,10 @@ TEST(JunctionScene, OfTwoCarsMeetingAtOneExitTheSecondIsQueuedAtItsGateAndReleas
   }
   ASSERT_NE(queued, nullptr);
   EXPECT_EQ(gate, queued == &fromA ? 1 : 2);
-  EXPECT_TRUE(queued->PassingInJunction);
+  EXPECT_TRUE(queued->inJunctionBox);
   EXPECT_TRUE(cameToRest);
   EXPECT_TRUE(scene.allArrive());
-  EXPECT_TRUE(scene.junction->ReleasedCars.empty());
+  EXPECT_TRUE(scene.junction->releasedCars().empty());
 }
 
 TEST(JunctionScene, ACarWaitsWhileACrossingWayIsOccupiedAndGoesOnceReleased) {
@@ -123,24 +123,24 @@ TEST(JunctionScene, ACarWaitsWhileACrossingWayIsOccupiedAndGoesOnceReleased) {
     scene.yields(0, 1, 2, 1);
     scene.spawn(*scene.net.c, *scene.net.b);
     scene.runSeconds(c.later);
-    CarControllerNew& turning = scene.spawn(*scene.net.a, *scene.net.c);
-    for (int frame = 0; frame < 64 * 10 && !turning.isInJunctionStep2; ++frame) scene.run(1);
-    ASSERT_TRUE(turning.isInJunctionStep2);
+    Car& turning = scene.spawn(*scene.net.a, *scene.net.c);
+    for (int frame = 0; frame < 64 * 10 && !turning.crossingJunction; ++frame) scene.run(1);
+    ASSERT_TRUE(turning.crossingJunction);
     bool queued = false;
     float restedFor = 0;
     float fastestReleased = 0;  // on the first half of the way after the release
     for (int frame = 0; frame < 64 * 4; ++frame) {
-      queued |= turning.WaitingInJunction;
-      if (turning.WaitingInJunction && turning.followSpeed() == 0) restedFor += testing::kFrame;
-      if (queued && !turning.WaitingInJunction && turning.isInJunctionStep2)
+      queued |= turning.queuedAtGate;
+      if (turning.queuedAtGate && turning.followSpeed() == 0) restedFor += testing::kFrame;
+      if (queued && !turning.queuedAtGate && turning.crossingJunction)
         fastestReleased = std::max(fastestReleased, turning.followSpeed());
       scene.run(1);
     }
     EXPECT_EQ(queued, c.waits);
-    EXPECT_FALSE(turning.WaitingInJunction);
+    EXPECT_FALSE(turning.queuedAtGate);
     if (c.waits) {
       EXPECT_GT(restedFor, 0.5f);
-      EXPECT_GT(fastestReleased, turning.InJunctionSpeed - 0.1f);  // the blend starts at the release
+      EXPECT_GT(fastestReleased, turning.junctionSpeed - 0.1f);  // the blend starts at the release
     }
     EXPECT_TRUE(scene.allArrive());
   }

@@ -10,46 +10,46 @@ namespace jamless {
 namespace {
 using Lights = std::vector<engine::Ref<TrafficLight>>;
 
-bool AnyGreen(const Lights& lights, TrafficLight::LightType group) {
+bool anyGreen(const Lights& lights, TrafficLight::Group group) {
   return std::any_of(lights.begin(), lights.end(), [group](const auto& light) {
-    return light && light->lightType == group && light->type == TrafficLight::Type::green;
+    return light && light->group == group && light->state == TrafficLight::State::green;
   });
 }
-void ChangeAll(const Lights& lights) {
+void advanceAll(const Lights& lights) {
   for (const auto& light : lights)
-    if (light) light->ChangeLight();
+    if (light) light->advance();
 }
 }  // namespace
 
 void LightController::onStart() {
-  for (const LightAndJunction& entry : allJunctionsAndLights)
-    for (const auto& light : entry.allLights) {
+  for (const LightSet& entry : sets)
+    for (const auto& light : entry.lights) {
       if (!light) continue;
-      if (light->lightType == TrafficLight::LightType::A) light->type = TrafficLight::Type::red;
-      if (light->lightType == TrafficLight::LightType::B) light->type = TrafficLight::Type::green;
+      if (light->group == TrafficLight::Group::A) light->state = TrafficLight::State::red;
+      if (light->group == TrafficLight::Group::B) light->state = TrafficLight::State::green;
     }
 }
 
 void LightController::onFrame() {
-  if (allJunctionsAndLights.empty()) return;
-  const Lights& lights = allJunctionsAndLights.front().allLights;
+  if (sets.empty()) return;
+  const Lights& lights = sets.front().lights;
   const float frame = engine()->time().deltaTime();
-  if (AnyGreen(lights, TrafficLight::LightType::A)) {
-    ATypeLightsElapsedTime += frame;
-    BTypeLightsElapsedTime = YellowLightElapsedTime = 0;
-    if (ATypeLightsElapsedTime >= ATypeLightGreenTime) ChangeAll(lights);
-  } else if (AnyGreen(lights, TrafficLight::LightType::B)) {
-    BTypeLightsElapsedTime += frame;
-    ATypeLightsElapsedTime = YellowLightElapsedTime = 0;
-    if (BTypeLightsElapsedTime > BTypeLightGreenTime) ChangeAll(lights);
+  if (anyGreen(lights, TrafficLight::Group::A)) {
+    greenElapsedA_ += frame;
+    greenElapsedB_ = yellowElapsed_ = 0;
+    if (greenElapsedA_ >= greenSecondsA) advanceAll(lights);
+  } else if (anyGreen(lights, TrafficLight::Group::B)) {
+    greenElapsedB_ += frame;
+    greenElapsedA_ = yellowElapsed_ = 0;
+    if (greenElapsedB_ > greenSecondsB) advanceAll(lights);
   } else {
-    YellowLightElapsedTime += frame;
-    if (YellowLightElapsedTime >= YellowLightTime) ChangeAll(lights);
+    yellowElapsed_ += frame;
+    if (yellowElapsed_ >= yellowSeconds) advanceAll(lights);
   }
 }
 
-void LightController::SetGreenTime(const TrafficLight& light, float seconds) {
-  (light.lightType == TrafficLight::LightType::A ? ATypeLightGreenTime : BTypeLightGreenTime) = seconds;
+void LightController::setGreenSeconds(const TrafficLight& light, float seconds) {
+  (light.group == TrafficLight::Group::A ? greenSecondsA : greenSecondsB) = seconds;
 }
 
 }  // namespace jamless

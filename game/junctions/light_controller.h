@@ -7,21 +7,19 @@ namespace jamless {
 
 class TrafficLight;
 
-struct LightAndJunction {
-  std::vector<engine::Ref<TrafficLight>> allLights;
+// The lights of one junction entry.
+struct LightSet {
+  std::vector<engine::Ref<TrafficLight>> lights;
 };
 
 // Switches a junction's lights together: group A and group B take turns at green, with a yellow phase between
 // them. The cycle runs on the first entry's lights; group C lights follow every switch without steering it.
 class LightController : public engine::ComponentOf<LightController> {
  public:
-  std::vector<LightAndJunction> allJunctionsAndLights;
-  float ATypeLightsElapsedTime = 0;
-  float ATypeLightGreenTime = 5;
-  float BTypeLightsElapsedTime = 0;
-  float BTypeLightGreenTime = 10;
-  float YellowLightElapsedTime = 0;
-  float YellowLightTime = 0;  // set by the level template
+  std::vector<LightSet> sets;
+  float greenSecondsA = 5;
+  float greenSecondsB = 10;
+  float yellowSeconds = 0;  // set by the level template
 
   // The first lamps must be set before the lights first show them.
   int executionOrder() const override { return -1; }
@@ -29,7 +27,12 @@ class LightController : public engine::ComponentOf<LightController> {
   void onFrame() override;
 
   // The green time of the group `light` belongs to, as the light's pop-up menu sets it.
-  void SetGreenTime(const TrafficLight& light, float seconds);
+  void setGreenSeconds(const TrafficLight& light, float seconds);
+
+ private:
+  float greenElapsedA_ = 0;
+  float greenElapsedB_ = 0;
+  float yellowElapsed_ = 0;
 };
 
 }  // namespace jamless

@@ -7,45 +7,45 @@
 namespace jamless {
 
 namespace {
-void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
+void setShown(const engine::Ref<engine::GameObject>& object, bool active) {
   if (object) object->setActive(active);
 }
 }  // namespace
 
 void TrafficLight::onStart() {
-  SetFirstSettings();
-  ChangeLightUi();
+  showOffer();
+  showLamp();
 }
 
-void TrafficLight::SetFirstSettings() {
-  SetActive(arrow, isCreateActivate);
-  SetActive(pointer, isCreateActivate);
-  if (!isCreateActivate) SetActive(lightObject, false);
-  if (auto* tap = gameObject().getComponent<engine::CapsuleCollider>()) tap->setEnabled(isCreateActivate);
+void TrafficLight::showOffer() {
+  setShown(arrow, isOffered);
+  setShown(pointer, isOffered);
+  if (!isOffered) setShown(lamp, false);
+  if (auto* tap = gameObject().getComponent<engine::CapsuleCollider>()) tap->setEnabled(isOffered);
 }
 
-void TrafficLight::ChangeLight() {
-  static constexpr Type kNext[] = {Type::yellow, Type::green, Type::yellow2, Type::red};
-  type = kNext[static_cast<int>(type)];
-  if (isActivate && colliderForCar) colliderForCar->setEnabled(type == Type::red || type == Type::yellow);
-  ChangeLightUi();
+void TrafficLight::advance() {
+  static constexpr State kNext[] = {State::yellow, State::green, State::yellow2, State::red};
+  state = kNext[static_cast<int>(state)];
+  if (isPlaced && stopCollider) stopCollider->setEnabled(state == State::red || state == State::yellow);
+  showLamp();
 }
 
-void TrafficLight::ChangeLightUi() {
-  static constexpr std::size_t kSprite[] = {0, 2, 1, 2};  // by Type
-  const std::size_t sprite = kSprite[static_cast<int>(type)];
-  engine::GameObject* lamp = lightObject && lightObject->childCount() > 0 ? lightObject->child(0) : nullptr;
-  auto* renderer = lamp ? lamp->getComponent<engine::SpriteRenderer>() : nullptr;
+void TrafficLight::showLamp() {
+  static constexpr std::size_t kSprite[] = {0, 2, 1, 2};  // by State
+  const std::size_t sprite = kSprite[static_cast<int>(state)];
+  engine::GameObject* shown = lamp && lamp->childCount() > 0 ? lamp->child(0) : nullptr;
+  auto* renderer = shown ? shown->getComponent<engine::SpriteRenderer>() : nullptr;
   if (renderer && sprite < sprites.size()) renderer->setSprite(sprites[sprite]);
 }
 
-void TrafficLight::Place() {
-  if (lightBox) lightBox->setEnabled(false);
-  SetActive(arrow, false);
-  SetActive(pointer, false);
-  SetActive(lightObject, true);
-  if (type == Type::red && colliderForCar) colliderForCar->setEnabled(true);
-  isActivate = true;
+void TrafficLight::place() {
+  if (buildBox) buildBox->setEnabled(false);
+  setShown(arrow, false);
+  setShown(pointer, false);
+  setShown(lamp, true);
+  if (state == State::red && stopCollider) stopCollider->setEnabled(true);
+  isPlaced = true;
 }
 
 }  // namespace jamless

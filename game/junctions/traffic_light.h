@@ -18,30 +18,29 @@ namespace jamless {
 // collider holds cars up while the lamp is red or about to turn green.
 class TrafficLight : public engine::ComponentOf<TrafficLight> {
  public:
-  enum class Type : std::int32_t { red = 0, yellow = 1, green = 2, yellow2 = 3 };
-  enum class Direction : std::int32_t { forward = 0, backward = 1 };
-  enum class LightType : std::int32_t { A = 0, B = 1, C = 2 };
+  // What the lamp shows: red, then yellow before green, green, then yellow before red.
+  enum class State : std::int32_t { red = 0, yellow = 1, green = 2, yellow2 = 3 };
+  enum class Group : std::int32_t { A = 0, B = 1, C = 2 };
 
-  bool isActivate = false;        // placed by the player
-  bool isCreateActivate = false;  // offered as a build spot
-  Type type = Type::red;
-  Direction direction = Direction::backward;
-  LightType lightType = LightType::A;
-  engine::Ref<engine::GameObject> lightObject;  // the lamp; its first child shows the state
-  engine::Ref<engine::MeshRenderer> lightBox;
+  bool isPlaced = false;   // placed by the player
+  bool isOffered = false;  // offered as a build spot
+  State state = State::red;
+  Group group = Group::A;
+  engine::Ref<engine::GameObject> lamp;  // the lamp; its first child shows the state
+  engine::Ref<engine::MeshRenderer> buildBox;
   engine::Ref<engine::GameObject> arrow;
   engine::Ref<engine::GameObject> pointer;
   std::vector<std::string> sprites;  // red, green, yellow
-  engine::Ref<engine::BoxCollider> colliderForCar;
+  engine::Ref<engine::BoxCollider> stopCollider;
 
   void onStart() override;
   // Shows the build-spot markers and the tap collider while offered, hides them otherwise.
-  void SetFirstSettings();
+  void showOffer();
   // Advances the lamp one state: red, yellow, green, yellow2, red.
-  void ChangeLight();
-  void ChangeLightUi();
+  void advance();
+  void showLamp();
   // Switches the light on at its site, for the build tool and the light tutorial.
-  void Place();
+  void place();
 };
 
 }  // namespace jamless

@@ -9,8 +9,8 @@
 namespace jamless {
 namespace {
 
-using Type = TrafficLight::Type;
-using Group = TrafficLight::LightType;
+using State = TrafficLight::State;
+using Group = TrafficLight::Group;
 
 // A junction's light controller with one entry of light heads. Each head stands on the lane of a car at the origin
 // (body at x = 2.2, ray along +z): its stop collider 3 units ahead at the ray's height, its tap capsule off the road.
@@ -18,16 +18,16 @@ struct LightScene : testing::TrafficScene {
   LightController& controller = engine.createObject("Lights").addComponent<LightController>();
 
   explicit LightScene(float yellowTime = 1) {
-    controller.YellowLightTime = yellowTime;
-    controller.allJunctionsAndLights.emplace_back();
+    controller.yellowSeconds = yellowTime;
+    controller.sets.emplace_back();
   }
   TrafficLight& head(Group group, int entry = 0) {
     engine::GameObject& site = controller.gameObject().createChild("TrafficLight");
     site.setTag("LightBuild");
     site.transform().setPosition({2.2f, 0, 3.5f});
     auto& light = site.addComponent<TrafficLight>();
-    light.lightType = group;
-    light.type = Type::yellow2;  // the controller decides A and B
+    light.group = group;
+    light.state = State::yellow2;  // the controller decides A and B
     light.sprites = {"red", "green", "yellow"};
     auto& tap = site.addComponent<engine::CapsuleCollider>();
     tap.setCenter({6, 2, 0});
@@ -35,25 +35,25 @@ struct LightScene : testing::TrafficScene {
     stop.setSize({3, 4, 1});
     stop.setCenter({0, 2, 0});
     stop.setEnabled(false);
-    light.colliderForCar = &stop;
-    light.lightObject = &site.createChild("Light");
-    light.lightObject->createChild("Lamp").addComponent<engine::SpriteRenderer>();
-    light.lightBox = &site.createChild("Box").addComponent<engine::MeshRenderer>();
+    light.stopCollider = &stop;
+    light.lamp = &site.createChild("Light");
+    light.lamp->createChild("Lamp").addComponent<engine::SpriteRenderer>();
+    light.buildBox = &site.createChild("Box").addComponent<engine::MeshRenderer>();
     light.arrow = &site.createChild("Arrow");
     light.pointer = &site.createChild("Pointer");
-    if (entry >= static_cast<int>(controller.allJunctionsAndLights.size()))
-      controller.allJunctionsAndLights.resize(entry + 1);
-    controller.allJunctionsAndLights[entry].allLights.emplace_back(light);
+    if (entry >= static_cast<int>(controller.sets.size()))
+      controller.sets.resize(entry + 1);
+    controller.sets[entry].lights.emplace_back(light);
     return light;
   }
   static const std::string& sprite(const TrafficLight& light) {
-    return light.lightObject->child(0)->getComponent<engine::SpriteRenderer>()->sprite();
+    return light.lamp->child(0)->getComponent<engine::SpriteRenderer>()->sprite();
   }
   // Frames until `light` changes its lamp, the changing frame included.
   int framesUntilChange(const TrafficLight& light, float frame) {
-    const Type before = light.type;
+    const State before = light.state;
     int frames = 0;
-    while (light.type == before && frames < 100000) {
+    while (light.state == before && frames < 100000) {
       engine.advance(frame);
       ++frames;
     }
@@ -79,27 +79,27 @@ TEST(LightCycle, PhasesRunBGreenYellowAGreenYellowWithTheirFrameCounts) {
     TrafficLight& b = scene.head(Group::B);
     TrafficLight& other = scene.head(Group::C);
     scene.engine.advance(0);
-    EXPECT_EQ(a.type, Type::red);
-    EXPECT_EQ(b.type, Type::green);
+    EXPECT_EQ(a.state, State::red);
+    EXPECT_EQ(b.state, State::green);
     EXPECT_EQ(LightScene::sprite(a), "red");
     EXPECT_EQ(LightScene::sprite(b), "green");
 
     struct Phase {
       int frames;
-      Type a, b, other;
+      State a, b, other;
       const char *aSprite, *bSprite;
     };
-    const Phase phases[] = {{c.bGreen, Type::yellow, Type::yellow2, Type::red, "yellow", "yellow"},
-                            {c.yellowToA, Type::green, Type::red, Type::yellow, "green", "red"},
-                            {c.aGreen, Type::yellow2, Type::yellow, Type::green, "yellow", "yellow"},
-                            {c.yellowToB, Type::red, Type::green, Type::yellow2, "red", "green"}};
+    const Phase phases[] = {{c.bGreen, State::yellow, State::yellow2, State::red, "yellow", "yellow"},
+                            {c.yellowToA, State::green, State::red, State::yellow, "green", "red"},
+                            {c.aGreen, State::yellow2, State::yellow, State::green, "yellow", "yellow"},
+                            {c.yellowToB, State::red, State::green, State::yellow2, "red", "green"}};
     int cycle = 0;
     for (const Phase& phase : phases) {
       EXPECT_EQ(scene.framesUntilChange(a, c.frame), phase.frames);
       cycle += phase.frames;
-      EXPECT_EQ(a.type, phase.a);
-      EXPECT_EQ(b.type, phase.b);
-      EXPECT_EQ(other.type, phase.other);
+      EXPECT_EQ(a.state, phase.a);
+      EXPECT_EQ(b.state, phase.b);
+      EXPECT_EQ(other.state, phase.other);
       EXPECT_EQ(LightScene::sprite(a), phase.aSprite);
       EXPECT_EQ(LightScene::sprite(b), phase.bSprite);
     }
@@ -111,22 +111,22 @@ TEST(LightCycle, ALongerGreenTimeExtendsTheRunningPhase) {
   LightScene scene(0);
   TrafficLight& a = scene.head(Group::A);
   scene.head(Group::B);
-  scene.controller.BTypeLightGreenTime = 0;
+  scene.controller.greenSecondsB = 0;
   scene.run(3);  // B's green, the yellow frame and A's first green frame
-  ASSERT_EQ(a.type, Type::green);
+  ASSERT_EQ(a.state, State::green);
   scene.run(64 * 4);
-  scene.controller.SetGreenTime(a, 20);
-  EXPECT_EQ(scene.controller.ATypeLightGreenTime, 20);
+  scene.controller.setGreenSeconds(a, 20);
+  EXPECT_EQ(scene.controller.greenSecondsA, 20);
   EXPECT_EQ(1 + 64 * 4 + scene.framesUntilChange(a, testing::kFrame), 64 * 20);
-  EXPECT_EQ(a.type, Type::yellow2);
+  EXPECT_EQ(a.state, State::yellow2);
 }
 
 TEST(LightCycle, APopUpsGreenTimeGoesToGroupAForAnALightAndToGroupBOtherwise) {
   for (Group group : {Group::A, Group::B, Group::C}) {
     LightScene scene;
-    scene.controller.SetGreenTime(scene.head(group), 7);
-    EXPECT_EQ(scene.controller.ATypeLightGreenTime, group == Group::A ? 7 : 5);
-    EXPECT_EQ(scene.controller.BTypeLightGreenTime, group == Group::A ? 10 : 7);
+    scene.controller.setGreenSeconds(scene.head(group), 7);
+    EXPECT_EQ(scene.controller.greenSecondsA, group == Group::A ? 7 : 5);
+    EXPECT_EQ(scene.controller.greenSecondsB, group == Group::A ? 10 : 7);
   }
 }
 
@@ -139,9 +139,9 @@ TEST(LightCycle, ASecondEntrysLightsKeepTheirFirstLamps) {
   TrafficLight& other = scene.head(Group::C, 1);
   for (int second = 0; second < 40; ++second) {
     scene.runSeconds(1);
-    ASSERT_EQ(a.type, Type::red);
-    ASSERT_EQ(b.type, Type::green);
-    ASSERT_EQ(other.type, Type::yellow2);
+    ASSERT_EQ(a.state, State::red);
+    ASSERT_EQ(b.state, State::green);
+    ASSERT_EQ(other.state, State::yellow2);
   }
 }
 
@@ -151,45 +151,45 @@ TEST(TrafficLightSite, OfferingWithdrawingAndPlacing) {
   auto& tap = *light.gameObject().getComponent<engine::CapsuleCollider>();
   scene.run(1);
   EXPECT_FALSE(tap.enabled());
-  EXPECT_FALSE(light.lightObject->activeSelf());
+  EXPECT_FALSE(light.lamp->activeSelf());
   for (bool offered : {true, false, true}) {
     SCOPED_TRACE(offered);
-    light.isCreateActivate = offered;
-    light.SetFirstSettings();
+    light.isOffered = offered;
+    light.showOffer();
     EXPECT_EQ(light.arrow->activeSelf(), offered);
     EXPECT_EQ(light.pointer->activeSelf(), offered);
     EXPECT_EQ(tap.enabled(), offered);
   }
-  EXPECT_TRUE(light.lightBox->enabled());
-  light.Place();
-  EXPECT_TRUE(light.isActivate);
-  EXPECT_FALSE(light.lightBox->enabled());
+  EXPECT_TRUE(light.buildBox->enabled());
+  light.place();
+  EXPECT_TRUE(light.isPlaced);
+  EXPECT_FALSE(light.buildBox->enabled());
   EXPECT_FALSE(light.arrow->activeSelf());
   EXPECT_FALSE(light.pointer->activeSelf());
-  EXPECT_TRUE(light.lightObject->activeSelf());
+  EXPECT_TRUE(light.lamp->activeSelf());
   EXPECT_TRUE(tap.enabled());  // the pop-up menu opens from it
 }
 
 TEST(TrafficLightSite, APlacedLightsStopColliderIsOnWhileRedOrYellowAndAnUnplacedOnesNever) {
   // Placed in each lamp state of group A, then followed through the next switches.
-  const Type states[] = {Type::red, Type::yellow, Type::green, Type::yellow2};
+  const State states[] = {State::red, State::yellow, State::green, State::yellow2};
   for (int placedIn = -1; placedIn < 4; ++placedIn) {
     SCOPED_TRACE(placedIn);
     LightScene scene(0);
     TrafficLight& light = scene.head(Group::A);
     scene.head(Group::B);
-    scene.controller.BTypeLightGreenTime = 2;
-    scene.controller.ATypeLightGreenTime = 2;
+    scene.controller.greenSecondsB = 2;
+    scene.controller.greenSecondsA = 2;
     scene.run(1);
     if (placedIn >= 0) {
-      while (light.type != states[placedIn]) scene.run(1);
-      light.Place();
-      EXPECT_EQ(light.colliderForCar->enabled(), light.type == Type::red);
+      while (light.state != states[placedIn]) scene.run(1);
+      light.place();
+      EXPECT_EQ(light.stopCollider->enabled(), light.state == State::red);
     }
     for (int change = 0; change < 5; ++change) {
       scene.framesUntilChange(light, testing::kFrame);
-      EXPECT_EQ(light.colliderForCar->enabled(),
-                placedIn >= 0 && (light.type == Type::red || light.type == Type::yellow));
+      EXPECT_EQ(light.stopCollider->enabled(),
+                placedIn >= 0 && (light.state == State::red || light.state == State::yellow));
     }
   }
 }
@@ -200,15 +200,15 @@ TEST(TrafficLightSite, APlacedRedLightStopsACarUntilGreenAndAnUnplacedOneNever) 
     LightScene scene;
     TrafficLight& light = scene.head(Group::A);
     scene.head(Group::B);
-    CarControllerNew& car = scene.addCar();
+    Car& car = scene.addCar();
     scene.run(1);
-    if (placed) light.Place();
+    if (placed) light.place();
     scene.run(1);
-    EXPECT_EQ(car.followSpeed(), placed ? 0 : car.carSpeed);
-    EXPECT_EQ(car.IsLight2, placed);
-    while (light.type != Type::green) scene.run(1);
+    EXPECT_EQ(car.followSpeed(), placed ? 0 : car.cruiseSpeed);
+    EXPECT_EQ(car.metPlacedLight, placed);
+    while (light.state != State::green) scene.run(1);
     scene.run(2);
-    EXPECT_EQ(car.followSpeed(), car.carSpeed);
+    EXPECT_EQ(car.followSpeed(), car.cruiseSpeed);
   }
 }
 

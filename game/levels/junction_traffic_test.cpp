@@ -55,14 +55,14 @@ TEST(JunctionTraffic, EveryCarThroughATJunctionArrives) {
   // The last cars spawned need about half a minute to cross the map.
   scene.runSeconds(60);
   EXPECT_EQ(scene.traffic->TOTALCARCOUNT, 0);
-  EXPECT_EQ(scene.engine.findAll<CarControllerNew>().size(), 0u);
+  EXPECT_EQ(scene.engine.findAll<Car>().size(), 0u);
 }
 
 // The way of `junction` from the road end at `from` to the road end at `to`, and the ways it waits for.
-const WaitRoad* WaysWaitedFor(const engine::GameObject& junction, const glm::vec3& from, const glm::vec3& to) {
+const WayConflicts* WaysWaitedFor(const engine::GameObject& junction, const glm::vec3& from, const glm::vec3& to) {
   for (const JunctionPoint* entry : junction.getComponentsInChildren<JunctionPoint>())
-    for (const WaitRoad& wait : entry->waitRoads) {
-      const engine::Spline& way = *wait.ourRoadSpline;
+    for (const WayConflicts& wait : entry->conflicts) {
+      const engine::Spline& way = *wait.way;
       if (glm::distance(way.pointPosition(0), from) < 1e-3f &&
           glm::distance(way.pointPosition(way.pointCount() - 1), to) < 1e-3f)
         return &wait;
@@ -76,12 +76,12 @@ TEST(JunctionTraffic, ALeftTurnWaitsForTheOncomingLaneItCrosses) {
   ASSERT_EQ(levels.size(), 1u);
   const engine::GameObject& junction = *levels[0].prefab->root().findChild("J1");
   const glm::vec3 a(-12, 0, 0), b(0, 0, 12), c(0, 0, -12);
-  const WaitRoad* leftTurn = WaysWaitedFor(junction, c, a);
-  const WaitRoad* straightOn = WaysWaitedFor(junction, b, c);
+  const WayConflicts* leftTurn = WaysWaitedFor(junction, c, a);
+  const WayConflicts* straightOn = WaysWaitedFor(junction, b, c);
   ASSERT_TRUE(leftTurn && straightOn);
-  const auto& waited = leftTurn->waitRoadSplines;
+  const auto& waited = leftTurn->crossingWays;
   EXPECT_TRUE(std::any_of(waited.begin(), waited.end(),
-                          [&](const auto& way) { return way.get() == straightOn->ourRoadSpline.get(); }));
+                          [&](const auto& way) { return way.get() == straightOn->way.get(); }));
 }
 
 }  // namespace

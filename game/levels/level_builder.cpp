@@ -12,7 +12,7 @@
 #include "engine/spline/spline.h"
 #include "game/junctions/cross_walk.h"
 #include "game/junctions/junction.h"
-#include "game/junctions/pedestrian_behaviour.h"
+#include "game/junctions/pedestrian.h"
 #include "game/junctions/traffic_light.h"
 #include "game/levels/builtin_data.h"
 #include "game/levels/level_visuals.h"
@@ -23,7 +23,7 @@
 #include "game/traffic/car_spawner.h"
 #include "game/traffic/car_template.h"
 #include "game/traffic/spawn_point_controller.h"
-#include "game/traffic/target_pair.h"
+#include "game/traffic/spawn_point_name.h"
 
 namespace jamless {
 
@@ -136,7 +136,7 @@ engine::GameObject& Hidden(engine::GameObject& parent, const std::string& name) 
 // A crosswalk's pedestrian: a walker whose body reaches the height of the cars' rays, which stop for it.
 std::shared_ptr<const engine::Template> BuildPedestrianTemplate() {
   auto pedestrian = std::make_shared<engine::Template>("Pedestrian");
-  pedestrian->root().addComponent<PedestrianBehaviour>();
+  pedestrian->root().addComponent<Pedestrian>();
   engine::GameObject& body = pedestrian->root().createChild("Body");
   body.setTag("Walker");
   body.addComponent<engine::MeshRenderer>("capsule");
@@ -256,8 +256,8 @@ class LevelBuilder {
       const auto line = ReadPolyline(road, "spawner " + letter, problem_);
       if (!line) return;
       CarSpawner& spawner = network_.spawnPoint(letter, Resample(*line));
-      spawner.carModel = carModel_;
-      spawner.maxCarCount = kMaxCarsOut;
+      spawner.carTemplate = carModel_;
+      spawner.maxCars = kMaxCarsOut;
       spawners_[letter] = &spawner;
       kill(spawner);
       centres_[letter] = *line;
@@ -334,23 +334,23 @@ class LevelBuilder {
   void gates(const std::string& name, Junctions& made, std::string pattern) {
     engine::GameObject& object = root_.createChild(name);
     Junction& junction = object.addComponent<Junction>();
-    junction.JuntionName = name;
+    junction.name = name;
     const int count = static_cast<int>(made.entries.size());
     junction.junctionType = count == 4 ? Junction::JunctionType::fourJunction : Junction::JunctionType::threeJunction;
     if (pattern.empty()) {
       for (int gate = 1; gate <= count; ++gate) pattern += (gate > 1 ? "/" : "") + std::to_string(gate);
     }
-    junction.Pattern = SplitPattern(pattern);
+    junction.gatePattern = SplitPattern(pattern);
 
     glm::vec2 low(1e9f), high(-1e9f);
     for (int i = 0; i < count; ++i) {
       JunctionPoint& entry = *made.entries[i];
       entry.transform().setParent(&object.transform());
-      entry.MyJunction = junction;
+      entry.junction = junction;
       JunctionGate& gate = entry.gameObject().addComponent<JunctionGate>();
-      gate.MyJunction = junction;
-      gate.GateNumber = i + 1;
-      for (const JunctionWays& way : entry.junctionRoads) {
+      gate.junction = junction;
+      gate.number = i + 1;
+      for (const JunctionWay& way : entry.ways) {
         for (int p = 0; p < way.spline->pointCount(); ++p) {
           low = glm::min(low, Ground(way.spline->pointPosition(p)));
           high = glm::max(high, Ground(way.spline->pointPosition(p)));
@@ -358,12 +358,12 @@ class LevelBuilder {
       }
     }
     for (int i = 0; i < count; ++i) {
-      for (std::size_t k = 0; k < made.entries[i]->junctionRoads.size(); ++k) {
-        const engine::Spline& way = *made.entries[i]->junctionRoads[k].spline;
-        std::vector<engine::Ref<engine::Spline>>& crossing = made.entries[i]->waitRoads[k].waitRoadSplines;
+      for (std::size_t k = 0; k < made.entries[i]->ways.size(); ++k) {
+        const engine::Spline& way = *made.entries[i]->ways[k].spline;
+        std::vector<engine::Ref<engine::Spline>>& crossing = made.entries[i]->conflicts[k].crossingWays;
         for (int j = 0; j < count; ++j) {
           if (j == i) continue;
-          for (const JunctionWays& other : made.entries[j]->junctionRoads) {
+          for (const JunctionWay& other : made.entries[j]->ways) {
             if (conflict(way, *other.spline)) crossing.push_back(other.spline);
           }
         }
@@ -406,8 +406,8 @@ class LevelBuilder {
                              .parent()
                              ->createChild("Lights")
                              .addComponent<LightController>();
-      controller.YellowLightTime = kYellowSeconds;
-      controller.allJunctionsAndLights.emplace_back();
+      controller.yellowSeconds = kYellowSeconds;
+      controller.sets.emplace_back();
       const std::string text = groups.get<std::string>();
       for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '-') continue;
@@ -416,7 +416,7 @@ class LevelBuilder {
           return;
         }
         lightHead(controller, junction->second.ends[i],
-                  text[i] == 'A' ? TrafficLight::LightType::A : TrafficLight::LightType::B);
+                  text[i] == 'A' ? TrafficLight::Group::A : TrafficLight::Group::B);
       }
     }
   }
@@ -424,7 +424,7 @@ class LevelBuilder {
   // A light site at the lane that leads into a junction: the head on the kerb, tagged for the build tool's taps and
   // carrying the stop collider across the lane, off until the light is placed and red; under it the lamp "Light"
   // that cars look for once the light is placed.
-  void lightHead(LightController& controller, std::pair<Road*, RoadEnd> end, TrafficLight::LightType group) {
+  void lightHead(LightController& controller, std::pair<Road*, RoadEnd> end, TrafficLight::Group group) {
     const auto [road, side] = end;
     const Point& laneEnd = *(side == RoadEnd::start ? road->backwardPoints : road->forwardPoints).back();
     const glm::vec3 heading = laneEnd.transform().forward();
@@ -434,7 +434,7 @@ class LevelBuilder {
     head.setTag("LightBuild");
     head.transform().setPositionAndRotation(lane + RightOf(heading) * kKerbFromLane, engine::lookRotation(heading));
     auto& light = head.addComponent<TrafficLight>();
-    light.lightType = group;
+    light.group = group;
     light.sprites = {"light_red", "light_green", "light_yellow"};
     // The tap target stays on the kerb: once placed it keeps its collider, which car rays would take for the light.
     auto& tap = head.addComponent<engine::CapsuleCollider>();
@@ -444,16 +444,16 @@ class LevelBuilder {
     tap.setEnabled(false);
     auto& stop = Box(head, kMarkerSize, kMarkerCenter + glm::vec3(-kKerbFromLane, 0, kStopAhead));
     stop.setEnabled(false);
-    light.colliderForCar = stop;
+    light.stopCollider = stop;
 
     engine::GameObject& lamp = head.createChild("Light");
     lamp.createChild("Lamp").addComponent<engine::SpriteRenderer>();
     lamp.setActive(false);
-    light.lightObject = lamp;
-    light.lightBox = head.createChild("LightBox").addComponent<engine::MeshRenderer>("cube");
+    light.lamp = lamp;
+    light.buildBox = head.createChild("LightBox").addComponent<engine::MeshRenderer>("cube");
     light.arrow = Hidden(head, "Arrow");
     light.pointer = Hidden(head, "Pointer");
-    controller.allJunctionsAndLights.front().allLights.emplace_back(light);
+    controller.sets.front().lights.emplace_back(light);
   }
 
   void crosswalks() {
@@ -488,8 +488,8 @@ class LevelBuilder {
     // The tap target lies flat on the road, below the cars' rays.
     Box(object, {kCrossingHalfWidth * 2, 0.5f, 4}, {0, 0.25f, 0});
     auto& site = object.addComponent<CrossWalk>();
-    site.totalCharacters = kPedestrians;
-    site.characterPrefab = pedestrian_->root();
+    site.pedestrianCount = kPedestrians;
+    site.pedestrianTemplate = pedestrian_->root();
     const auto path = [&, position = position](const std::string& name, const std::vector<glm::vec3>& waypoints) {
       engine::GameObject& parent = object.createChild(name);
       CrossWalk::Path transforms;
@@ -500,19 +500,19 @@ class LevelBuilder {
       }
       return transforms;
     };
-    site.pathDefault = path("PathDefault", {-across * 1.2f, -across, across, across * 1.2f});
+    site.pathOnRoad = path("PathDefault", {-across * 1.2f, -across, across, across * 1.2f});
     site.pathOverBridge =
         path("PathOverBridge", {-across * 1.2f, -across * 0.8f + up, across * 0.8f + up, across * 1.2f});
-    site.crossWallBox = object.createChild("Box").addComponent<engine::MeshRenderer>("cube");
+    site.buildBox = object.createChild("Box").addComponent<engine::MeshRenderer>("cube");
     site.arrow = Hidden(object, "Arrow");
     site.pointer = Hidden(object, "Pointer");
-    site.overPassModel = Hidden(object, "OverPass");
-    site.overPassModel->addComponent<engine::MeshRenderer>("cube");
+    site.bridgeModel = Hidden(object, "OverPass");
+    site.bridgeModel->addComponent<engine::MeshRenderer>("cube");
     engine::GameObject& marking = object.createChild("Marking");
     marking.transform().setLocalEulerAngles({90, 0, 0});
     marking.addComponent<engine::SpriteRenderer>().setSprite("crosswalk");
-    site.crossWalkSprite = marking;
-    site.characterParent = object.createChild("Characters").transform();
+    site.marking = marking;
+    site.pedestrianParent = object.createChild("Characters").transform();
   }
 
   void obstacles() {
@@ -546,7 +546,7 @@ class LevelBuilder {
           problem_.fail("spawner " + letter + " sends cars to " + target + ", which is no spawn point of the level");
           return;
         }
-        controller.TargetPairs.emplace_back(found->second->gameObject().getComponent<TargetPair>());
+        controller.targetNames.emplace_back(found->second->gameObject().getComponent<SpawnPointName>());
         pattern += (pattern.empty() ? "" : "/") + std::string(1, target) + std::to_string(int(kSpawnSpacing));
       }
       const Json own = spawn.value("pattern", Json(pattern));
@@ -554,7 +554,7 @@ class LevelBuilder {
         problem_.fail("spawner " + letter + " has a \"pattern\" that is not text");
         return;
       }
-      controller.TargetPattern = SplitPattern(own.get<std::string>());
+      controller.pattern = SplitPattern(own.get<std::string>());
     }
   }
 

@@ -76,15 +76,15 @@ TEST(LevelBuilder, AJunctionHasOneGatePerEndAndItsCrossingWaysWait) {
   const std::vector<LevelTemplate> levels = BuildLevelTemplates(TLevel(), nullptr, unbuilt);
   ASSERT_EQ(levels.size(), 1u);
   const engine::GameObject& junction = *levels[0].prefab->root().findChild("J1");
-  EXPECT_EQ(junction.getComponent<Junction>()->Pattern, (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(junction.getComponent<Junction>()->gatePattern, (std::vector<std::string>{"1", "2", "3"}));
   std::vector<int> gates;
   std::size_t waiting = 0;
   for (const JunctionGate* gate : junction.getComponentsInChildren<JunctionGate>()) {
-    gates.push_back(gate->GateNumber);
+    gates.push_back(gate->number);
     const JunctionPoint* entry = gate->gameObject().getComponent<JunctionPoint>();
-    EXPECT_EQ(entry->MyJunction.get(), junction.getComponent<Junction>());
-    EXPECT_EQ(entry->junctionRoads.size(), 2u);
-    for (const WaitRoad& wait : entry->waitRoads) waiting += wait.waitRoadSplines.size();
+    EXPECT_EQ(entry->junction.get(), junction.getComponent<Junction>());
+    EXPECT_EQ(entry->ways.size(), 2u);
+    for (const WayConflicts& wait : entry->conflicts) waiting += wait.crossingWays.size();
   }
   EXPECT_EQ(gates, (std::vector<int>{1, 2, 3}));
   EXPECT_GT(waiting, 0u);  // a left turn crosses the way straight on
@@ -94,7 +94,7 @@ TEST(LevelBuilder, AJunctionHasOneGatePerEndAndItsCrossingWaysWait) {
 // units short of the lane's end.
 std::vector<const engine::GameObject*> LightsSeenFromLaneIn(engine::Engine& engine, const JunctionPoint& entry,
                                                             float before) {
-  const engine::Transform& lane = *entry.backRoad;
+  const engine::Transform& lane = *entry.laneIn;
   std::vector<const engine::GameObject*> seen;
   for (const engine::RaycastHit& hit : engine.physics().raycastAll(
            lane.position() - lane.forward() * before + glm::vec3(0, 1.95f, 0), lane.forward(), 5))
@@ -111,17 +111,17 @@ TEST(LevelBuilder, APlacedRedLightStopsTheLaneThatLeadsInAndOnlyThatLane) {
   const std::vector<TrafficLight*> lights = engine.findAll<TrafficLight>();
   ASSERT_EQ(lights.size(), 3u);
   const LightController& cycle = *lights[0]->gameObject().getComponentInParent<LightController>();
-  EXPECT_GT(cycle.YellowLightTime, 0);
-  ASSERT_EQ(cycle.allJunctionsAndLights.size(), 1u);
-  EXPECT_EQ(cycle.allJunctionsAndLights[0].allLights.size(), 3u);
+  EXPECT_GT(cycle.yellowSeconds, 0);
+  ASSERT_EQ(cycle.sets.size(), 1u);
+  EXPECT_EQ(cycle.sets[0].lights.size(), 3u);
 
   const std::vector<JunctionPoint*> entries = engine.findAll<JunctionPoint>();
   ASSERT_EQ(entries.size(), 3u);
   for (const JunctionPoint* entry : entries)
     EXPECT_EQ(LightsSeenFromLaneIn(engine, *entry, 2), std::vector<const engine::GameObject*>{});
   for (TrafficLight* light : lights) {
-    light->type = TrafficLight::Type::red;
-    light->Place();
+    light->state = TrafficLight::State::red;
+    light->place();
     light->gameObject().getComponent<engine::CapsuleCollider>()->setEnabled(true);  // as a build spot once offered
   }
   engine.advance(0.02f);
@@ -129,10 +129,10 @@ TEST(LevelBuilder, APlacedRedLightStopsTheLaneThatLeadsInAndOnlyThatLane) {
     SCOPED_TRACE(i);
     const std::vector<const engine::GameObject*> seen = LightsSeenFromLaneIn(engine, *entries[i], 2);
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0]->getComponent<TrafficLight>()->colliderForCar->gameObject().tag(), "LightBuild");
+    EXPECT_EQ(seen[0]->getComponent<TrafficLight>()->stopCollider->gameObject().tag(), "LightBuild");
     EXPECT_TRUE(seen[0]->findChild("Light")->activeSelf());
     // The head facing this lane and no other.
-    EXPECT_GT(glm::dot(seen[0]->transform().forward(), entries[i]->backRoad->forward()), 0.99f);
+    EXPECT_GT(glm::dot(seen[0]->transform().forward(), entries[i]->laneIn->forward()), 0.99f);
   }
 }
 
@@ -154,7 +154,7 @@ TEST(LevelBuilder, PedestriansCrossBothLanesUntilTheBridgeTakesThemOverTheRays) 
     return met.size();
   };
   EXPECT_EQ(walkersMet(20), 4u);
-  crossing.ActivateBridge();
+  crossing.buildBridge();
   EXPECT_EQ(walkersMet(20), 0u);
 }
 

@@ -16,7 +16,7 @@
 #include "game/roads/route_controller.h"
 #include "game/traffic/car_spawner.h"
 #include "game/traffic/spawn_point_controller.h"
-#include "game/traffic/target_pair.h"
+#include "game/traffic/spawn_point_name.h"
 
 namespace jamless {
 
@@ -46,21 +46,21 @@ void CheckLinks(const engine::Engine& engine, std::vector<std::string>& problems
   }
   for (const JunctionPoint* entry : engine.findAll<JunctionPoint>()) {
     const std::string name = entry->gameObject().name();
-    if (!Near(entry->backRoad.get(), entry->transform().position()))
+    if (!Near(entry->laneIn.get(), entry->transform().position()))
       problems.push_back("junction point " + name + ": no lane leads in");
-    const engine::Transform* exits[] = {entry->nextRoad1.get(), entry->nextRoad2.get(), entry->nextRoad3.get()};
-    for (std::size_t k = 0; k < std::min<std::size_t>(3, entry->junctionRoads.size()); ++k) {
-      const engine::Spline& way = *entry->junctionRoads[k].spline;
+    const engine::Transform* exits[] = {entry->exits[0].get(), entry->exits[1].get(), entry->exits[2].get()};
+    for (std::size_t k = 0; k < std::min<std::size_t>(3, entry->ways.size()); ++k) {
+      const engine::Spline& way = *entry->ways[k].spline;
       if (!Near(exits[k], way.pointPosition(way.pointCount() - 1)))
         problems.push_back("junction point " + name + ": way " + std::to_string(k) + " leads nowhere");
     }
   }
 }
 
-const TargetPair* SpawnPointNamed(const engine::Engine& engine, char letter) {
-  for (const TargetPair* pair : engine.findAll<TargetPair>())
-    if (Trimmed(pair->TargetName) == std::string(1, letter) &&
-        &pair->TargetTransform->gameObject() == &pair->gameObject())
+const SpawnPointName* SpawnPointNamed(const engine::Engine& engine, char letter) {
+  for (const SpawnPointName* pair : engine.findAll<SpawnPointName>())
+    if (Trimmed(pair->letter) == std::string(1, letter) &&
+        &pair->spawnPoint->gameObject() == &pair->gameObject())
       return pair;
   return nullptr;
 }
@@ -68,10 +68,10 @@ const TargetPair* SpawnPointNamed(const engine::Engine& engine, char letter) {
 bool HasRoute(const CarSpawner& from, const CarSpawner* to) {
   const RouteController* routes = RouteController::instance.get();
   if (!routes || !to) return false;
-  for (const Routes& row : routes->allRoutes) {
-    if (row.startRoad.get() != &from) continue;
-    for (const RouteChild& route : row.routes)
-      if (route.endRoad.get() == to) return true;
+  for (const SpawnerRoutes& row : routes->allRoutes) {
+    if (row.origin.get() != &from) continue;
+    for (const Route& route : row.routes)
+      if (route.destination.get() == to) return true;
   }
   return false;
 }
@@ -82,7 +82,7 @@ void CheckSpawners(const engine::Engine& engine, const LevelInfo& row, std::vect
     const auto target = [](const std::string& token) { return !token.empty() && std::isupper(token[0]); };
     if (std::none_of(tokens.begin(), tokens.end(), target)) continue;  // no car: "", "0"
     const std::string letter(1, s.letter);
-    const TargetPair* spawn = SpawnPointNamed(engine, s.letter);
+    const SpawnPointName* spawn = SpawnPointNamed(engine, s.letter);
     const auto* controller = spawn ? spawn->gameObject().getComponent<SpawnPointController>() : nullptr;
     const auto* spawner = spawn ? spawn->gameObject().getComponent<CarSpawner>() : nullptr;
     if (!controller || !spawner) {
@@ -92,11 +92,11 @@ void CheckSpawners(const engine::Engine& engine, const LevelInfo& row, std::vect
     std::set<char> checked;
     for (const std::string& token : tokens) {
       if (token == "end" || !target(token) || !checked.insert(token[0]).second) continue;
-      const auto pair = std::find_if(controller->TargetPairs.begin(), controller->TargetPairs.end(),
-                                     [&](const auto& p) { return p && Trimmed(p->TargetName) == token.substr(0, 1); });
-      if (pair == controller->TargetPairs.end()) {
+      const auto pair = std::find_if(controller->targetNames.begin(), controller->targetNames.end(),
+                                     [&](const auto& p) { return p && Trimmed(p->letter) == token.substr(0, 1); });
+      if (pair == controller->targetNames.end()) {
         problems.push_back("spawner " + letter + ": " + token.substr(0, 1) + " is not among its targets");
-      } else if (!HasRoute(*spawner, (*pair)->TargetTransform->gameObject().getComponent<CarSpawner>())) {
+      } else if (!HasRoute(*spawner, (*pair)->spawnPoint->gameObject().getComponent<CarSpawner>())) {
         problems.push_back("spawner " + letter + ": no route to " + token.substr(0, 1));
       }
     }
@@ -109,14 +109,14 @@ void CheckJunctions(const engine::Engine& engine, const LevelInfo& row, std::vec
     if (pattern.empty()) continue;
     const std::vector<Junction*> all = engine.findAll<Junction>();
     const auto junction = std::find_if(all.begin(), all.end(),
-                                       [&, name = name](const Junction* j) { return Trimmed(j->JuntionName) == name; });
+                                       [&, name = name](const Junction* j) { return Trimmed(j->name) == name; });
     if (junction == all.end()) {
       problems.push_back("junction " + std::string(name) + ": not in the level");
       continue;
     }
     std::set<std::string> gates, named;
     for (const JunctionGate* gate : (*junction)->gameObject().getComponentsInChildren<JunctionGate>(true))
-      gates.insert(std::to_string(gate->GateNumber));
+      gates.insert(std::to_string(gate->number));
     for (const std::string& token : SplitPattern(pattern)) {
       if (named.insert(token).second && !gates.contains(token))
         problems.push_back("junction " + std::string(name) + ": no gate " + token);
@@ -140,16 +140,16 @@ void CheckSiteParts(const engine::Engine& engine, std::vector<std::string>& prob
     const auto* light = site->getComponent<TrafficLight>();
     const auto* cycle = site->getComponentInParent<LightController>();
     const auto listed = [light](const LightController& c) {
-      if (c.allJunctionsAndLights.empty()) return false;
-      const auto& lights = c.allJunctionsAndLights.front().allLights;
+      if (c.sets.empty()) return false;
+      const auto& lights = c.sets.front().lights;
       return std::any_of(lights.begin(), lights.end(), [light](const auto& l) { return l.get() == light; });
     };
-    if (!light || !light->colliderForCar || !light->lightObject || !cycle || !listed(*cycle))
+    if (!light || !light->stopCollider || !light->lamp || !cycle || !listed(*cycle))
       problems.push_back("light site " + site->name() + ": no light with a stop collider and a lamp in a light cycle");
   }
   for (const engine::GameObject* site : engine.findWithTag("CrossWalk")) {
     const auto* crossing = site->getComponent<CrossWalk>();
-    if (!crossing || !crossing->characterPrefab || crossing->pathDefault.size() < 3 ||
+    if (!crossing || !crossing->pedestrianTemplate || crossing->pathOnRoad.size() < 3 ||
         crossing->pathOverBridge.size() < 3)
       problems.push_back("crosswalk " + site->name() + ": no pedestrians with a walk and a bridge of 3 waypoints");
   }

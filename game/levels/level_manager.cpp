@@ -14,7 +14,7 @@
 #include "game/services/publisher_sdks.h"
 #include "game/traffic/initial_traffic_creator.h"
 #include "game/traffic/spawn_point_controller.h"
-#include "game/traffic/target_pair.h"
+#include "game/traffic/spawn_point_name.h"
 
 namespace jamless {
 
@@ -47,25 +47,25 @@ std::vector<LevelInfo>& Rows() { return GlobalVariables::RemoteConfig->LevelsInf
 
 void ApplyJunctionRow(Junction& junction, const LevelInfo& row) {
   if (junction.junctionType == Junction::JunctionType::threeJunction) {
-    junction.CarReleaseTimeMin = row.Junction3Min;
-    junction.CarReleaseTimeMax = row.Junction3Max;
+    junction.releaseIntervalMin = row.Junction3Min;
+    junction.releaseIntervalMax = row.Junction3Max;
   } else {
-    junction.CarReleaseTimeMin = row.Junction4Min;
-    junction.CarReleaseTimeMax = row.Junction4Max;
+    junction.releaseIntervalMin = row.Junction4Min;
+    junction.releaseIntervalMax = row.Junction4Max;
   }
-  const std::string_view name = Trimmed(junction.JuntionName);
+  const std::string_view name = Trimmed(junction.name);
   for (const auto& [junctionName, member] : kJunctionMembers) {
     // A row without the member says nothing about this junction's pattern.
-    if (name == junctionName && row.*member) junction.Pattern = SplitPattern(*(row.*member));
+    if (name == junctionName && row.*member) junction.gatePattern = SplitPattern(*(row.*member));
   }
 }
 
 void ApplySpawnerRow(SpawnPointController& spawner, const SpawnerMembers& members, const LevelInfo& row) {
-  spawner.TargetPattern = SplitPattern(*(row.*members.Pattern));
-  spawner.LoopDelayTimeMin = row.*members.LoopDelayMin;
-  spawner.LoopDelayTimeMax = row.*members.LoopDelayMax;
-  spawner.CarSpawnDistanceMin = static_cast<int>(row.*members.SpawnDistanceMin);
-  spawner.CarSpawnDistanceMax = static_cast<int>(row.*members.SpawnDistanceMax);
+  spawner.pattern = SplitPattern(*(row.*members.Pattern));
+  spawner.loopDelayMinSeconds = row.*members.LoopDelayMin;
+  spawner.loopDelayMaxSeconds = row.*members.LoopDelayMax;
+  spawner.spacingMin = static_cast<int>(row.*members.SpawnDistanceMin);
+  spawner.spacingMax = static_cast<int>(row.*members.SpawnDistanceMax);
 }
 
 }  // namespace
@@ -166,8 +166,8 @@ void LevelManager::SetRemoteLevelSettings(int remoteLevelIndex, LevelData& ld) {
 
   for (Junction* junction : engine()->findAll<Junction>()) ApplyJunctionRow(*junction, row);
 
-  for (TargetPair* target : engine()->findAll<TargetPair>()) {
-    const std::string_view name = Trimmed(target->TargetName);
+  for (SpawnPointName* target : engine()->findAll<SpawnPointName>()) {
+    const std::string_view name = Trimmed(target->letter);
     const auto members = std::find_if(kSpawnerMembers.begin(), kSpawnerMembers.end(), [&](const SpawnerMembers& m) {
       return name.size() == 1 && name.front() == m.letter;
     });
@@ -183,7 +183,7 @@ void LevelManager::SetRemoteLevelSettings(int remoteLevelIndex, LevelData& ld) {
 }
 
 void LevelManager::StartWarmUp(float totalTime) {
-  if (auto* creator = engine()->findFirst<InitialTrafficCreator>()) creator->StartExecution(totalTime);
+  if (auto* creator = engine()->findFirst<InitialTrafficCreator>()) creator->startExecution(totalTime);
 }
 
 void LevelManager::TrackLevelMilestones(int levelNo) {

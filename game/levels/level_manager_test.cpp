@@ -12,7 +12,7 @@
 #include "game/services/publisher_events.h"
 #include "game/traffic/initial_traffic_creator.h"
 #include "game/traffic/spawn_point_controller.h"
-#include "game/traffic/target_pair.h"
+#include "game/traffic/spawn_point_name.h"
 
 namespace jamless {
 namespace {
@@ -23,18 +23,18 @@ std::unique_ptr<engine::Template> SmallLevel(const std::string& name) {
   auto level = std::make_unique<engine::Template>(name);
   engine::GameObject& root = level->root();
   auto& j2 = root.createChild("J2").addComponent<Junction>();
-  j2.JuntionName = " J2 ";
+  j2.name = " J2 ";
   j2.junctionType = Junction::JunctionType::fourJunction;
-  j2.Pattern = {"4"};
+  j2.gatePattern = {"4"};
   auto& j7 = root.createChild("J7").addComponent<Junction>();
-  j7.JuntionName = "J7";
-  j7.Pattern = {"3"};
+  j7.name = "J7";
+  j7.gatePattern = {"3"};
   engine::GameObject& a = root.createChild("A");
-  a.addComponent<TargetPair>().TargetName = "A";
-  a.addComponent<SpawnPointController>().TargetPattern = {"E5"};
+  a.addComponent<SpawnPointName>().letter = "A";
+  a.addComponent<SpawnPointController>().pattern = {"E5"};
   engine::GameObject& e = root.createChild("E");
-  e.addComponent<TargetPair>().TargetName = "E";
-  e.addComponent<SpawnPointController>().TargetPattern = {"A5"};
+  e.addComponent<SpawnPointName>().letter = "E";
+  e.addComponent<SpawnPointController>().pattern = {"A5"};
   return level;
 }
 
@@ -86,7 +86,7 @@ class LevelActivation : public ::testing::Test {
     return R"({"LevelRemoteSettings": )" + nlohmann::json(std::string(kTable)).dump() + more + "}";
   }
   const LevelData& dataOf(const std::string& name) const { return FindLevelTemplate(levels, name)->data; }
-  float warmUp() const { return engine.findFirst<InitialTrafficCreator>()->RealTimeLimit; }
+  float warmUp() const { return engine.findFirst<InitialTrafficCreator>()->realSecondsLimit; }
 
   engine::Engine engine;
   RemoteConfig service;
@@ -143,7 +143,7 @@ TEST_F(LevelActivation, TheRowIsAppliedOnlyWhileRemoteLevelSettingsAreActive) {
   EXPECT_TRUE(LevelManager::Instance->IsHasRemoteLevelSettings);  // the row exists, but stays unused
   EXPECT_EQ(warmUp(), 1.0f);
   EXPECT_EQ(dataOf("L1").roadDrawCount, 1);
-  EXPECT_EQ(engine.find("J2")->getComponent<Junction>()->Pattern, std::vector<std::string>{"4"});
+  EXPECT_EQ(engine.find("J2")->getComponent<Junction>()->gatePattern, std::vector<std::string>{"4"});
 
   start(1, withTable(R"(, "LevelOrderV114": "L1")"));
   EXPECT_TRUE(LevelManager::Instance->IsHasRemoteLevelSettings);
@@ -158,28 +158,28 @@ TEST_F(LevelActivation, ALevelWithoutARowWarmsUpForOneSecondOnItsOwnSettings) {
   start(1, withTable(R"(, "LevelOrderV114": "L2")"));
   EXPECT_FALSE(LevelManager::Instance->IsHasRemoteLevelSettings);
   EXPECT_EQ(warmUp(), 1.0f);
-  EXPECT_EQ(engine.find("A")->getComponent<SpawnPointController>()->TargetPattern, std::vector<std::string>{"E5"});
+  EXPECT_EQ(engine.find("A")->getComponent<SpawnPointController>()->pattern, std::vector<std::string>{"E5"});
 }
 
 TEST_F(LevelActivation, TheRowReachesJunctionsByTrimmedNameAndSpawnersByLetter) {
   start(1, withTable(R"(, "LevelOrderV114": "L1")"));
   const auto* j2 = engine.find("J2")->getComponent<Junction>();
-  EXPECT_EQ(j2->Pattern, (std::vector<std::string>{"1", "2", "2"}));
-  EXPECT_EQ(j2->CarReleaseTimeMin, 1.5f);
-  EXPECT_EQ(j2->CarReleaseTimeMax, 2.0f);
+  EXPECT_EQ(j2->gatePattern, (std::vector<std::string>{"1", "2", "2"}));
+  EXPECT_EQ(j2->releaseIntervalMin, 1.5f);
+  EXPECT_EQ(j2->releaseIntervalMax, 2.0f);
   const auto* j7 = engine.find("J7")->getComponent<Junction>();
-  EXPECT_EQ(j7->Pattern, std::vector<std::string>{"3"});  // no row member names J7
-  EXPECT_EQ(j7->CarReleaseTimeMin, 0.5f);
-  EXPECT_EQ(j7->CarReleaseTimeMax, 0.75f);
+  EXPECT_EQ(j7->gatePattern, std::vector<std::string>{"3"});  // no row member names J7
+  EXPECT_EQ(j7->releaseIntervalMin, 0.5f);
+  EXPECT_EQ(j7->releaseIntervalMax, 0.75f);
 
   const auto* a = engine.find("A")->getComponent<SpawnPointController>();
-  EXPECT_EQ(a->TargetPattern, (std::vector<std::string>{"E20", "end", "E30"}));
-  EXPECT_EQ(a->LoopDelayTimeMin, 0.25f);
-  EXPECT_EQ(a->LoopDelayTimeMax, 1.0f);
-  EXPECT_EQ(a->CarSpawnDistanceMin, 20);
-  EXPECT_EQ(a->CarSpawnDistanceMax, 45);
+  EXPECT_EQ(a->pattern, (std::vector<std::string>{"E20", "end", "E30"}));
+  EXPECT_EQ(a->loopDelayMinSeconds, 0.25f);
+  EXPECT_EQ(a->loopDelayMaxSeconds, 1.0f);
+  EXPECT_EQ(a->spacingMin, 20);
+  EXPECT_EQ(a->spacingMax, 45);
   // E is a destination the table has no members for.
-  EXPECT_EQ(engine.find("E")->getComponent<SpawnPointController>()->TargetPattern, std::vector<std::string>{"A5"});
+  EXPECT_EQ(engine.find("E")->getComponent<SpawnPointController>()->pattern, std::vector<std::string>{"A5"});
 }
 
 TEST_F(LevelActivation, TheBottomPanelSitsAboveTheBannerWhenItShows) {

@@ -16,7 +16,7 @@
 #include "game/junctions/traffic_light.h"
 #include "game/roads/junction_point.h"
 #include "game/roads/road.h"
-#include "game/traffic/target_pair.h"
+#include "game/traffic/spawn_point_name.h"
 
 namespace jamless {
 
@@ -165,7 +165,7 @@ void AddRoad(const engine::Spline& spline) {
 void AddJunctionBox(Junction& junction) {
   glm::vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
   for (const JunctionPoint* entry : junction.gameObject().getComponentsInChildren<JunctionPoint>(true)) {
-    for (const JunctionWays& way : entry->junctionRoads) {
+    for (const JunctionWay& way : entry->ways) {
       for (int end : {0, way.spline->pointCount() - 1}) {
         low = glm::min(low, Ground(way.spline->pointPosition(end)));
         high = glm::max(high, Ground(way.spline->pointPosition(end)));
@@ -179,9 +179,9 @@ void AddJunctionBox(Junction& junction) {
 }
 
 // A ring in the spawn point's colour: one colour per letter, so that the player can tell the points apart.
-void AddSpawnPoint(TargetPair& spawn) {
+void AddSpawnPoint(SpawnPointName& spawn) {
   const Looks& looks = TheLooks();
-  const std::size_t letter = spawn.TargetName.empty() ? 0 : static_cast<std::size_t>(spawn.TargetName[0] - 'A');
+  const std::size_t letter = spawn.letter.empty() ? 0 : static_cast<std::size_t>(spawn.letter[0] - 'A');
   Disc(spawn.gameObject(), "Spawn ring", looks.spawns[letter % looks.spawns.size()], glm::vec3(0), kSpawnDiameter,
        kMarkingTop);
   Disc(spawn.gameObject(), "Spawn middle", looks.spawnHole, glm::vec3(0), kSpawnHoleDiameter, kMarkingTop + 0.05f);
@@ -195,13 +195,13 @@ void AddHint(engine::GameObject& arrow) {
 
 void AddLight(TrafficLight& light) {
   const Looks& looks = TheLooks();
-  if (light.lightBox) {
-    Place(light.lightBox->transform(), {0, kLightSiteSize.y / 2, 0}, kLightSiteSize);
-    light.lightBox->setMaterial(looks.lightSite);
+  if (light.buildBox) {
+    Place(light.buildBox->transform(), {0, kLightSiteSize.y / 2, 0}, kLightSiteSize);
+    light.buildBox->setMaterial(looks.lightSite);
   }
-  if (light.lightObject) {
+  if (light.lamp) {
     // The light switches the sprite of the lamp's first child; it lies on top of the head.
-    engine::GameObject& lamp = *light.lightObject;
+    engine::GameObject& lamp = *light.lamp;
     if (lamp.childCount() > 0)
       Place(lamp.child(0)->transform(), {0, kPostHeight + kHeadSize + 0.05f, 0}, {kLampSize, kLampSize, 1}, kFaceUp);
     Shape(lamp, "Post", "cylinder", looks.post, {0, kPostHeight / 2, 0}, {0.4f, kPostHeight / 2, 0.4f});
@@ -212,14 +212,14 @@ void AddLight(TrafficLight& light) {
 
 void AddCrossWalk(CrossWalk& site) {
   const Looks& looks = TheLooks();
-  if (site.crossWalkSprite)
-    Place(site.crossWalkSprite->transform(), {0, kMarkingTop, 0}, {kRoadWidth, kCrossingDepth, 1}, kFaceUp);
-  if (site.crossWallBox) {
-    Place(site.crossWallBox->transform(), {0, kMarkingTop, 0}, {kRoadWidth + 2, 2 * kMarkingTop, kCrossingDepth + 1});
-    site.crossWallBox->setMaterial(looks.buildSpot);
+  if (site.marking)
+    Place(site.marking->transform(), {0, kMarkingTop, 0}, {kRoadWidth, kCrossingDepth, 1}, kFaceUp);
+  if (site.buildBox) {
+    Place(site.buildBox->transform(), {0, kMarkingTop, 0}, {kRoadWidth + 2, 2 * kMarkingTop, kCrossingDepth + 1});
+    site.buildBox->setMaterial(looks.buildSpot);
   }
   // The bridge deck carries the walk over the bridge from its first waypoint to its last, at its top.
-  if (site.overPassModel && site.pathOverBridge.size() >= 2 && site.pathOverBridge.front() &&
+  if (site.bridgeModel && site.pathOverBridge.size() >= 2 && site.pathOverBridge.front() &&
       site.pathOverBridge.back()) {
     engine::Transform& at = site.transform();
     float top = 0;
@@ -227,8 +227,8 @@ void AddCrossWalk(CrossWalk& site) {
       if (waypoint) top = std::max(top, at.inverseTransformPoint(waypoint->position()).y);
     const float span =
         glm::length(Ground(site.pathOverBridge.back()->position() - site.pathOverBridge.front()->position()));
-    Place(site.overPassModel->transform(), {0, top - kBridgeDeck / 2, 0}, {span, kBridgeDeck, kBridgeWidth});
-    if (auto* deck = site.overPassModel->getComponent<engine::MeshRenderer>()) deck->setMaterial(looks.bridge);
+    Place(site.bridgeModel->transform(), {0, top - kBridgeDeck / 2, 0}, {span, kBridgeDeck, kBridgeWidth});
+    if (auto* deck = site.bridgeModel->getComponent<engine::MeshRenderer>()) deck->setMaterial(looks.bridge);
   }
   if (site.arrow) AddHint(*site.arrow);
 }
@@ -245,7 +245,7 @@ void AddLevelVisuals(engine::GameObject& levelRoot) {
   const std::vector<engine::BoxCollider*> boxes = All<engine::BoxCollider>(levelRoot);
   const std::vector<Road*> roads = All<Road>(levelRoot);
   const std::vector<Junction*> junctions = All<Junction>(levelRoot);
-  const std::vector<TargetPair*> spawns = All<TargetPair>(levelRoot);
+  const std::vector<SpawnPointName*> spawns = All<SpawnPointName>(levelRoot);
   const std::vector<TrafficLight*> lights = All<TrafficLight>(levelRoot);
   const std::vector<CrossWalk*> crossings = All<CrossWalk>(levelRoot);
 
@@ -257,7 +257,7 @@ void AddLevelVisuals(engine::GameObject& levelRoot) {
   for (Road* road : roads)
     if (road->spline) AddRoad(*road->spline);
   for (Junction* junction : junctions) AddJunctionBox(*junction);
-  for (TargetPair* spawn : spawns) AddSpawnPoint(*spawn);
+  for (SpawnPointName* spawn : spawns) AddSpawnPoint(*spawn);
   for (TrafficLight* light : lights) AddLight(*light);
   for (CrossWalk* site : crossings) AddCrossWalk(*site);
 }

@@ -30,10 +30,10 @@ std::string RouteTable(const LevelTemplate& level) {
   engine::Engine engine;
   LoadLevelNetwork(engine, level);
   std::ostringstream out;
-  for (const Routes& row : RouteController::instance->allRoutes) {
-    for (const RouteChild& route : row.routes) {
-      out << row.startRoad->gameObject().name() << " to " << route.endRoad->gameObject().name() << ':';
-      for (const auto& point : route.routeChild) out << ' ' << point->gameObject().name();
+  for (const SpawnerRoutes& row : RouteController::instance->allRoutes) {
+    for (const Route& route : row.routes) {
+      out << row.origin->gameObject().name() << " to " << route.destination->gameObject().name() << ':';
+      for (const auto& point : route.points) out << ' ' << point->gameObject().name();
       out << '\n';
     }
   }

@@ -13,45 +13,43 @@ namespace {
 
 constexpr float kLaneSearchRadius = 30;
 constexpr float kExitSearchRadius = 5000;
-constexpr int kLinkedWays = 3;
 
-const engine::Spline* WaySpline(const std::vector<JunctionWays>& ways, int index) {
+const engine::Spline* waySpline(const std::vector<JunctionWay>& ways, int index) {
   return index >= 0 && index < static_cast<int>(ways.size()) ? ways[index].spline.get() : nullptr;
 }
 
-glm::vec3 WayExitPosition(const engine::Spline& spline) { return spline.pointPosition(spline.pointCount() - 1); }
+glm::vec3 wayExitPosition(const engine::Spline& spline) { return spline.pointPosition(spline.pointCount() - 1); }
 
 }  // namespace
 
 void JunctionPoint::onStart() {
-  if (IsStartUpScene(*engine())) return;
-  FillSpawnerLists(spawnPoints, alternativeCount, usedAlternativeCount, static_cast<int>(junctionRoads.size()));
-  FindBackwardAndForwardRoad();
+  if (isStartUpScene(*engine())) return;
+  fillSpawnerLists(spawners, choiceBySpawner);
+  linkToNetwork();
 }
 
-void JunctionPoint::FindBackwardAndForwardRoad() {
+void JunctionPoint::linkToNetwork() {
   const RuntimeRoadCreator* catalogues = RuntimeRoadCreator::instance;
   if (!catalogues) return;
-  backRoad = FindPointStart(catalogues->points);
-  engine::Ref<engine::Transform>* exits[kLinkedWays] = {&nextRoad1, &nextRoad2, &nextRoad3};
-  const int linked = std::min(kLinkedWays, static_cast<int>(junctionRoads.size()));
+  laneIn = nearestLanePoint(catalogues->lanePoints);
+  const int linked = std::min(static_cast<int>(exits.size()), static_cast<int>(ways.size()));
   for (int k = 0; k < linked; ++k) {
-    const engine::Spline* way = WaySpline(junctionRoads, k);
+    const engine::Spline* way = waySpline(ways, k);
     if (!way) continue;
-    *exits[k] =
-        StrictlyNearerOr(WayExitPosition(*way), FindForwardBackwardPoint(true, k), FindForwardBackwardPoint(false, k));
+    exits[k] =
+        strictlyNearerOr(wayExitPosition(*way), nearestEntry(true, k), nearestEntry(false, k));
   }
 }
 
-engine::Transform* JunctionPoint::FindPointStart(const std::vector<engine::Ref<engine::Transform>>& list) const {
-  return NearestTo(transform().position(), list, kLaneSearchRadius);
+engine::Transform* JunctionPoint::nearestLanePoint(const std::vector<engine::Ref<engine::Transform>>& list) const {
+  return nearestTo(transform().position(), list, kLaneSearchRadius);
 }
 
-engine::Transform* JunctionPoint::FindForwardBackwardPoint(bool isForward, int roadIndex) const {
+engine::Transform* JunctionPoint::nearestEntry(bool isForward, int roadIndex) const {
   const RuntimeRoadCreator* catalogues = RuntimeRoadCreator::instance;
-  const engine::Spline* way = WaySpline(junctionRoads, roadIndex);
+  const engine::Spline* way = waySpline(ways, roadIndex);
   if (!catalogues || !way) return nullptr;
-  return NearestTo(WayExitPosition(*way), isForward ? catalogues->forwardPoints : catalogues->backwardPoints,
+  return nearestTo(wayExitPosition(*way), isForward ? catalogues->forwardPoints : catalogues->backwardPoints,
                    kExitSearchRadius);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -15,40 +16,39 @@ class CarSpawner;
 class Junction;
 
 // One way across a junction; the spline's last control point is where it leaves.
-struct JunctionWays {
+struct JunctionWay {
   engine::Ref<engine::Spline> spline;
-  bool isActivate = true;
-  std::vector<engine::Ref<engine::Transform>> inCars;
+  // The cars that took this way, until they have passed its middle.
+  std::vector<engine::Ref<engine::Transform>> carsOnFirstHalf;
 };
 
-// The splines whose cars a way's cars must wait for.
-struct WaitRoad {
-  engine::Ref<engine::Spline> ourRoadSpline;
-  std::vector<engine::Ref<engine::Spline>> waitRoadSplines;
+// The ways whose cars a way's cars must wait for.
+struct WayConflicts {
+  engine::Ref<engine::Spline> way;
+  std::vector<engine::Ref<engine::Spline>> crossingWays;
 };
 
 // An entry of a junction: the ways across it, the lane point leading in and the entry objects the ways lead to.
 class JunctionPoint : public engine::ComponentOf<JunctionPoint> {
  public:
-  std::vector<JunctionWays> junctionRoads;
-  std::vector<WaitRoad> waitRoads;
-  engine::Ref<engine::Transform> backRoad;
-  engine::Ref<engine::Transform> nextRoad1;
-  engine::Ref<engine::Transform> nextRoad2;
-  engine::Ref<engine::Transform> nextRoad3;
-  std::vector<engine::Ref<CarSpawner>> spawnPoints;
-  std::vector<int> alternativeCount;
-  std::vector<int> usedAlternativeCount;
-  engine::Ref<Junction> MyJunction;
+  std::vector<JunctionWay> ways;
+  std::vector<WayConflicts> conflicts;
+  // The lane point leading in, and the entry objects the first three ways lead to.
+  engine::Ref<engine::Transform> laneIn;
+  std::array<engine::Ref<engine::Transform>, 3> exits;
+  // Every spawner of the level, with the route tracer's choice counter for routes from it.
+  std::vector<engine::Ref<CarSpawner>> spawners;
+  std::vector<int> choiceBySpawner;
+  engine::Ref<Junction> junction;
 
   int executionOrder() const override { return start_order::kNetworkLinks; }
   void onStart() override;
 
-  void FindBackwardAndForwardRoad();
+  void linkToNetwork();
   // The catalogue point nearest to this entry, within 30.
-  engine::Transform* FindPointStart(const std::vector<engine::Ref<engine::Transform>>& list) const;
+  engine::Transform* nearestLanePoint(const std::vector<engine::Ref<engine::Transform>>& list) const;
   // The "ForwardPoint" (or "BackwardPoint") entry object nearest to where way `roadIndex` leaves.
-  engine::Transform* FindForwardBackwardPoint(bool isForward, int roadIndex) const;
+  engine::Transform* nearestEntry(bool isForward, int roadIndex) const;
 };
 
 }  // namespace jamless

@@ -14,7 +14,7 @@
 #include "game/roads/route_controller.h"
 #include "game/traffic/car_spawner.h"
 #include "game/traffic/car_template.h"
-#include "game/traffic/target_pair.h"
+#include "game/traffic/spawn_point_name.h"
 
 namespace jamless {
 
@@ -25,14 +25,14 @@ constexpr glm::vec3 kMarkerSize{3.0f, 4.0f, 1.0f};
 constexpr glm::vec3 kMarkerCenter{0.0f, 2.0f, 0.0f};
 
 // Along the centre line at control point `i`, from its neighbours.
-glm::vec3 HeadingAt(const std::vector<glm::vec3>& centre, std::size_t i) {
+glm::vec3 headingAt(const std::vector<glm::vec3>& centre, std::size_t i) {
   const glm::vec3 span = centre[std::min(i + 1, centre.size() - 1)] - centre[i > 0 ? i - 1 : 0];
   return glm::normalize(glm::vec3(span.x, 0.0f, span.z));
 }
 
-glm::vec3 RightOf(const glm::vec3& heading) { return {heading.z, 0.0f, -heading.x}; }
+glm::vec3 rightOf(const glm::vec3& heading) { return {heading.z, 0.0f, -heading.x}; }
 
-engine::GameObject& Marker(engine::GameObject& parent, const std::string& name, const std::string& tag,
+engine::GameObject& makeMarker(engine::GameObject& parent, const std::string& name, const std::string& tag,
                            const glm::vec3& position, const glm::vec3& facing) {
   engine::GameObject& marker = parent.createChild(name);
   marker.setTag(tag);
@@ -41,19 +41,19 @@ engine::GameObject& Marker(engine::GameObject& parent, const std::string& name, 
 }
 
 // Added after the marker's own component, which look-ups then meet first.
-engine::BoxCollider& AddMarkerCollider(engine::GameObject& marker) {
+engine::BoxCollider& addMarkerCollider(engine::GameObject& marker) {
   auto& collider = marker.addComponent<engine::BoxCollider>();
   collider.setSize(kMarkerSize);
   collider.setCenter(kMarkerCenter);
   return collider;
 }
 
-Point& LanePoint(engine::GameObject& road, const std::string& name, const glm::vec3& position, const glm::vec3& facing,
+Point& makeLanePoint(engine::GameObject& road, const std::string& name, const glm::vec3& position, const glm::vec3& facing,
                  Point::Direction direction, int splineIndex, engine::Spline& spline) {
-  engine::GameObject& object = Marker(road, name, "Point", position, facing);
+  engine::GameObject& object = makeMarker(road, name, "Point", position, facing);
   Point& point = object.addComponent<Point>();
   // The drawing tool switches a point's collider on when it makes the point part of a player road.
-  AddMarkerCollider(object).setEnabled(false);
+  addMarkerCollider(object).setEnabled(false);
   point.direction = direction;
   point.splineIndex = splineIndex;
   point.spline = spline;
@@ -63,7 +63,7 @@ Point& LanePoint(engine::GameObject& road, const std::string& name, const glm::v
   return point;
 }
 
-std::vector<engine::SplinePoint> ControlPoints(const std::vector<glm::vec3>& path) {
+std::vector<engine::SplinePoint> controlPoints(const std::vector<glm::vec3>& path) {
   std::vector<engine::SplinePoint> points;
   for (const glm::vec3& at : path) points.push_back({at, {0.0f, 1.0f, 0.0f}});
   return points;
@@ -83,29 +83,29 @@ Road& NetworkBuilder::makeRoad(engine::GameObject& object, const std::vector<glm
   // The road first: route tracing looks it up on every step.
   Road& road = object.addComponent<Road>();
   auto& spline = object.addComponent<engine::Spline>();
-  spline.setPoints(ControlPoints(centre));
+  spline.setPoints(controlPoints(centre));
   road.spline = spline;
   const std::size_t n = centre.size();
   for (std::size_t i = 0; i < n; ++i) {
-    const glm::vec3 heading = HeadingAt(centre, i);
-    road.forwardPoints.emplace_back(LanePoint(object, "Point F" + std::to_string(i),
-                                              centre[i] + RightOf(heading) * kLaneOffset, heading,
+    const glm::vec3 heading = headingAt(centre, i);
+    road.forwardPoints.emplace_back(makeLanePoint(object, "Point F" + std::to_string(i),
+                                              centre[i] + rightOf(heading) * kLaneOffset, heading,
                                               Point::Direction::forward, static_cast<int>(i), spline));
   }
   for (std::size_t i = n; i-- > 0;) {
-    const glm::vec3 heading = HeadingAt(centre, i);
-    road.backwardPoints.emplace_back(LanePoint(object, "Point B" + std::to_string(i),
-                                               centre[i] - RightOf(heading) * kLaneOffset, -heading,
+    const glm::vec3 heading = headingAt(centre, i);
+    road.backwardPoints.emplace_back(makeLanePoint(object, "Point B" + std::to_string(i),
+                                               centre[i] - rightOf(heading) * kLaneOffset, -heading,
                                                Point::Direction::backward, static_cast<int>(i), spline));
   }
-  const glm::vec3 first = HeadingAt(centre, 0);
-  const glm::vec3 last = HeadingAt(centre, n - 1);
-  engine::GameObject& forwardEntry = Marker(object, "ForwardPoint", "ForwardPoint",
-                                            centre.front() + first * kEntryInset + RightOf(first) * kLaneOffset, first);
-  engine::GameObject& backwardEntry = Marker(object, "BackwardPoint", "BackwardPoint",
-                                             centre.back() - last * kEntryInset - RightOf(last) * kLaneOffset, -last);
-  road.forwardPoint = AddMarkerCollider(forwardEntry).transform();
-  road.backwardPoint = AddMarkerCollider(backwardEntry).transform();
+  const glm::vec3 first = headingAt(centre, 0);
+  const glm::vec3 last = headingAt(centre, n - 1);
+  engine::GameObject& forwardEntry = makeMarker(object, "ForwardPoint", "ForwardPoint",
+                                            centre.front() + first * kEntryInset + rightOf(first) * kLaneOffset, first);
+  engine::GameObject& backwardEntry = makeMarker(object, "BackwardPoint", "BackwardPoint",
+                                             centre.back() - last * kEntryInset - rightOf(last) * kLaneOffset, -last);
+  road.forwardEntry = addMarkerCollider(forwardEntry).transform();
+  road.backwardEntry = addMarkerCollider(backwardEntry).transform();
   return road;
 }
 
@@ -115,16 +115,16 @@ Road& NetworkBuilder::road(const std::string& name, const std::vector<glm::vec3>
 
 CarSpawner& NetworkBuilder::spawnPoint(const std::string& letter, const std::vector<glm::vec3>& centre) {
   Road& road = makeRoad(createObject("Road " + letter), centre);
-  road.isFirstRoad = true;
+  road.isSpawnRoad = true;
   engine::GameObject& object = road.gameObject().createChild("Spawn " + letter);
   object.setTag("Spawn");
   object.transform().setPosition(centre.back());
   auto& spawner = object.addComponent<CarSpawner>();
   spawner.spline = road.spline;
   spawner.isForward = false;
-  auto& name = object.addComponent<TargetPair>();
-  name.TargetName = letter;
-  name.TargetTransform = object.transform();
+  auto& name = object.addComponent<SpawnPointName>();
+  name.letter = letter;
+  name.spawnPoint = object.transform();
   road.nextRoad = object.transform();
   return spawner;
 }
@@ -135,13 +135,13 @@ JunctionPoint& NetworkBuilder::junctionPoint(const std::string& name, const glm:
   object.setTag("junctionPoint");
   object.transform().setPosition(position);
   auto& entry = object.addComponent<JunctionPoint>();
-  AddMarkerCollider(object);
+  addMarkerCollider(object);
   for (std::size_t k = 0; k < ways.size(); ++k) {
     auto& spline = object.createChild("Way " + std::to_string(k)).addComponent<engine::Spline>();
-    spline.setPoints(ControlPoints(ways[k]));
-    JunctionWays& way = entry.junctionRoads.emplace_back();
+    spline.setPoints(controlPoints(ways[k]));
+    JunctionWay& way = entry.ways.emplace_back();
     way.spline = spline;
-    entry.waitRoads.push_back({spline, {}});
+    entry.conflicts.push_back({spline, {}});
   }
   return entry;
 }
@@ -187,25 +187,25 @@ Road& NetworkBuilder::playerRoad(Point& start, Point& end, const std::vector<glm
   path.push_back(end.transform().position());
   Road& road = object.addComponent<Road>();
   auto& spline = object.addComponent<engine::Spline>();
-  spline.setPoints(ControlPoints(path));
+  spline.setPoints(controlPoints(path));
   road.spline = spline;
   for (std::size_t k = 0; k < waypoints.size(); ++k) {
     const glm::vec3 heading = glm::normalize(path[k + 2] - path[k]);
-    road.forwardPoints.emplace_back(LanePoint(object, "Waypoint", waypoints[k], heading, Point::Direction::forward,
+    road.forwardPoints.emplace_back(makeLanePoint(object, "Waypoint", waypoints[k], heading, Point::Direction::forward,
                                               static_cast<int>(k + 1), spline));
   }
-  road.forwardPoint = start.transform();
-  road.backwardPoint = end.transform();
+  road.forwardEntry = start.transform();
+  road.backwardEntry = end.transform();
   road.nextRoad = end.transform();
   road.backRoad = start.transform();
 
   start.setActive(true);
-  start.isStart = true;
+  start.startsPlayerRoad = true;
   start.spline = spline;
   end.setActive(true);
-  end.isStart = false;
+  end.startsPlayerRoad = false;
   end.spline = end.gameObject().getComponentInParent<engine::Spline>();
-  if (const Road* joined = RoadOf(&end.transform()); joined && joined->isOneWay) end.isInOneWay = true;
+  if (const Road* joined = roadOf(&end.transform()); joined && joined->isOneWay) end.endsOnOneWayRoad = true;
   start.gameObject().getComponent<engine::BoxCollider>()->setEnabled(true);
   end.gameObject().getComponent<engine::BoxCollider>()->setEnabled(true);
   return road;
@@ -220,18 +220,18 @@ RouteController& NetworkBuilder::routeController() {
 }
 
 engine::Transform& NetworkBuilder::entryAt(const Road& road, RoadEnd end) {
-  return end == RoadEnd::start ? *road.forwardPoint : *road.backwardPoint;
+  return end == RoadEnd::start ? *road.forwardEntry : *road.backwardEntry;
 }
 
-Road& NetworkBuilder::firstRoadOf(const CarSpawner& spawner) { return *RoadOf(&spawner.transform()); }
+Road& NetworkBuilder::firstRoadOf(const CarSpawner& spawner) { return *roadOf(&spawner.transform()); }
 
-std::vector<glm::vec3> StraightLine(const glm::vec3& from, const glm::vec3& to, int points) {
+std::vector<glm::vec3> straightLine(const glm::vec3& from, const glm::vec3& to, int points) {
   std::vector<glm::vec3> line;
   for (int i = 0; i < points; ++i) line.push_back(from + (to - from) * (static_cast<float>(i) / (points - 1)));
   return line;
 }
 
-void LoadNetworkScene(engine::Engine& engine, const std::function<void(NetworkBuilder&)>& build) {
+void loadNetworkScene(engine::Engine& engine, const std::function<void(NetworkBuilder&)>& build) {
   engine.registerScene("GameScene", [build](engine::Engine& scene) {
     NetworkBuilder builder(scene);
     build(builder);

@@ -76,10 +76,10 @@ class NetworkBuilder {
 };
 
 // `points` centre points evenly spaced from `from` to `to` (two or more).
-std::vector<glm::vec3> StraightLine(const glm::vec3& from, const glm::vec3& to, int points = 3);
+std::vector<glm::vec3> straightLine(const glm::vec3& from, const glm::vec3& to, int points = 3);
 
 // Registers `build` as the game scene, loads it and runs its first frame: the network links and its route table
 // is traced before the call returns.
-void LoadNetworkScene(engine::Engine& engine, const std::function<void(NetworkBuilder&)>& build);
+void loadNetworkScene(engine::Engine& engine, const std::function<void(NetworkBuilder&)>& build);
 
 }  // namespace jamless

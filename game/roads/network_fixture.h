@@ -23,9 +23,9 @@ struct ThreeWay {
   std::vector<JunctionPoint*> junction;  // the entries from A, B and C
 
   void build(NetworkBuilder& network) {
-    a = &network.spawnPoint("A", StraightLine(At(0, -8), At(0, -30)));
-    b = &network.spawnPoint("B", StraightLine(At(8, 0), At(30, 0)));
-    c = &network.spawnPoint("C", StraightLine(At(-8, 0), At(-30, 0)));
+    a = &network.spawnPoint("A", straightLine(At(0, -8), At(0, -30)));
+    b = &network.spawnPoint("B", straightLine(At(8, 0), At(30, 0)));
+    c = &network.spawnPoint("C", straightLine(At(-8, 0), At(-30, 0)));
     junction =
         network.junction("J", {{&road(a), RoadEnd::start}, {&road(b), RoadEnd::start}, {&road(c), RoadEnd::start}});
   }

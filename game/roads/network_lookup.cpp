@@ -9,9 +9,9 @@
 
 namespace jamless {
 
-bool IsStartUpScene(const engine::Engine& engine) { return engine.sceneName() == "_SplashScene"; }
+bool isStartUpScene(const engine::Engine& engine) { return engine.sceneName() == "_SplashScene"; }
 
-engine::Transform* NearestTo(const glm::vec3& from, const std::vector<engine::Ref<engine::Transform>>& list,
+engine::Transform* nearestTo(const glm::vec3& from, const std::vector<engine::Ref<engine::Transform>>& list,
                              float limit) {
   engine::Transform* best = nullptr;
   float bestDistance = limit;
@@ -26,27 +26,24 @@ engine::Transform* NearestTo(const glm::vec3& from, const std::vector<engine::Re
   return best;
 }
 
-engine::Transform* StrictlyNearerOr(const glm::vec3& from, engine::Transform* a, engine::Transform* b) {
+engine::Transform* strictlyNearerOr(const glm::vec3& from, engine::Transform* a, engine::Transform* b) {
   constexpr float kAbsent = std::numeric_limits<float>::infinity();
   const float toA = a ? glm::distance(from, a->position()) : kAbsent;
   const float toB = b ? glm::distance(from, b->position()) : kAbsent;
   return toA < toB ? a : b;
 }
 
-void FillSpawnerLists(std::vector<engine::Ref<CarSpawner>>& spawnPoints, std::vector<int>& alternativeCount,
-                      std::vector<int>& usedAlternativeCount, int alternatives) {
+void fillSpawnerLists(std::vector<engine::Ref<CarSpawner>>& spawners, std::vector<int>& choiceBySpawner) {
   const RouteController* routes = RouteController::instance;
   if (!routes) return;
   // One entry per spawner of the level at every point: grown one by one, the lists of a large level would
   // hold nearly as much again in spare room.
-  const std::size_t count = routes->allSpawnRoads.size();
-  spawnPoints.reserve(spawnPoints.size() + count);
-  alternativeCount.reserve(alternativeCount.size() + count);
-  usedAlternativeCount.reserve(usedAlternativeCount.size() + count);
-  for (const engine::Ref<CarSpawner>& spawner : routes->allSpawnRoads) {
-    spawnPoints.emplace_back(spawner);
-    alternativeCount.push_back(alternatives);
-    usedAlternativeCount.push_back(0);
+  const std::size_t count = routes->spawners.size();
+  spawners.reserve(spawners.size() + count);
+  choiceBySpawner.reserve(choiceBySpawner.size() + count);
+  for (const engine::Ref<CarSpawner>& spawner : routes->spawners) {
+    spawners.emplace_back(spawner);
+    choiceBySpawner.push_back(0);
   }
 }
 

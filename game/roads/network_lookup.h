@@ -13,18 +13,17 @@ namespace jamless {
 class CarSpawner;
 
 // The start-up scene only warms templates up; nothing there links.
-bool IsStartUpScene(const engine::Engine& engine);
+bool isStartUpScene(const engine::Engine& engine);
 
 // The element of `list` nearest to `from` and strictly nearer than `limit`; the earliest of equally near ones wins.
-engine::Transform* NearestTo(const glm::vec3& from, const std::vector<engine::Ref<engine::Transform>>& list,
+engine::Transform* nearestTo(const glm::vec3& from, const std::vector<engine::Ref<engine::Transform>>& list,
                              float limit);
 
 // `a` when it is strictly nearer to `from` than `b`, otherwise `b`; a missing candidate is infinitely far.
-engine::Transform* StrictlyNearerOr(const glm::vec3& from, engine::Transform* a, engine::Transform* b);
+engine::Transform* strictlyNearerOr(const glm::vec3& from, engine::Transform* a, engine::Transform* b);
 
-// Appends every spawner of the level to a per-spawner list, with `alternatives` and an unused counter beside it.
-// The spawners are the route controller's, listed once when it was created, so every such list shares its order.
-void FillSpawnerLists(std::vector<engine::Ref<CarSpawner>>& spawnPoints, std::vector<int>& alternativeCount,
-                      std::vector<int>& usedAlternativeCount, int alternatives);
+// Appends every spawner of the level to a per-spawner list, with a choice counter at 0 beside it. The spawners are
+// the route controller's, listed once when it was created, so every such list shares its order.
+void fillSpawnerLists(std::vector<engine::Ref<CarSpawner>>& spawners, std::vector<int>& choiceBySpawner);
 
 }  // namespace jamless

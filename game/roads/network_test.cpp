@@ -11,7 +11,7 @@
 #include "game/building/runtime_road_creator.h"
 #include "game/roads/network_fixture.h"
 #include "game/roads/route_controller.h"
-#include "game/traffic/car_controller.h"
+#include "game/traffic/car.h"
 #include "game/traffic/car_template.h"
 
 namespace jamless {
@@ -23,7 +23,7 @@ using testing_networks::ThreeWay;
 class Network : public ::testing::Test {
  protected:
   void Load(const std::function<void(NetworkBuilder&)>& build) {
-    LoadNetworkScene(engine, [&](NetworkBuilder& network) {
+    loadNetworkScene(engine, [&](NetworkBuilder& network) {
       network.buildingTool();
       network.routeController();
       build(network);
@@ -37,14 +37,14 @@ class Network : public ::testing::Test {
   }
   // A car as the traffic builds it: a root that hits report, with its controller and follower, and its collider on
   // a child. The controller stays switched off: these tests drive the network, not the car.
-  CarControllerNew& Car(const glm::vec3& position, engine::Spline* spline) {
+  Car& addCar(const glm::vec3& position, engine::Spline* spline) {
     engine::GameObject& root = engine.createObject("Car");
     root.transform().setPosition(position);
     root.addComponent<engine::PhysicsBody>();
     auto& follower = root.addComponent<engine::SplineFollower>();
     follower.spline = spline;
     follower.setEnabled(false);
-    auto& car = root.addComponent<CarControllerNew>();
+    auto& car = root.addComponent<Car>();
     car.setEnabled(false);
     engine::GameObject& body = root.createChild("Body");
     body.setLayer(kCarLayer);  // where the car template puts its body
@@ -65,18 +65,16 @@ TEST_F(Network, JunctionLinksAndPerSpawnerLists) {
 
   EXPECT_EQ(a.backRoad.get(), &j.transform());
   EXPECT_EQ(a.nextRoad.get(), &net.a->transform());  // a first road keeps its spawner
-  EXPECT_EQ(j.backRoad.get(), &a.backwardPoints.back()->transform());
-  EXPECT_EQ(j.nextRoad1.get(), RoadOfSpawner(net.b).forwardPoint.get());
-  EXPECT_EQ(j.nextRoad2.get(), RoadOfSpawner(net.c).forwardPoint.get());
-  EXPECT_EQ(j.nextRoad3.get(), nullptr);
+  EXPECT_EQ(j.laneIn.get(), &a.backwardPoints.back()->transform());
+  EXPECT_EQ(j.exits[0].get(), RoadOfSpawner(net.b).forwardEntry.get());
+  EXPECT_EQ(j.exits[1].get(), RoadOfSpawner(net.c).forwardEntry.get());
+  EXPECT_EQ(j.exits[2].get(), nullptr);
 
   const std::vector<engine::Ref<CarSpawner>> order{net.a, net.b, net.c};
-  EXPECT_EQ(j.spawnPoints, order);
-  EXPECT_EQ(j.alternativeCount, (std::vector<int>{2, 2, 2}));
+  EXPECT_EQ(j.spawners, order);
   const Point& point = *a.forwardPoints[0];
-  EXPECT_EQ(point.spawnPoints, order);
-  EXPECT_EQ(point.alternativeCount, (std::vector<int>{2, 2, 2}));
-  EXPECT_EQ(point.usedAlternativeCount, (std::vector<int>{0, 0, 0}));
+  EXPECT_EQ(point.spawners, order);
+  EXPECT_EQ(point.choiceBySpawner, (std::vector<int>{0, 0, 0}));
 }
 
 TEST_F(Network, JunctionPointLinksAtMostThreeExits) {
@@ -84,26 +82,25 @@ TEST_F(Network, JunctionPointLinksAtMostThreeExits) {
   JunctionPoint *four = nullptr, *one = nullptr;
   Load([&](NetworkBuilder& network) {
     for (int k = 0; k < 4; ++k)
-      roads.push_back(&network.road("R" + std::to_string(k), StraightLine(At(100.0f * k, 0), At(100.0f * k, 30))));
+      roads.push_back(&network.road("R" + std::to_string(k), straightLine(At(100.0f * k, 0), At(100.0f * k, 30))));
     std::vector<std::vector<glm::vec3>> ways;
-    for (Road* road : roads) ways.push_back({At(0, -50), road->forwardPoint->position() + At(0.5f, 0)});
+    for (Road* road : roads) ways.push_back({At(0, -50), road->forwardEntry->position() + At(0.5f, 0)});
     four = &network.junctionPoint("Four", At(0, -50), ways);
     one = &network.junctionPoint("One", At(0, -80), {ways[3]});
-    network.spawnPoint("A", StraightLine(At(900, 900), At(900, 930)));
+    network.spawnPoint("A", straightLine(At(900, 900), At(900, 930)));
   });
-  EXPECT_EQ(four->nextRoad1.get(), roads[0]->forwardPoint.get());
-  EXPECT_EQ(four->nextRoad2.get(), roads[1]->forwardPoint.get());
-  EXPECT_EQ(four->nextRoad3.get(), roads[2]->forwardPoint.get());
-  EXPECT_EQ(four->alternativeCount[0], 4);
-  EXPECT_EQ(one->nextRoad1.get(), roads[3]->forwardPoint.get());
-  EXPECT_EQ(one->nextRoad2.get(), nullptr);
-  EXPECT_EQ(one->nextRoad3.get(), nullptr);
+  EXPECT_EQ(four->exits[0].get(), roads[0]->forwardEntry.get());
+  EXPECT_EQ(four->exits[1].get(), roads[1]->forwardEntry.get());
+  EXPECT_EQ(four->exits[2].get(), roads[2]->forwardEntry.get());
+  EXPECT_EQ(one->exits[0].get(), roads[3]->forwardEntry.get());
+  EXPECT_EQ(one->exits[1].get(), nullptr);
+  EXPECT_EQ(one->exits[2].get(), nullptr);
 }
 
 TEST_F(Network, NearestSearchesAndTheirTies) {
   Road* road = nullptr;
   std::vector<engine::Ref<engine::Transform>> list;
-  Load([&](NetworkBuilder& network) { road = &network.road("R", StraightLine(At(0, 0), At(0, 20))); });
+  Load([&](NetworkBuilder& network) { road = &network.road("R", straightLine(At(0, 0), At(0, 20))); });
   const glm::vec3 end = road->forwardPoints.back()->transform().position();
   engine::Transform& left = engine.createObject("Left").transform();
   engine::Transform& right = engine.createObject("Right").transform();
@@ -112,20 +109,20 @@ TEST_F(Network, NearestSearchesAndTheirTies) {
   right.setPosition(end + At(5, 0));
   far.setPosition(end + At(1000, 0));
 
-  EXPECT_EQ(road->FindPoint("Forward", {&left, &right}), &left);
-  EXPECT_EQ(road->FindPoint("Forward", {&right, &left}), &right);
-  EXPECT_EQ(road->FindPoint("Forward", {&far}), nullptr);  // the search stops short of 1000
+  EXPECT_EQ(road->nearestToLaneEnd(true, {&left, &right}), &left);
+  EXPECT_EQ(road->nearestToLaneEnd(true, {&right, &left}), &right);
+  EXPECT_EQ(road->nearestToLaneEnd(true, {&far}), nullptr);  // the search stops short of 1000
   engine::Transform& backEnd = engine.createObject("BackEnd").transform();
   backEnd.setPosition(road->backwardPoints.back()->transform().position() + At(0, -8));
-  EXPECT_EQ(road->FindPoint("Backward", {&left, &backEnd}), &backEnd);  // measured from the other lane's end
+  EXPECT_EQ(road->nearestToLaneEnd(false, {&left, &backEnd}), &backEnd);  // measured from the other lane's end
 
   const JunctionPoint& entry = engine.createObject("J").addComponent<JunctionPoint>();
   engine::Transform& within = engine.createObject("Within").transform();
   engine::Transform& edge = engine.createObject("Edge").transform();
   within.setPosition(At(0, 29.9f));
   edge.setPosition(At(0, -30));
-  EXPECT_EQ(entry.FindPointStart({&edge, &within}), &within);
-  EXPECT_EQ(entry.FindPointStart({&edge}), nullptr);
+  EXPECT_EQ(entry.nearestLanePoint({&edge, &within}), &within);
+  EXPECT_EQ(entry.nearestLanePoint({&edge}), nullptr);
 }
 
 // Where a forward lane leads when an entry object and a junction point lie at the given distances from its end.
@@ -139,10 +136,10 @@ TEST_F(Network, NextRoadPrefersTheJunctionPointOnATie) {
   for (const LinkCase& test : cases) {
     engine::Engine scene{1};
     Road* road = nullptr;
-    LoadNetworkScene(scene, [&](NetworkBuilder& network) {
+    loadNetworkScene(scene, [&](NetworkBuilder& network) {
       network.buildingTool();
       network.routeController();
-      road = &network.road("R", StraightLine(At(0, 0), At(0, -30)));
+      road = &network.road("R", straightLine(At(0, 0), At(0, -30)));
       const glm::vec3 end = road->forwardPoints.back()->transform().position();
       for (auto [tag, distance, side] :
            {std::tuple{"ForwardPoint", test.entry, 1.0f}, std::tuple{"junctionPoint", test.junction, -1.0f}}) {
@@ -175,28 +172,28 @@ TEST_F(Network, OnlyAuthoredRoadsLinkAndNothingLinksInTheStartUpScene) {
   splash.registerScene("_SplashScene", [&](engine::Engine& scene) {
     NetworkBuilder network(scene);
     network.buildingTool();
-    road = &network.road("R", StraightLine(At(0, 0), At(0, 30)));
+    road = &network.road("R", straightLine(At(0, 0), At(0, 30)));
     entry = network.junction("J", {{road, RoadEnd::end}})[0];
-    network.spawnPoint("A", StraightLine(At(50, 0), At(80, 0)));
+    network.spawnPoint("A", straightLine(At(50, 0), At(80, 0)));
   });
   splash.loadScene("_SplashScene");
   splash.advance(0.02f);
   EXPECT_EQ(road->nextRoad.get(), nullptr);
-  EXPECT_EQ(entry->backRoad.get(), nullptr);
-  EXPECT_TRUE(entry->spawnPoints.empty());
-  EXPECT_TRUE(road->forwardPoints[0]->spawnPoints.empty());
+  EXPECT_EQ(entry->laneIn.get(), nullptr);
+  EXPECT_TRUE(entry->spawners.empty());
+  EXPECT_TRUE(road->forwardPoints[0]->spawners.empty());
 }
 
 TEST_F(Network, StartUpOrderHoldsWhateverTheCreationOrder) {
   ThreeWay net;
   RouteController* routes = nullptr;
-  LoadNetworkScene(engine, [&](NetworkBuilder& network) {
+  loadNetworkScene(engine, [&](NetworkBuilder& network) {
     routes = &network.routeController();
     net.build(network);
     network.buildingTool();
   });
-  EXPECT_EQ(RuntimeRoadCreator::instance->juntionPoints.size(), 3u);
-  EXPECT_EQ(RuntimeRoadCreator::instance->points.size(), 18u);
+  EXPECT_EQ(RuntimeRoadCreator::instance->junctionPoints.size(), 3u);
+  EXPECT_EQ(RuntimeRoadCreator::instance->lanePoints.size(), 18u);
   ASSERT_EQ(routes->allRoutes.size(), 3u);
   EXPECT_EQ(routes->allRoutes[0].routes.size(), 2u);
 }
@@ -206,131 +203,94 @@ TEST_F(Network, EmptyRoadReportsItsLengthAsCongestion) {
   std::vector<Road*> roads;
   Load([&](NetworkBuilder& network) {
     for (auto [points, expected] : cases)
-      roads.push_back(&network.road("R", StraightLine(At(0, 0), At(0, 40), points)));
+      roads.push_back(&network.road("R", straightLine(At(0, 0), At(0, 40), points)));
   });
   engine.advance(0.02f);
   for (std::size_t i = 0; i < roads.size(); ++i) {
-    EXPECT_EQ(roads[i]->TrafficStiuationForwardValue, cases[i].second) << cases[i].first;
-    EXPECT_EQ(roads[i]->TrafficStiuationBackwardValue, cases[i].second) << cases[i].first;
+    EXPECT_EQ(roads[i]->forwardCongestion, cases[i].second) << cases[i].first;
+    EXPECT_EQ(roads[i]->backwardCongestion, cases[i].second) << cases[i].first;
   }
 }
 
 TEST_F(Network, RoadCountsItsCarsUntilTheyNearTheFarEntry) {
   Road* road = nullptr;
-  Load([&](NetworkBuilder& network) { road = &network.road("R", StraightLine(At(0, 0), At(0, 100), 5)); });
-  const glm::vec3 forwardEntry = road->forwardPoint->position();
-  const glm::vec3 backwardEntry = road->backwardPoint->position();
+  Load([&](NetworkBuilder& network) { road = &network.road("R", straightLine(At(0, 0), At(0, 100), 5)); });
+  const glm::vec3 forwardEntry = road->forwardEntry->position();
+  const glm::vec3 backwardEntry = road->backwardEntry->position();
   engine::Transform& staying = engine.createObject("AtTheLimit").transform();
   engine::Transform& leaving = engine.createObject("Near").transform();
   engine::Transform& behind = engine.createObject("Behind").transform();
   staying.setPosition(backwardEntry + At(0, -15));
   leaving.setPosition(backwardEntry + At(0, -14.9f));
   behind.setPosition(backwardEntry + At(0, -50));
-  road->SetNewCarForTrafficSituation(staying, true);
-  road->SetNewCarForTrafficSituation(leaving, true);
-  road->SetNewCarForTrafficSituation(behind, true);
+  road->registerCar(staying, true, nullptr);
+  road->registerCar(leaving, true, nullptr);
+  road->registerCar(behind, true, nullptr);
 
   engine.advance(0.25f);
-  ASSERT_EQ(road->carsOnTheRoad.size(), 2u);
-  EXPECT_EQ(road->carsOnTheRoad[0].car.get(), &staying);
+  ASSERT_EQ(road->cars.size(), 2u);
+  EXPECT_EQ(road->cars[0].car.get(), &staying);
   // The entry after the dropped one was advanced too.
-  EXPECT_FLOAT_EQ(road->carsOnTheRoad[1].time, 0.25f);
-  EXPECT_FLOAT_EQ(road->TrafficStiuationForwardValue, 0.25f);
-  EXPECT_EQ(road->TrafficStiuationBackwardValue, 0);
+  EXPECT_FLOAT_EQ(road->cars[1].seconds, 0.25f);
+  EXPECT_FLOAT_EQ(road->forwardCongestion, 0.25f);
+  EXPECT_EQ(road->backwardCongestion, 0);
 
   engine::Transform& oncoming = engine.createObject("Oncoming").transform();
   oncoming.setPosition(forwardEntry + At(0, 40));
-  road->SetNewCarForTrafficSituation(oncoming, false);
-  EXPECT_EQ(road->LastCarIndex(false), 2);
-  EXPECT_EQ(road->LastCarIndex(true), 1);
-  road->DestroyCar(staying);
-  EXPECT_EQ(road->carsOnTheRoad.size(), 2u);
+  road->registerCar(oncoming, false, nullptr);
+  EXPECT_EQ(road->newestCarIndex(false), 2);
+  EXPECT_EQ(road->newestCarIndex(true), 1);
+  road->unregisterCar(staying);
+  EXPECT_EQ(road->cars.size(), 2u);
 }
 
 TEST_F(Network, CarMovingOnUnregistersFromItsLastRoad) {
   Road *first = nullptr, *second = nullptr;
   Load([&](NetworkBuilder& network) {
-    first = &network.road("R1", StraightLine(At(0, 0), At(0, 100)));
-    second = &network.road("R2", StraightLine(At(50, 0), At(50, 100)));
+    first = &network.road("R1", straightLine(At(0, 0), At(0, 100)));
+    second = &network.road("R2", straightLine(At(50, 0), At(50, 100)));
   });
-  CarControllerNew& car = Car(At(0, 50), nullptr);
-  first->SetNewCarForTrafficSituation(car.transform(), true);
-  car.lastOnTheRoad = first;
-  second->SetNewCarForTrafficSituation(car.transform(), true);
-  car.lastOnTheRoad = second;
-  EXPECT_TRUE(first->carsOnTheRoad.empty());
-  ASSERT_EQ(second->carsOnTheRoad.size(), 1u);
+  engine::Transform& car = engine.createObject("Car").transform();
+  first->registerCar(car, true, nullptr);
+  second->registerCar(car, true, first);
+  EXPECT_TRUE(first->cars.empty());
+  ASSERT_EQ(second->cars.size(), 1u);
   // Coming back onto the same road drops its oldest entry there.
-  second->SetNewCarForTrafficSituation(car.transform(), false);
-  ASSERT_EQ(second->carsOnTheRoad.size(), 1u);
-  EXPECT_TRUE(second->carsOnTheRoad[0].destroyifNearForwadPoint);
+  second->registerCar(car, false, second);
+  ASSERT_EQ(second->cars.size(), 1u);
+  EXPECT_TRUE(second->cars[0].leavesByForwardEntry);
 }
 
 TEST_F(Network, ActivePointWatchesTheLaneAheadOfIt) {
   Road *road = nullptr, *other = nullptr;
   Load([&](NetworkBuilder& network) {
-    road = &network.road("R", StraightLine(At(0, 0), At(0, 60)));
-    other = &network.road("O", StraightLine(At(40, 0), At(40, 60)));
+    road = &network.road("R", straightLine(At(0, 0), At(0, 60)));
+    other = &network.road("O", straightLine(At(40, 0), At(40, 60)));
   });
   Point& watcher = *road->forwardPoints[1];
   Point& idle = *road->forwardPoints[0];
-  idle.isBusyForOneWay = true;
+  idle.laneCarAtPoint = true;
   watcher.setActive(true);
   const glm::vec3 ahead = watcher.transform().position() + watcher.transform().forward() * 3.0f;
 
-  CarControllerNew& onOther = Car(ahead, other->spline);
+  Car& onOther = addCar(ahead, other->spline);
   engine.advance(0.02f);
-  EXPECT_FALSE(watcher.isBusyForOneWay);
-  EXPECT_EQ(watcher.LastCollidedCar.get(), &onOther);
+  EXPECT_FALSE(watcher.laneCarAtPoint);
+  EXPECT_EQ(watcher.lastCarSeen.get(), &onOther);
   engine.destroy(onOther.gameObject());
   engine.advance(0.02f);
 
-  CarControllerNew& onLane = Car(ahead, road->spline);
+  Car& onLane = addCar(ahead, road->spline);
   engine.advance(0.02f);
-  EXPECT_TRUE(watcher.isBusyForOneWay);
-  EXPECT_EQ(watcher.LastCollidedCar.get(), &onLane);
-  EXPECT_TRUE(idle.isBusyForOneWay);  // inactive points never cast
+  EXPECT_TRUE(watcher.laneCarAtPoint);
+  EXPECT_EQ(watcher.lastCarSeen.get(), &onLane);
+  EXPECT_TRUE(idle.laneCarAtPoint);  // inactive points never cast
 
   engine.destroy(onLane.gameObject());
   engine.advance(0.02f);
   engine.advance(0.02f);
-  EXPECT_FALSE(watcher.isBusyForOneWay);
-  EXPECT_EQ(watcher.LastCollidedCar.get(), nullptr);
-}
-
-TEST_F(Network, BranchPointKeepsThreeEnteredCarsAndPrunesFarOnes) {
-  Road* road = nullptr;
-  Load([&](NetworkBuilder& network) { road = &network.road("R", StraightLine(At(0, 0), At(0, 60))); });
-  Point& branch = *road->forwardPoints[1];
-  branch.setActive(true);
-  branch.isStart = true;
-  branch.layerMask = 0;  // nothing to see
-  std::vector<CarControllerNew*> cars;
-  for (float distance : {150.0f, 10.0f, 120.0f, 20.0f})
-    cars.push_back(&Car(branch.transform().position() + At(distance, 0), nullptr));
-  for (CarControllerNew* car : cars) branch.SetCarJunction(*car);
-  ASSERT_EQ(branch.LastEnterCars.size(), 3u);
-  EXPECT_EQ(branch.LastEnterCars[0].get(), cars[1]);
-
-  branch._inJunctionDelayTime = 0.04f;
-  engine.advance(0.02f);
-  engine.advance(0.02f);
-  EXPECT_EQ(branch.LastEnterCars.size(), 3u);  // the delay has to be exceeded, not just reached
-  engine.advance(0.02f);
-  ASSERT_EQ(branch.LastEnterCars.size(), 2u);
-  EXPECT_EQ(branch.LastEnterCars[1].get(), cars[3]);
-}
-
-TEST_F(Network, PointBusyControlFreesOnceTheCarLeaves) {
-  auto& busy = engine.createObject("Point").addComponent<PointBusyControl>();
-  engine::Transform& car = engine.createObject("Car").transform();
-  busy.SetBusy(car);
-  car.setPosition(At(10, 0));
-  engine.advance(0.02f);
-  EXPECT_TRUE(busy.isBusy);
-  car.setPosition(At(10.1f, 0));
-  engine.advance(0.02f);
-  EXPECT_FALSE(busy.isBusy);
+  EXPECT_FALSE(watcher.laneCarAtPoint);
+  EXPECT_EQ(watcher.lastCarSeen.get(), nullptr);
 }
 
 }  // namespace

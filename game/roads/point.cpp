@@ -1,13 +1,10 @@
 #include "game/roads/point.h"
 
-#include <algorithm>
-#include <glm/geometric.hpp>
-
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
 #include "engine/spline/spline_follower.h"
 #include "game/roads/network_lookup.h"
-#include "game/traffic/car_controller.h"
+#include "game/traffic/car.h"
 
 namespace jamless {
 
@@ -15,8 +12,6 @@ namespace {
 
 constexpr float kRayBehind = 6;
 constexpr float kRayLength = 10;
-constexpr int kBranchAlternatives = 2;
-constexpr std::size_t kEnterCarsKept = 3;
 
 }  // namespace
 
@@ -27,55 +22,26 @@ void Point::setActive(bool active) {
 
 void Point::onStart() {
   setHookWanted(kPhysicsStepHook, isActive_);
-  if (IsStartUpScene(*engine())) return;
-  FillSpawnerLists(spawnPoints, alternativeCount, usedAlternativeCount, kBranchAlternatives);
+  if (isStartUpScene(*engine())) return;
+  fillSpawnerLists(spawners, choiceBySpawner);
 }
 
-void Point::onPhysicsStep() {
-  RaycastForward();
-  if (isStart) PruneEnterCars();
-}
+void Point::onPhysicsStep() { watchLane(); }
 
-void Point::RaycastForward() {
+void Point::watchLane() {
   const glm::vec3 ahead = transform().forward();
   engine::RaycastHit hit;
   if (!engine()->physics().raycast(transform().position() - kRayBehind * ahead, ahead, hit, kRayLength, layerMask)) {
-    isBusyForOneWay = false;
-    LastCollidedCar = nullptr;
+    laneCarAtPoint = false;
+    lastCarSeen = nullptr;
     return;
   }
-  if (!hit.object || !hit.object->getComponent<CarControllerNew>()) return;
+  if (!hit.object || !hit.object->getComponent<Car>()) return;
   const auto* follower = hit.object->getComponent<engine::SplineFollower>();
   if (!follower) return;
-  if (follower->spline.get() == spline.get()) isBusyForOneWay = true;
+  if (follower->spline.get() == spline.get()) laneCarAtPoint = true;
   const engine::GameObject* root = hit.collider ? hit.collider->gameObject().parent() : nullptr;
-  LastCollidedCar = root ? root->getComponent<CarControllerNew>() : nullptr;
-}
-
-void Point::SetCarJunction(CarControllerNew& car) {
-  if (LastEnterCars.size() >= kEnterCarsKept) LastEnterCars.erase(LastEnterCars.begin());
-  LastEnterCars.emplace_back(car);
-}
-
-void Point::PruneEnterCars() {
-  _inJunctionTimeLeft += engine()->time().deltaTime();
-  if (_inJunctionTimeLeft <= _inJunctionDelayTime) return;
-  // A car that no longer exists is as good as far away.
-  const auto far = std::find_if(LastEnterCars.begin(), LastEnterCars.end(), [this](const auto& car) {
-    return !car || glm::distance(car->transform().position(), transform().position()) > _isJunctionBusyDist;
-  });
-  if (far != LastEnterCars.end()) LastEnterCars.erase(far);
-  _inJunctionTimeLeft = 0;
-}
-
-void PointBusyControl::SetBusy(engine::Transform& car) {
-  inCar = car;
-  isBusy = true;
-}
-
-void PointBusyControl::onFrame() {
-  if (!isBusy) return;
-  if (!inCar || glm::distance(inCar->position(), transform().position()) > leaveCardist) isBusy = false;
+  lastCarSeen = root ? root->getComponent<Car>() : nullptr;
 }
 
 }  // namespace jamless

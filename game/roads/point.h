@@ -12,12 +12,11 @@ class Spline;
 
 namespace jamless {
 
-class CarControllerNew;
+class Car;
 class CarSpawner;
-class JunctionPoint;
 
 // A road point of a lane. Active points (the ends of player roads, and points the level activates) watch the
-// lane in front of them with a ray; branch points also remember the cars that turned in through them.
+// lane in front of them with a ray.
 class Point : public engine::ComponentOf<Point> {
  public:
   enum class Direction { forward = 0, backward = 1 };
@@ -27,44 +26,32 @@ class Point : public engine::ComponentOf<Point> {
   void setActive(bool active);
   Direction direction = Direction::forward;
   int splineIndex = 0;
-  bool isStart = false;
+  // A branch point, where a player road leaves the lane; the player road's end point has this off.
+  bool startsPlayerRoad = false;
+  // A car stands at the point or manoeuvres there: cars arriving wait.
   bool isBusy = false;
-  bool isInOneWay = false;
-  bool isBusyForOneWay = false;
+  // An end point on a one-way road.
+  bool endsOnOneWayRoad = false;
+  // The point's ray met a car following the point's spline at its last step.
+  bool laneCarAtPoint = false;
   engine::Ref<engine::Spline> spline;
   std::uint32_t layerMask = ~0u;
-  std::vector<engine::Ref<CarSpawner>> spawnPoints;
-  std::vector<int> alternativeCount;
-  std::vector<int> usedAlternativeCount;
-  bool isJunctionPoint = false;
-  engine::Ref<JunctionPoint> jpoint;
-  engine::Ref<CarControllerNew> LastCollidedCar;
-  std::vector<engine::Ref<CarControllerNew>> LastEnterCars;
-  float _inJunctionDelayTime = 1;
-  float _inJunctionTimeLeft = 0;
-  float _isJunctionBusyDist = 100;
+  // Every spawner of the level, with the route tracer's choice counter for routes from it.
+  std::vector<engine::Ref<CarSpawner>> spawners;
+  std::vector<int> choiceBySpawner;
+  // The last point of a lane before a junction point: where cars choose their way across.
+  bool leadsIntoJunction = false;
+  // The car the point's ray met at its last step.
+  engine::Ref<Car> lastCarSeen;
 
   int executionOrder() const override { return start_order::kNetworkLinks; }
   void onStart() override;
   void onPhysicsStep() override;
 
-  void RaycastForward();
-  void SetCarJunction(CarControllerNew& car);
+  void watchLane();
 
  private:
-  void PruneEnterCars();
   bool isActive_ = false;
-};
-
-// A car standing at a point, until it has moved more than `leaveCardist` away.
-class PointBusyControl : public engine::ComponentOf<PointBusyControl> {
- public:
-  bool isBusy = false;
-  engine::Ref<engine::Transform> inCar;
-  float leaveCardist = 10;
-
-  void onFrame() override;
-  void SetBusy(engine::Transform& car);
 };
 
 }  // namespace jamless

@@ -7,7 +7,6 @@
 #include "game/building/runtime_road_creator.h"
 #include "game/roads/network_lookup.h"
 #include "game/roads/point.h"
-#include "game/traffic/car_controller.h"
 
 namespace jamless {
 
@@ -15,92 +14,91 @@ namespace {
 
 constexpr float kLinkSearchRadius = 1000;
 
-engine::Transform* LastOf(const std::vector<engine::Ref<Point>>& lane) {
+engine::Transform* lastOf(const std::vector<engine::Ref<Point>>& lane) {
   if (lane.empty() || !lane.back()) return nullptr;
   return &lane.back()->transform();
 }
 
-void EraseFirstEntryOf(std::vector<OnRoadCar>& entries, const engine::Transform& car) {
-  auto found = std::find_if(entries.begin(), entries.end(), [&](const OnRoadCar& e) { return e.car.get() == &car; });
+void eraseFirstEntryOf(std::vector<CarOnRoad>& entries, const engine::Transform& car) {
+  auto found = std::find_if(entries.begin(), entries.end(), [&](const CarOnRoad& e) { return e.car.get() == &car; });
   if (found != entries.end()) entries.erase(found);
 }
 
 }  // namespace
 
-Road* RoadOf(const engine::Transform* object) {
+Road* roadOf(const engine::Transform* object) {
   return object ? object->gameObject().getComponentInParent<Road>() : nullptr;
 }
 
 void Road::onStart() {
-  if (IsStartUpScene(*engine())) return;
-  FindBackwardAndForwardRoad();
+  if (isStartUpScene(*engine())) return;
+  linkToNetwork();
 }
 
-void Road::FindBackwardAndForwardRoad() {
+void Road::linkToNetwork() {
   const RuntimeRoadCreator* catalogues = RuntimeRoadCreator::instance;
   if (!catalogues) return;
-  if (!isFirstRoad) {
+  if (!isSpawnRoad) {
     // Roads the drawing tool builds get their links from it.
     const engine::GameObject* parent = gameObject().parent();
     if (!parent || !parent->compareTag("Road")) return;
-    if (const engine::Transform* last = LastOf(forwardPoints))
-      nextRoad = StrictlyNearerOr(last->position(), FindPoint("Forward", catalogues->forwardPoints),
-                                  FindPoint("Forward", catalogues->juntionPoints));
+    if (const engine::Transform* last = lastOf(forwardPoints))
+      nextRoad = strictlyNearerOr(last->position(), nearestToLaneEnd(true, catalogues->forwardPoints),
+                                  nearestToLaneEnd(true, catalogues->junctionPoints));
   }
-  if (const engine::Transform* last = LastOf(backwardPoints))
-    backRoad = StrictlyNearerOr(last->position(), FindPoint("Backward", catalogues->backwardPoints),
-                                FindPoint("Backward", catalogues->juntionPoints));
+  if (const engine::Transform* last = lastOf(backwardPoints))
+    backRoad = strictlyNearerOr(last->position(), nearestToLaneEnd(false, catalogues->backwardPoints),
+                                nearestToLaneEnd(false, catalogues->junctionPoints));
 }
 
-engine::Transform* Road::FindPoint(std::string_view type,
-                                   const std::vector<engine::Ref<engine::Transform>>& list) const {
-  const engine::Transform* from = LastOf(type == "Forward" ? forwardPoints : backwardPoints);
-  return from ? NearestTo(from->position(), list, kLinkSearchRadius) : nullptr;
+engine::Transform* Road::nearestToLaneEnd(bool forwardLane,
+                                          const std::vector<engine::Ref<engine::Transform>>& list) const {
+  const engine::Transform* from = lastOf(forwardLane ? forwardPoints : backwardPoints);
+  return from ? nearestTo(from->position(), list, kLinkSearchRadius) : nullptr;
 }
 
-void Road::SetNewCarForTrafficSituation(engine::Transform& car, bool isEnterForwardPoint) {
-  carsOnTheRoad.push_back({car, !isEnterForwardPoint, 0});
-  RemoveCarOnTheRoad(car);
+void Road::registerCar(engine::Transform& car, bool enteredForward, Road* previous) {
+  cars.push_back({car, !enteredForward, 0});
+  if (previous) eraseFirstEntryOf(previous->cars, car);
 }
 
-void Road::RemoveCarOnTheRoad(const engine::Transform& removeCar) {
-  const auto* controller = removeCar.gameObject().getComponent<CarControllerNew>();
-  if (controller && controller->lastOnTheRoad) EraseFirstEntryOf(controller->lastOnTheRoad->carsOnTheRoad, removeCar);
+void Road::unregisterCar(const engine::Transform& car) { eraseFirstEntryOf(cars, car); }
+
+bool Road::lists(const engine::Transform& car) const {
+  return std::any_of(cars.begin(), cars.end(), [&](const CarOnRoad& entry) { return entry.car.get() == &car; });
 }
 
-void Road::DestroyCar(const engine::Transform& car) { EraseFirstEntryOf(carsOnTheRoad, car); }
-
-int Road::LastCarIndex(bool isForward) const {
-  for (int i = static_cast<int>(carsOnTheRoad.size()) - 1; i >= 0; --i)
-    if (carsOnTheRoad[i].destroyifNearForwadPoint != isForward) return i;
+int Road::newestCarIndex(bool isForward) const {
+  for (int i = static_cast<int>(cars.size()) - 1; i >= 0; --i)
+    if (cars[i].leavesByForwardEntry != isForward) return i;
   return -1;
 }
 
-void Road::onFrame() { UpdateTrafficSituation(); }
+void Road::onFrame() { updateCongestion(); }
 
-void Road::UpdateTrafficSituation() {
-  if (carsOnTheRoad.empty()) {
-    TrafficStiuationForwardValue = static_cast<float>(static_cast<int>(forwardPoints.size()) * 3 / 7);
-    TrafficStiuationBackwardValue = static_cast<float>(static_cast<int>(backwardPoints.size()) * 3 / 7);
+void Road::updateCongestion() {
+  if (cars.empty()) {
+    forwardCongestion = static_cast<float>(static_cast<int>(forwardPoints.size()) * 3 / 7);
+    backwardCongestion = static_cast<float>(static_cast<int>(backwardPoints.size()) * 3 / 7);
     return;
   }
   const float frameTime = engine()->time().deltaTime();
-  for (std::size_t i = 0; i < carsOnTheRoad.size();) {
-    OnRoadCar& entry = carsOnTheRoad[i];
-    entry.time += frameTime;
-    const engine::Transform* exit = entry.destroyifNearForwadPoint ? forwardPoint.get() : backwardPoint.get();
+  for (std::size_t i = 0; i < cars.size();) {
+    CarOnRoad& entry = cars[i];
+    entry.seconds += frameTime;
+    const engine::Transform* exit = entry.leavesByForwardEntry ? forwardEntry.get() : backwardEntry.get();
     // A car that no longer exists has left the road.
     const bool left =
-        !entry.car || (exit && glm::distance(entry.car->position(), exit->position()) < destroyCarMinDist);
+        !entry.car || (exit && glm::distance(entry.car->position(), exit->position()) < leaveDistance);
     if (left)
-      carsOnTheRoad.erase(carsOnTheRoad.begin() + static_cast<std::ptrdiff_t>(i));
+      cars.erase(cars.begin() + static_cast<std::ptrdiff_t>(i));
     else
       ++i;
   }
-  const int forward = LastCarIndex(true);
-  const int backward = LastCarIndex(false);
-  TrafficStiuationForwardValue = forward < 0 ? 0 : carsOnTheRoad[forward].time;
-  TrafficStiuationBackwardValue = backward < 0 ? 0 : carsOnTheRoad[backward].time;
+  const int forward = newestCarIndex(true);
+  const int backward = newestCarIndex(false);
+  forwardCongestion = forward < 0 ? 0 : cars[forward].seconds;
+  backwardCongestion = backward < 0 ? 0 : cars[backward].seconds;
 }
 
 }  // namespace jamless

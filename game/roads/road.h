@@ -1,5 +1,4 @@
 #pragma once
-#include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -15,29 +14,29 @@ namespace jamless {
 class Point;
 
 // A car registered on a road, with the seconds it has spent there.
-struct OnRoadCar {
+struct CarOnRoad {
   engine::Ref<engine::Transform> car;
   // Set when the car came in through the backward lane's entry, so it leaves near the forward entry.
-  bool destroyifNearForwadPoint = false;
-  float time = 0;
+  bool leavesByForwardEntry = false;
+  float seconds = 0;
 };
 
 // A road piece: its spline, its two lanes of points, the entry objects at the start of each lane, where each lane
 // leads, and the cars on it with the congestion figures the route choice reads.
 class Road : public engine::ComponentOf<Road> {
  public:
-  float TrafficStiuationForwardValue = 0;
-  float TrafficStiuationBackwardValue = 0;
-  float destroyCarMinDist = 15;
-  std::vector<OnRoadCar> carsOnTheRoad;
+  float forwardCongestion = 0;
+  float backwardCongestion = 0;
+  float leaveDistance = 15;
+  std::vector<CarOnRoad> cars;
+  // Where the backward lane leads and where the forward lane leads: an entry object, junction point or spawner.
   engine::Ref<engine::Transform> backRoad;
   engine::Ref<engine::Transform> nextRoad;
-  engine::Ref<engine::Transform> onlyFirstNextRoad;
-  bool isFirstRoad = false;
+  bool isSpawnRoad = false;  // the first road of a spawn point
   bool isOneWay = false;
   engine::Ref<engine::Spline> spline;
-  engine::Ref<engine::Transform> forwardPoint;
-  engine::Ref<engine::Transform> backwardPoint;
+  engine::Ref<engine::Transform> forwardEntry;
+  engine::Ref<engine::Transform> backwardEntry;
   std::vector<engine::Ref<Point>> forwardPoints;
   std::vector<engine::Ref<Point>> backwardPoints;
 
@@ -45,22 +44,23 @@ class Road : public engine::ComponentOf<Road> {
   void onStart() override;
   void onFrame() override;
 
-  void FindBackwardAndForwardRoad();
-  // The catalogue entry nearest to the end of the forward ("Forward") or backward lane, within 1000.
-  engine::Transform* FindPoint(std::string_view type, const std::vector<engine::Ref<engine::Transform>>& list) const;
+  void linkToNetwork();
+  // The catalogue entry nearest to the end of the forward (or backward) lane, within 1000.
+  engine::Transform* nearestToLaneEnd(bool forwardLane, const std::vector<engine::Ref<engine::Transform>>& list) const;
 
-  void SetNewCarForTrafficSituation(engine::Transform& car, bool isEnterForwardPoint);
-  // Unregisters the car from the road it was last registered on.
-  void RemoveCarOnTheRoad(const engine::Transform& removeCar);
-  void DestroyCar(const engine::Transform& car);
+  // Lists the car, which entered through the forward (or backward) entry, and takes one entry of it off `previous`,
+  // the road it was registered on before (this road again, or none).
+  void registerCar(engine::Transform& car, bool enteredForward, Road* previous);
+  void unregisterCar(const engine::Transform& car);
+  bool lists(const engine::Transform& car) const;
   // Index of the newest car that entered through the forward (or backward) entry, or -1.
-  int LastCarIndex(bool isForward) const;
+  int newestCarIndex(bool isForward) const;
 
  private:
-  void UpdateTrafficSituation();
+  void updateCongestion();
 };
 
 // The road of an object: the nearest Road on it or its ancestors.
-Road* RoadOf(const engine::Transform* object);
+Road* roadOf(const engine::Transform* object);
 
 }  // namespace jamless

@@ -27,17 +27,17 @@ constexpr int kLastSplicedIndex = 501;
 using PointList = std::vector<engine::Ref<Point>>;
 
 // The player road that starts at a branch point.
-Road* BranchRoad(const Point& branch) {
+Road* branchRoad(const Point& branch) {
   return branch.spline ? branch.spline->gameObject().getComponent<Road>() : nullptr;
 }
 
-Road* RoadOnParent(const engine::Transform& entry) {
+Road* roadOnParent(const engine::Transform& entry) {
   const engine::Transform* parent = entry.parent();
   return parent ? parent->gameObject().getComponent<Road>() : nullptr;
 }
 
 // Where the route goes after `object`, a spawner, entry object or point of `road`.
-engine::Transform* ContinuationOf(const Road& road, const engine::Transform& object) {
+engine::Transform* continuationOf(const Road& road, const engine::Transform& object) {
   const engine::GameObject& at = object.gameObject();
   if (at.compareTag("Spawn") || at.compareTag("BackwardPoint")) return road.backRoad;
   if (at.compareTag("ForwardPoint")) return road.nextRoad;
@@ -49,25 +49,25 @@ engine::Transform* ContinuationOf(const Road& road, const engine::Transform& obj
 }
 
 // A counter that a list does not hold reads as 0 and cannot advance.
-int CounterAt(const std::vector<int>& counters, int index) {
+int counterAt(const std::vector<int>& counters, int index) {
   return index >= 0 && index < static_cast<int>(counters.size()) ? counters[index] : 0;
 }
 
-void Advance(std::vector<int>& counters, int index) {
+void advance(std::vector<int>& counters, int index) {
   if (index >= 0 && index < static_cast<int>(counters.size())) ++counters[index];
 }
 
 template <class T>
-int IndexIn(const std::vector<engine::Ref<T>>& list, const T& item) {
+int indexIn(const std::vector<engine::Ref<T>>& list, const T& item) {
   const auto found = std::find_if(list.begin(), list.end(), [&](const auto& entry) { return entry.get() == &item; });
   return found == list.end() ? 0 : static_cast<int>(found - list.begin());
 }
 
-bool Contains(const PointList& list, const Point& point) {
+bool contains(const PointList& list, const Point& point) {
   return std::any_of(list.begin(), list.end(), [&](const auto& entry) { return entry.get() == &point; });
 }
 
-engine::Color RowColor(std::size_t row) {
+engine::Color rowColor(std::size_t row) {
   static const engine::Color kColors[] = {engine::Color::white,   engine::Color::blue, engine::Color::black,
                                           engine::Color::green,   engine::Color::red,  engine::Color::yellow,
                                           engine::Color::magenta, engine::Color::cyan};
@@ -81,39 +81,39 @@ engine::Color RowColor(std::size_t row) {
 
 void RouteController::onCreate() {
   instance = this;
-  allSpawnRoads.clear();
-  for (CarSpawner* spawner : engine()->findAll<CarSpawner>()) allSpawnRoads.emplace_back(spawner);
+  spawners.clear();
+  for (CarSpawner* spawner : engine()->findAll<CarSpawner>()) spawners.emplace_back(spawner);
 }
 
 void RouteController::onStart() {
   allRoutes.clear();
-  CreateAllRoutes(true);
+  traceAllRoutes(true);
 }
 
 void RouteController::onFrame() {
   const engine::Input& input = engine()->input();
   if (input.keyDown("S")) {
-    ResetDrawSettings();
-    DrawRoute(0);
+    resetTracer();
+    traceRoute(0);
   }
-  if (input.keyDown("D")) DebugDrawlineAllroute();
+  if (input.keyDown("D")) drawDebugLines();
 }
 
 // ---- the route table -------------------------------------------------------------------
 
-void RouteController::CreateAllRoutes(bool isFirst) {
-  for (std::size_t i = 0; i < allSpawnRoads.size(); ++i) {
-    if (isFirst) allRoutes.push_back({allSpawnRoads[i], {}});
+void RouteController::traceAllRoutes(bool isFirst) {
+  for (std::size_t i = 0; i < spawners.size(); ++i) {
+    if (isFirst) allRoutes.push_back({spawners[i], {}});
     if (i >= allRoutes.size()) return;
     int attempts = 0;
     int failures = 0;
     bool foundNew = false;
     do {
-      ResetDrawSettings();
-      if (DrawRoute(static_cast<int>(i))) {
+      resetTracer();
+      if (traceRoute(static_cast<int>(i))) {
         // A route traced again is neither new nor a failure.
-        if (!isAnySameList(allRoutes[i].routes, testPoints)) {
-          allRoutes[i].routes.push_back({testPoints, lastTargetSpawn});
+        if (!containsRoute(allRoutes[i].routes, tracedPoints)) {
+          allRoutes[i].routes.push_back({tracedPoints, reachedSpawner});
           foundNew = true;
         }
       } else {
@@ -124,19 +124,19 @@ void RouteController::CreateAllRoutes(bool isFirst) {
   }
 }
 
-void RouteController::UpdateAllRoutes(Point& startPoint, Point& endPoint) {
-  std::vector<std::pair<std::size_t, RouteChild>> spliced;
+void RouteController::addPlayerRoadRoutes(Point& startPoint, Point& endPoint) {
+  std::vector<std::pair<std::size_t, Route>> spliced;
   for (std::size_t i = 0; i < allRoutes.size(); ++i)
-    for (const RouteChild& route : allRoutes[i].routes)
-      if (Contains(route.routeChild, startPoint) && Contains(route.routeChild, endPoint))
-        spliced.push_back({i, {ClipRouteSpacingAndMerge(route.routeChild, startPoint, endPoint), route.endRoad}});
+    for (const Route& route : allRoutes[i].routes)
+      if (contains(route.points, startPoint) && contains(route.points, endPoint))
+        spliced.push_back({i, {spliceThroughPlayerRoad(route.points, startPoint, endPoint), route.destination}});
   for (auto& [row, route] : spliced) allRoutes[row].routes.push_back(std::move(route));
 }
 
-PointList RouteController::ClipRouteSpacingAndMerge(const PointList& list, const Point& startPoint,
+PointList RouteController::spliceThroughPlayerRoad(const PointList& list, const Point& startPoint,
                                                     const Point& endPoint) const {
   PointList merged;
-  const Road* newRoad = BranchRoad(startPoint);
+  const Road* newRoad = branchRoad(startPoint);
   bool keep = true;
   bool endPending = true;
   for (std::size_t k = 0; k < list.size() && k <= kLastSplicedIndex; ++k) {
@@ -157,32 +157,32 @@ PointList RouteController::ClipRouteSpacingAndMerge(const PointList& list, const
   return merged;
 }
 
-bool RouteController::isAnySameList(const std::vector<RouteChild>& mainList, const PointList& list) {
+bool RouteController::containsRoute(const std::vector<Route>& mainList, const PointList& list) {
   return std::any_of(mainList.begin(), mainList.end(),
-                     [&](const RouteChild& route) { return isListsSame(route.routeChild, list); });
+                     [&](const Route& route) { return sameRoute(route.points, list); });
 }
 
-bool RouteController::isListsSame(const PointList& list1, const PointList& list2) {
+bool RouteController::sameRoute(const PointList& list1, const PointList& list2) {
   return std::equal(list1.begin(), list1.end(), list2.begin(), list2.end(),
                     [](const auto& a, const auto& b) { return a.get() == b.get(); });
 }
 
 // ---- debug lines -------------------------------------------------------------------------
 
-void RouteController::DebugDrawlineAllroute() {
+void RouteController::drawDebugLines() {
   for (engine::GameObject* old : engine()->findWithTag("DebugLine")) engine()->destroy(*old);
   for (std::size_t r = 0; r < allRoutes.size(); ++r) {
     engine::GameObject& row = engine()->createObject("Route_" + std::to_string(r));
     row.setTag("DebugLine");
-    for (const RouteChild& route : allRoutes[r].routes)
-      DrawLineForDebug(route.routeChild, RowColor(r), row.transform());
+    for (const Route& route : allRoutes[r].routes)
+      drawDebugLine(route.points, rowColor(r), row.transform());
   }
 }
 
-void RouteController::DrawLineForDebug(const PointList& points, const engine::Color& color, engine::Transform& parent) {
+void RouteController::drawDebugLine(const PointList& points, const engine::Color& color, engine::Transform& parent) {
   engine::GameObject& line = engine()->createObject("Line", &parent);
   auto& renderer = line.addComponent<engine::LineRenderer>();
-  renderer.setMaterials({lineDefaultMat});
+  renderer.setMaterials({debugLineMaterial});
   renderer.setColors(color, color);
   std::vector<glm::vec3> positions;
   for (const Point* point : points)
@@ -192,192 +192,184 @@ void RouteController::DrawLineForDebug(const PointList& points, const engine::Co
 
 // ---- tracing -----------------------------------------------------------------------------
 
-void RouteController::ResetDrawSettings() {
-  lastTargetSpawn = nullptr;
-  lastOneWayJunctionPoint = nullptr;
-  lastOneWayJunctionIndex = 0;
-  lastJunctionPoint = nullptr;
-  lastJunctionIndex = 0;
-  testPoints = {};
-  isFirstDraw = true;
+void RouteController::resetTracer() {
+  reachedSpawner = nullptr;
+  lastBranchDecided = nullptr;
+  lastBranchSpawner = 0;
+  lastJunctionDecided = nullptr;
+  lastJunctionSpawner = 0;
+  tracedPoints = {};
+  firstStep = true;
 }
 
-bool RouteController::DrawRoute(int spawnPointIndex) {
-  if (spawnPointIndex < 0 || spawnPointIndex >= static_cast<int>(allSpawnRoads.size())) return false;
-  CarSpawner* spawner = allSpawnRoads[spawnPointIndex];
+bool RouteController::traceRoute(int spawnPointIndex) {
+  if (spawnPointIndex < 0 || spawnPointIndex >= static_cast<int>(spawners.size())) return false;
+  CarSpawner* spawner = spawners[spawnPointIndex];
   if (!spawner) return false;
   engine::Transform* current = &spawner->transform();
   for (int step = 0; step < kMaxSteps; ++step) {
-    if (isFirstDraw) {
-      current = FirstDraw(*current, *spawner);
+    if (firstStep) {
+      current = traceFirstStep(*current, *spawner);
       continue;
     }
     if (!current) return false;
     const engine::GameObject& object = current->gameObject();
     bool entryStep = false;
     if (object.compareTag("Point")) {
-      current = DrawPoint(*current, *spawner);
+      current = tracePoint(*current, *spawner);
     } else if (object.compareTag("junctionPoint")) {
-      current = DrawJunctionPoint(*current, *spawner);
+      current = traceJunctionPoint(*current, *spawner);
     } else if (object.compareTag("BackwardPoint")) {
-      current = DrawBackwardPoint(*current, *spawner);
+      current = traceBackwardEntry(*current, *spawner);
       entryStep = true;
     } else if (object.compareTag("ForwardPoint")) {
-      current = DrawForwardPoint(*current, *spawner);
+      current = traceForwardEntry(*current, *spawner);
       entryStep = true;
     } else if (object.compareTag("Spawn")) {
-      lastTargetSpawn = object.getComponent<CarSpawner>();
-      if (lastJunctionPoint) Advance(lastJunctionPoint->usedAlternativeCount, lastJunctionIndex);
-      if (lastOneWayJunctionPoint) Advance(lastOneWayJunctionPoint->usedAlternativeCount, lastOneWayJunctionIndex);
+      reachedSpawner = object.getComponent<CarSpawner>();
+      if (lastJunctionDecided) advance(lastJunctionDecided->choiceBySpawner, lastJunctionSpawner);
+      if (lastBranchDecided) advance(lastBranchDecided->choiceBySpawner, lastBranchSpawner);
       return true;
     }
     // The point a lane step ends on before a junction point is where cars choose their way across.
-    if (entryStep && current && current->gameObject().compareTag("junctionPoint") && !testPoints.empty() &&
-        testPoints.back()) {
-      testPoints.back()->isJunctionPoint = true;
-      testPoints.back()->jpoint = current->gameObject().getComponent<JunctionPoint>();
-    }
+    if (entryStep && current && current->gameObject().compareTag("junctionPoint") && !tracedPoints.empty() &&
+        tracedPoints.back())
+      tracedPoints.back()->leadsIntoJunction = true;
   }
   return false;
 }
 
-engine::Transform* RouteController::FirstDraw(engine::Transform& currentRoad, CarSpawner& currentSpawnPoint) {
-  isFirstDraw = false;
-  const Road* road = RoadOf(&currentRoad);
+engine::Transform* RouteController::traceFirstStep(engine::Transform& currentRoad, CarSpawner& currentSpawnPoint) {
+  firstStep = false;
+  const Road* road = roadOf(&currentRoad);
   if (!road) return nullptr;
-  return WalkLane(road->backwardPoints, road->backRoad, currentSpawnPoint, BranchForm::stopAndSwitch, true).next;
+  return walkLane(road->backwardPoints, road->backRoad, currentSpawnPoint, BranchForm::stopAndSwitch, true).next;
 }
 
-engine::Transform* RouteController::DrawBackwardPoint(engine::Transform& current, CarSpawner& currentSpawnPoint) {
-  const Road* road = RoadOnParent(current);
+engine::Transform* RouteController::traceBackwardEntry(engine::Transform& current, CarSpawner& currentSpawnPoint) {
+  const Road* road = roadOnParent(current);
   if (!road) return nullptr;
-  return WalkLane(road->backwardPoints, road->backRoad, currentSpawnPoint, BranchForm::stopAndSwitch).next;
+  return walkLane(road->backwardPoints, road->backRoad, currentSpawnPoint, BranchForm::stopAndSwitch).next;
 }
 
-engine::Transform* RouteController::DrawForwardPoint(engine::Transform& current, CarSpawner& currentSpawnPoint) {
-  const Road* road = RoadOnParent(current);
+engine::Transform* RouteController::traceForwardEntry(engine::Transform& current, CarSpawner& currentSpawnPoint) {
+  const Road* road = roadOnParent(current);
   if (!road) return nullptr;
-  return WalkLane(road->forwardPoints, road->nextRoad, currentSpawnPoint, BranchForm::continueAndMark).next;
+  return walkLane(road->forwardPoints, road->nextRoad, currentSpawnPoint, BranchForm::continueAndMark).next;
 }
 
-engine::Transform* RouteController::DrawJunctionPoint(engine::Transform& current, CarSpawner& currentSpawnPoint) {
+engine::Transform* RouteController::traceJunctionPoint(engine::Transform& current, CarSpawner& currentSpawnPoint) {
   JunctionPoint* junction = current.gameObject().getComponent<JunctionPoint>();
   if (!junction) return nullptr;
-  const int s = GetSpawnPointIndex(junction->spawnPoints, currentSpawnPoint);
-  const engine::Ref<engine::Transform>* exits[] = {&junction->nextRoad1, &junction->nextRoad2, &junction->nextRoad3};
-  const int c = CounterAt(junction->usedAlternativeCount, s);
-  engine::Transform* exit = c >= 0 && c < static_cast<int>(std::size(exits)) ? exits[c]->get() : nullptr;
+  const int s = spawnerIndex(junction->spawners, currentSpawnPoint);
+  const int c = counterAt(junction->choiceBySpawner, s);
+  engine::Transform* exit = c >= 0 && c < static_cast<int>(junction->exits.size()) ? junction->exits[c].get() : nullptr;
   if (!exit) {
     // Dead end: the junction decided at before takes its next exit from now on.
-    if (lastJunctionPoint) Advance(lastJunctionPoint->usedAlternativeCount, lastJunctionIndex);
-    lastJunctionPoint = junction;
-    lastJunctionIndex = s;
+    if (lastJunctionDecided) advance(lastJunctionDecided->choiceBySpawner, lastJunctionSpawner);
+    lastJunctionDecided = junction;
+    lastJunctionSpawner = s;
     return nullptr;
   }
-  const Road* road = RoadOf(exit);
+  const Road* road = roadOf(exit);
   if (!road) return nullptr;
   const bool forward = exit->gameObject().compareTag("ForwardPoint");
-  const WalkResult walk = WalkLane(forward ? road->forwardPoints : road->backwardPoints, ContinuationOf(*road, *exit),
+  const WalkResult walk = walkLane(forward ? road->forwardPoints : road->backwardPoints, continuationOf(*road, *exit),
                                    currentSpawnPoint, BranchForm::stopAndSwitch);
   if (!walk.branched) {
-    lastJunctionPoint = junction;
-    lastJunctionIndex = s;
+    lastJunctionDecided = junction;
+    lastJunctionSpawner = s;
   }
   return walk.next;
 }
 
-engine::Transform* RouteController::DrawPoint(engine::Transform& current, CarSpawner& currentSpawnPoint) {
+engine::Transform* RouteController::tracePoint(engine::Transform& current, CarSpawner& currentSpawnPoint) {
   Point* point = current.gameObject().getComponent<Point>();
   if (!point) return nullptr;
-  const Road* road = RoadOf(&current);
+  const Road* road = roadOf(&current);
   engine::Transform* next = nullptr;
-  if (IsOpenBranch(*point, currentSpawnPoint)) {
-    AppendPoint(*point);
-    if (const Road* branch = BranchRoad(*point)) {
+  if (isOpenBranch(*point, currentSpawnPoint)) {
+    appendPoint(*point);
+    if (const Road* branch = branchRoad(*point)) {
       for (Point* passed : branch->forwardPoints)
-        if (passed) AppendPoint(*passed);
+        if (passed) appendPoint(*passed);
       next = branch->nextRoad;
     }
   } else if (road) {
     // Both lanes list their points in travel order, so the route goes on from the point to the lane's exit.
     const bool forward = point->direction == Point::Direction::forward;
     const PointList& lane = forward ? road->forwardPoints : road->backwardPoints;
-    const int from = forward ? GetForwardPointIndex(*road, *point) : GetBackPointIndex(*road, *point);
+    const int from = forward ? forwardIndex(*road, *point) : backwardIndex(*road, *point);
     for (auto at = lane.begin() + from; at != lane.end(); ++at)
-      if (*at) AppendPoint(**at);
+      if (*at) appendPoint(**at);
     next = forward ? road->nextRoad : road->backRoad;
   }
-  if (point->isActive() && point->isStart) RecordBranch(*point, currentSpawnPoint);
+  if (point->isActive() && point->startsPlayerRoad) recordBranch(*point, currentSpawnPoint);
   return next;
 }
 
-engine::Transform* RouteController::FindNextRoad(Direction /*currentDirection*/, engine::Transform* currentRoad) {
-  const Road* road = RoadOf(currentRoad);
-  return road ? ContinuationOf(*road, *currentRoad) : nullptr;
-}
-
-int RouteController::GetSpawnPointIndex(const std::vector<engine::Ref<CarSpawner>>& spawnList,
+int RouteController::spawnerIndex(const std::vector<engine::Ref<CarSpawner>>& spawnList,
                                         const CarSpawner& currentSpawn) {
-  return IndexIn(spawnList, currentSpawn);
+  return indexIn(spawnList, currentSpawn);
 }
 
-int RouteController::GetForwardPointIndex(const Road& road, const Point& point) {
-  return IndexIn(road.forwardPoints, point);
+int RouteController::forwardIndex(const Road& road, const Point& point) {
+  return indexIn(road.forwardPoints, point);
 }
 
-int RouteController::GetBackPointIndex(const Road& road, const Point& point) {
-  return IndexIn(road.backwardPoints, point);
+int RouteController::backwardIndex(const Road& road, const Point& point) {
+  return indexIn(road.backwardPoints, point);
 }
 
 // ---- walks -------------------------------------------------------------------------------
 
-void RouteController::AppendPoint(Point& point, bool countEvery) {
-  testPoints.emplace_back(point);
+void RouteController::appendPoint(Point& point, bool countEvery) {
+  tracedPoints.emplace_back(point);
   engine::GameObject& object = point.gameObject();
   if (object.name().find("Point") == std::string::npos) {
-    object.setName(std::to_string(pointIndex) + "_Point");
-    ++pointIndex;
+    object.setName(std::to_string(pointNumber) + "_Point");
+    ++pointNumber;
   } else if (countEvery) {
-    ++pointIndex;
+    ++pointNumber;
   }
 }
 
-bool RouteController::IsOpenBranch(const Point& point, const CarSpawner& spawner) const {
-  return point.isActive() && point.isStart &&
-         CounterAt(point.usedAlternativeCount, GetSpawnPointIndex(point.spawnPoints, spawner)) == 0;
+bool RouteController::isOpenBranch(const Point& point, const CarSpawner& spawner) const {
+  return point.isActive() && point.startsPlayerRoad &&
+         counterAt(point.choiceBySpawner, spawnerIndex(point.spawners, spawner)) == 0;
 }
 
-void RouteController::RecordBranch(Point& branch, const CarSpawner& spawner) {
-  lastOneWayJunctionPoint = branch;
-  lastOneWayJunctionIndex = GetSpawnPointIndex(branch.spawnPoints, spawner);
+void RouteController::recordBranch(Point& branch, const CarSpawner& spawner) {
+  lastBranchDecided = branch;
+  lastBranchSpawner = spawnerIndex(branch.spawners, spawner);
 }
 
-RouteController::WalkResult RouteController::WalkLane(const PointList& lane, engine::Transform* exit,
+RouteController::WalkResult RouteController::walkLane(const PointList& lane, engine::Transform* exit,
                                                       const CarSpawner& spawner, BranchForm form, bool countEvery) {
   for (Point* point : lane) {
     if (!point) continue;
-    AppendPoint(*point);
-    if (IsOpenBranch(*point, spawner))
-      return {form == BranchForm::stopAndSwitch ? StopAndSwitch(point, spawner, countEvery)
-                                                : ContinueAndMark(point, spawner),
+    appendPoint(*point);
+    if (isOpenBranch(*point, spawner))
+      return {form == BranchForm::stopAndSwitch ? stopAndSwitch(point, spawner, countEvery)
+                                                : continueAndMark(point, spawner),
               true};
   }
   return {exit, false};
 }
 
-engine::Transform* RouteController::StopAndSwitch(Point* branch, const CarSpawner& spawner, bool countEvery) {
-  while (const Road* road = BranchRoad(*branch)) {
+engine::Transform* RouteController::stopAndSwitch(Point* branch, const CarSpawner& spawner, bool countEvery) {
+  while (const Road* road = branchRoad(*branch)) {
     Point* nextBranch = nullptr;
     for (Point* point : road->forwardPoints) {
       if (!point) continue;
-      AppendPoint(*point, countEvery);
-      if (IsOpenBranch(*point, spawner)) {
+      appendPoint(*point, countEvery);
+      if (isOpenBranch(*point, spawner)) {
         nextBranch = point;
         break;
       }
     }
     if (!nextBranch) {
-      RecordBranch(*branch, spawner);
+      recordBranch(*branch, spawner);
       return road->nextRoad;
     }
     branch = nextBranch;
@@ -385,24 +377,24 @@ engine::Transform* RouteController::StopAndSwitch(Point* branch, const CarSpawne
   return nullptr;
 }
 
-engine::Transform* RouteController::ContinueAndMark(Point* branch, const CarSpawner& spawner) {
-  const Road* road = BranchRoad(*branch);
+engine::Transform* RouteController::continueAndMark(Point* branch, const CarSpawner& spawner) {
+  const Road* road = branchRoad(*branch);
   while (road) {
     bool switched = false;
     for (Point* point : road->forwardPoints) {
       if (!point) continue;
-      AppendPoint(*point);
-      if (!IsOpenBranch(*point, spawner)) continue;
+      appendPoint(*point);
+      if (!isOpenBranch(*point, spawner)) continue;
       // The branch passed over is closed for this spawner at once; the walk goes on to the road's end.
-      Advance(branch->usedAlternativeCount, GetSpawnPointIndex(branch->spawnPoints, spawner));
+      advance(branch->choiceBySpawner, spawnerIndex(branch->spawners, spawner));
       branch = point;
       switched = true;
     }
     if (!switched) {
-      RecordBranch(*branch, spawner);
+      recordBranch(*branch, spawner);
       return road->nextRoad;
     }
-    road = BranchRoad(*branch);
+    road = branchRoad(*branch);
   }
   return nullptr;
 }

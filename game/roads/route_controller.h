@@ -14,16 +14,16 @@ class JunctionPoint;
 class Point;
 class Road;
 
-// One route: the points a car passes from its spawner to `endRoad`, in travel order.
-struct RouteChild {
-  std::vector<engine::Ref<Point>> routeChild;
-  engine::Ref<CarSpawner> endRoad;
+// One route: the points a car passes from its spawner to `destination`, in travel order.
+struct Route {
+  std::vector<engine::Ref<Point>> points;
+  engine::Ref<CarSpawner> destination;
 };
 
 // The routes found from one spawner, in the order they were found.
-struct Routes {
-  engine::Ref<CarSpawner> startRoad;
-  std::vector<RouteChild> routes;
+struct SpawnerRoutes {
+  engine::Ref<CarSpawner> origin;
+  std::vector<Route> routes;
 };
 
 // The level's route table, traced once at start-up and spliced whenever the player finishes a road.
@@ -35,23 +35,21 @@ struct Routes {
 // routes one after the other.
 class RouteController : public engine::ComponentOf<RouteController> {
  public:
-  enum class Direction { forward = 0, backward = 1 };
-
   static engine::Ref<RouteController> instance;
 
-  std::vector<engine::Ref<CarSpawner>> allSpawnRoads;
-  std::vector<Routes> allRoutes;
-  engine::MaterialRef lineDefaultMat;
+  std::vector<engine::Ref<CarSpawner>> spawners;
+  std::vector<SpawnerRoutes> allRoutes;
+  engine::MaterialRef debugLineMaterial;
 
   // Tracer state of the latest attempt.
-  std::vector<engine::Ref<Point>> testPoints;
-  bool isFirstDraw = true;
-  engine::Ref<CarSpawner> lastTargetSpawn;
-  engine::Ref<JunctionPoint> lastJunctionPoint;
-  int lastJunctionIndex = 0;
-  engine::Ref<Point> lastOneWayJunctionPoint;
-  int lastOneWayJunctionIndex = 0;
-  int pointIndex = 0;
+  std::vector<engine::Ref<Point>> tracedPoints;
+  bool firstStep = true;
+  engine::Ref<CarSpawner> reachedSpawner;
+  engine::Ref<JunctionPoint> lastJunctionDecided;
+  int lastJunctionSpawner = 0;
+  engine::Ref<Point> lastBranchDecided;
+  int lastBranchSpawner = 0;
+  int pointNumber = 0;
 
   int executionOrder() const override { return start_order::kRouteTable; }
   void onCreate() override;
@@ -59,32 +57,31 @@ class RouteController : public engine::ComponentOf<RouteController> {
   void onFrame() override;
 
   // ---- the route table ----
-  void CreateAllRoutes(bool isFirst);
+  void traceAllRoutes(bool isFirst);
   // Adds, for every route that passes both ends of a new player road, a variant that takes the road.
-  void UpdateAllRoutes(Point& startPoint, Point& endPoint);
-  std::vector<engine::Ref<Point>> ClipRouteSpacingAndMerge(const std::vector<engine::Ref<Point>>& list,
-                                                           const Point& startPoint, const Point& endPoint) const;
-  static bool isAnySameList(const std::vector<RouteChild>& mainList, const std::vector<engine::Ref<Point>>& list);
-  static bool isListsSame(const std::vector<engine::Ref<Point>>& list1, const std::vector<engine::Ref<Point>>& list2);
+  void addPlayerRoadRoutes(Point& startPoint, Point& endPoint);
+  std::vector<engine::Ref<Point>> spliceThroughPlayerRoad(const std::vector<engine::Ref<Point>>& list,
+                                                          const Point& startPoint, const Point& endPoint) const;
+  static bool containsRoute(const std::vector<Route>& mainList, const std::vector<engine::Ref<Point>>& list);
+  static bool sameRoute(const std::vector<engine::Ref<Point>>& list1, const std::vector<engine::Ref<Point>>& list2);
 
   // ---- debug aids ----
-  void DebugDrawlineAllroute();
-  void DrawLineForDebug(const std::vector<engine::Ref<Point>>& points, const engine::Color& color,
-                        engine::Transform& parent);
+  void drawDebugLines();
+  void drawDebugLine(const std::vector<engine::Ref<Point>>& points, const engine::Color& color,
+                     engine::Transform& parent);
 
   // ---- tracing ----
-  void ResetDrawSettings();
+  void resetTracer();
   // One attempt from spawner `spawnPointIndex`; true when it reached a spawner.
-  bool DrawRoute(int spawnPointIndex);
-  engine::Transform* FirstDraw(engine::Transform& currentRoad, CarSpawner& currentSpawnPoint);
-  engine::Transform* DrawPoint(engine::Transform& current, CarSpawner& currentSpawnPoint);
-  engine::Transform* DrawJunctionPoint(engine::Transform& current, CarSpawner& currentSpawnPoint);
-  engine::Transform* DrawBackwardPoint(engine::Transform& current, CarSpawner& currentSpawnPoint);
-  engine::Transform* DrawForwardPoint(engine::Transform& current, CarSpawner& currentSpawnPoint);
-  static engine::Transform* FindNextRoad(Direction currentDirection, engine::Transform* currentRoad);
-  static int GetSpawnPointIndex(const std::vector<engine::Ref<CarSpawner>>& spawnList, const CarSpawner& currentSpawn);
-  static int GetForwardPointIndex(const Road& road, const Point& point);
-  static int GetBackPointIndex(const Road& road, const Point& point);
+  bool traceRoute(int spawnPointIndex);
+  engine::Transform* traceFirstStep(engine::Transform& currentRoad, CarSpawner& currentSpawnPoint);
+  engine::Transform* tracePoint(engine::Transform& current, CarSpawner& currentSpawnPoint);
+  engine::Transform* traceJunctionPoint(engine::Transform& current, CarSpawner& currentSpawnPoint);
+  engine::Transform* traceBackwardEntry(engine::Transform& current, CarSpawner& currentSpawnPoint);
+  engine::Transform* traceForwardEntry(engine::Transform& current, CarSpawner& currentSpawnPoint);
+  static int spawnerIndex(const std::vector<engine::Ref<CarSpawner>>& spawnList, const CarSpawner& currentSpawn);
+  static int forwardIndex(const Road& road, const Point& point);
+  static int backwardIndex(const Road& road, const Point& point);
 
  private:
   enum class BranchForm { stopAndSwitch, continueAndMark };
@@ -94,13 +91,13 @@ class RouteController : public engine::ComponentOf<RouteController> {
     bool branched = false;
   };
 
-  void AppendPoint(Point& point, bool countEvery = false);
-  bool IsOpenBranch(const Point& point, const CarSpawner& spawner) const;
-  WalkResult WalkLane(const std::vector<engine::Ref<Point>>& lane, engine::Transform* exit, const CarSpawner& spawner,
+  void appendPoint(Point& point, bool countEvery = false);
+  bool isOpenBranch(const Point& point, const CarSpawner& spawner) const;
+  WalkResult walkLane(const std::vector<engine::Ref<Point>>& lane, engine::Transform* exit, const CarSpawner& spawner,
                       BranchForm form, bool countEvery = false);
-  engine::Transform* StopAndSwitch(Point* branch, const CarSpawner& spawner, bool countEvery);
-  engine::Transform* ContinueAndMark(Point* branch, const CarSpawner& spawner);
-  void RecordBranch(Point& branch, const CarSpawner& spawner);
+  engine::Transform* stopAndSwitch(Point* branch, const CarSpawner& spawner, bool countEvery);
+  engine::Transform* continueAndMark(Point* branch, const CarSpawner& spawner);
+  void recordBranch(Point& branch, const CarSpawner& spawner);
 };
 
 }  // namespace jamless

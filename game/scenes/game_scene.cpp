@@ -125,7 +125,7 @@ void BuildGameScene(engine::Engine& engine, Game& game) {
   traffic._currentLevel = currentLevel;
   engine.createObject("RuntimeRoadCreator").addComponent<RuntimeRoadCreator>();
   engine.createObject("RouteController").addComponent<RouteController>();
-  engine.createObject("InitialTrafficCreator").addComponent<InitialTrafficCreator>().FastTimeScale = kWarmUpTimeScale;
+  engine.createObject("InitialTrafficCreator").addComponent<InitialTrafficCreator>().fastTimeScale = kWarmUpTimeScale;
   BuildMainCamera(engine);
 
   // The reactors hear the channel before the main menu announces itself.

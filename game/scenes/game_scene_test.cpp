@@ -29,7 +29,7 @@ class InstalledGame : public ::testing::Test {
   bool active(const char* panel) const { return engine.find("Canvas")->findChild(panel)->activeSelf(); }
   void tapWhenTheWarmUpIsOver() {
     const auto* creator = engine.findFirst<InitialTrafficCreator>();
-    while (creator->RealTimeLimit - creator->_realTimeElapsed > 0) engine.advance(kFrame);
+    while (creator->realSecondsLimit - creator->realSecondsElapsed > 0) engine.advance(kFrame);
     engine.find("TapToPlay")->getComponent<engine::Button>()->click();
   }
   bool recorded(const std::string& name) const {

@@ -22,7 +22,7 @@ std::unique_ptr<Game> InstallGame(engine::Engine& engine, const GameOptions& opt
   if (options.levelOrder) GlobalVariables::RemoteConfig->RemoteLevelPattern = *options.levelOrder;
 
   auto game = std::make_unique<Game>();
-  game->car = BuildCarTemplate();
+  game->car = buildCarTemplate();
   std::vector<std::string> problems;
   game->levels = BuildBuiltinLevelTemplates(&game->car->root(), problems);
   for (const std::string& problem : problems) engine.log().line("Level template left out: " + problem);

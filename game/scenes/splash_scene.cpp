@@ -9,7 +9,7 @@ namespace jamless {
 void BuildSplashScene(engine::Engine& engine, Game& game) {
   engine.createObject("SdkManager").addComponent<SdkManager>();
   auto& warmUp = engine.createObject("InitialPrefabSpawn").addComponent<InitialPrefabSpawn>();
-  warmUp.Prefabs.emplace_back(game.car->root());
+  warmUp.templates.emplace_back(game.car->root());
 }
 
 }  // namespace jamless

@@ -6,7 +6,7 @@
 #include "game/roads/point.h"
 #include "game/roads/road.h"
 #include "game/roads/route_controller.h"
-#include "game/traffic/car_controller.h"
+#include "game/traffic/car.h"
 #include "game/traffic/car_spawner.h"
 
 namespace jamless {
@@ -19,209 +19,207 @@ constexpr glm::vec3 kLeftCarOnLane{-2.2f, -0.05f, -0.4f};
 constexpr float kEnterPercent = 0.39999998f;
 constexpr double kExitPercentAhead = 0.025;
 
-Point* PointOf(const engine::RaycastHit& hit) { return hit.collider->gameObject().getComponent<Point>(); }
+Point* pointOf(const engine::RaycastHit& hit) { return hit.collider->gameObject().getComponent<Point>(); }
 }  // namespace
 
 // Only the points that start or end player roads have their colliders on, so these are the points met here.
-void CarControllerNew::LanePointRules(const engine::RaycastHit& hit) {
-  Point* point = PointOf(hit);
+void Car::actOnLanePoint(const engine::RaycastHit& hit) {
+  Point* point = pointOf(hit);
   if (!point) return;
-  selectedPoint = point;
+  lanePoint = point;
   const bool onPointSpline = follower && point->spline.get() == follower->spline.get();
   // A car on the lane standing at the point this player road joins, or a car manoeuvring there: wait.
-  const bool giveWay = (isStayOneWayJunction && point->isBusyForOneWay) ? !onPointSpline : point->isBusy;
+  const bool giveWay = (onPlayerRoad && point->laneCarAtPoint) ? !onPointSpline : point->isBusy;
   if (giveWay) {
     setFollowSpeed(0);
-  } else if (point->isInOneWay) {
-    if (!isStayOneWayJunction || isCarSplineSamePointSpline(hit)) {
-      setFollowSpeed(carSpeed);
+  } else if (point->endsOnOneWayRoad) {
+    if (!onPlayerRoad || onSplineOf(hit)) {
+      setFollowSpeed(cruiseSpeed);
     } else {
-      StopAndMark();
-      SetNewOneWayToOneWayRoad(hit);
+      stopAndHoldPoint();
+      joinOneWayRoad(hit);
     }
-  } else if (point->isStart) {
-    if (!isOneWayInOurRoutes(*point)) {
-      setFollowSpeed(carSpeed);
+  } else if (point->startsPlayerRoad) {
+    if (!playerRoadOnOwnRoutes(*point)) {
+      setFollowSpeed(cruiseSpeed);
     } else {
-      StopAndMark();
-      SetNewOneWayRoad(hit);
+      stopAndHoldPoint();
+      enterPlayerRoad(hit);
     }
-  } else if (isStayOneWayJunction) {
-    StopAndMark();
-    ExitOneWayRoad(hit);
+  } else if (onPlayerRoad) {
+    stopAndHoldPoint();
+    leavePlayerRoad(hit);
   }
 }
 
 // Other cars arriving at the point wait until this one has moved on.
-void CarControllerNew::StopAndMark() {
+void Car::stopAndHoldPoint() {
   setFollowSpeed(0);
-  isInJunctionOneWay = true;
-  if (selectedPoint) selectedPoint->isBusy = true;
+  manoeuvring = true;
+  if (lanePoint) lanePoint->isBusy = true;
 }
 
 // Every player road on any of the car's routes is taken, not only one on the shortest.
-bool CarControllerNew::isOneWayInOurRoutes(const Point& point) const {
+bool Car::playerRoadOnOwnRoutes(const Point& point) const {
   const Road* road = point.spline ? point.spline->gameObject().getComponent<Road>() : nullptr;
   if (!road || road->forwardPoints.empty()) return false;
   const Point* first = road->forwardPoints.front();
-  const auto routes = OwnRoutes();
-  return std::any_of(routes.begin(), routes.end(), [first](const RouteChild* route) {
-    return std::any_of(route->routeChild.begin(), route->routeChild.end(),
+  const auto routes = ownRoutes();
+  return std::any_of(routes.begin(), routes.end(), [first](const Route* route) {
+    return std::any_of(route->points.begin(), route->points.end(),
                        [first](const auto& each) { return each.get() == first; });
   });
 }
 
-std::vector<const RouteChild*> CarControllerNew::OwnRoutes() const {
-  std::vector<const RouteChild*> own;
+std::vector<const Route*> Car::ownRoutes() const {
+  std::vector<const Route*> own;
   if (!RouteController::instance) return own;
   const CarSpawner* goal = target ? target->gameObject().getComponent<CarSpawner>() : nullptr;
-  for (const Routes& row : RouteController::instance->allRoutes) {
-    if (row.startRoad.get() != spawnPoint.get()) continue;
-    for (const RouteChild& route : row.routes)
-      if (route.endRoad.get() == goal) own.push_back(&route);
+  for (const SpawnerRoutes& row : RouteController::instance->allRoutes) {
+    if (row.origin.get() != spawnPoint.get()) continue;
+    for (const Route& route : row.routes)
+      if (route.destination.get() == goal) own.push_back(&route);
   }
   return own;
 }
 
 // A manoeuvre moves the root at once to its place on the new spline, and the body glides there from where it was
 // seen. A point that does not qualify leaves the car standing with its follower off: only template faults get here.
-bool CarControllerNew::BeginManoeuvre(const engine::RaycastHit& hit, const Point& point, bool qualifies) {
-  if (!follower || !carModel) return false;
-  initialPosition = carModel->position();
-  initialRotation = carModel->rotation();
+bool Car::beginManoeuvre(const engine::RaycastHit& hit, const Point& point, bool qualifies) {
+  if (!follower || !body) return false;
+  manoeuvreFrom = body->position();
+  manoeuvreFromTurn = body->rotation();
   follower->setEnabled(false);
-  return &hit.collider->transform() != lastCollisionPoint.get() && point.isActive() && qualifies;
+  return &hit.collider->transform() != lastMarker.get() && point.isActive() && qualifies;
 }
 
-void CarControllerNew::RegisterOnRoadOf(const Point& point) {
-  Road* road = RoadOf(&point.transform());
+void Car::registerOnRoadOf(const Point& point) {
+  Road* road = roadOf(&point.transform());
   if (!road) return;
-  road->SetNewCarForTrafficSituation(transform(), true);
-  lastOnTheRoad = road;
+  road->registerCar(transform(), true, registeredRoad);
+  registeredRoad = road;
 }
 
-void CarControllerNew::PutTracer(engine::Spline* spline, bool forward, double percent, const engine::RaycastHit& hit) {
-  PutOnSpline(*follower, spline, forward);
+void Car::moveOnto(engine::Spline* spline, bool forward, double percent, const engine::RaycastHit& hit) {
+  putOnSpline(*follower, spline, forward);
   follower->setPercent(percent);
-  lastCollisionPoint = hit.collider->transform();
+  lastMarker = hit.collider->transform();
 }
 
-void CarControllerNew::TakeTargetPose() {
-  lastPosition = carModel->position();
-  lastRotation = carModel->rotation();
-  carModel->setPosition(initialPosition);
-  carModel->setRotation(initialRotation);
+void Car::takeTargetPose() {
+  manoeuvreTo = body->position();
+  manoeuvreToTurn = body->rotation();
+  body->setPosition(manoeuvreFrom);
+  body->setRotation(manoeuvreFromTurn);
 }
 
-float CarControllerNew::SecondLegRatio() const {
-  return glm::distance(centerPosition, lastPosition) / glm::distance(initialPosition, centerPosition);
+float Car::secondLegRatio() const {
+  return glm::distance(manoeuvreVia, manoeuvreTo) / glm::distance(manoeuvreFrom, manoeuvreVia);
 }
 
-void CarControllerNew::StartManoeuvre(InJunctionType type, const std::vector<glm::vec3>& path,
+void Car::startManoeuvre(Manoeuvre type, const std::vector<glm::vec3>& path,
                                       std::vector<float> moveTimes, float rotateTime) {
-  isEnterToOneWayCompleteMove = false;
-  isEnterToOneWayCompletRotation = false;
-  _startPositions.assign(path.begin(), path.end() - 1);
-  _targetPositions.assign(path.begin() + 1, path.end());
-  _moveTimes = std::move(moveTimes);
-  _startRotations = {initialRotation};
-  _targetRotations = {lastRotation};
-  _rotateTimes = {rotateTime};
-  _moveIndex = 0;
-  _rotateIndex = 0;
-  _moveInJunctionType = type;
-  _rotateInJunctionType = type;
+  moveDone = false;
+  turnDone = false;
+  moveFrom.assign(path.begin(), path.end() - 1);
+  moveTo.assign(path.begin() + 1, path.end());
+  moveSeconds = std::move(moveTimes);
+  turnFrom = {manoeuvreFromTurn};
+  turnTo = {manoeuvreToTurn};
+  turnSeconds = {rotateTime};
+  moveLeg = 0;
+  turnLeg = 0;
+  moving = type;
+  turning = type;
 }
 
 // Lane to player road at a branch point: the body swings out to the right and onto the road's centre line.
-void CarControllerNew::SetNewOneWayRoad(const engine::RaycastHit& hit) {
-  Point* point = PointOf(hit);
+void Car::enterPlayerRoad(const engine::RaycastHit& hit) {
+  Point* point = pointOf(hit);
   if (!point) return;
   const bool wasBackward = follower && follower->direction == engine::Direction::Backward;
-  isStayOneWayJunction = true;
-  if (!BeginManoeuvre(hit, *point, point->isStart || point->isInOneWay) || !point->spline) return;
-  RegisterOnRoadOf(*point);
-  PutTracer(point->spline, true, 0, hit);
-  if (wasBackward) carModel->rotate({0, 1, 0}, 180);
-  carModel->setLocalPosition({0, 0, 0});
-  centerPosition = carModel->position() + carModel->forward() + carModel->right();
-  centerRotation = carModel->rotation();
+  onPlayerRoad = true;
+  if (!beginManoeuvre(hit, *point, point->startsPlayerRoad || point->endsOnOneWayRoad) || !point->spline) return;
+  registerOnRoadOf(*point);
+  moveOnto(point->spline, true, 0, hit);
+  if (wasBackward) body->rotate({0, 1, 0}, 180);
+  body->setLocalPosition({0, 0, 0});
+  manoeuvreVia = body->position() + body->forward() + body->right();
   follower->setPercent(kEnterPercent / point->spline->pointCount());
-  TakeTargetPose();
-  StartManoeuvre(InJunctionType::ENTER_TO_ONE_WAY, {initialPosition, centerPosition, lastPosition},
-                 {0.5f, 0.71f * SecondLegRatio()}, 0.85f);
+  takeTargetPose();
+  startManoeuvre(Manoeuvre::enterPlayerRoad, {manoeuvreFrom, manoeuvreVia, manoeuvreTo},
+                 {0.5f, 0.71f * secondLegRatio()}, 0.85f);
 }
 
 // Player road onto the one-way road it ends on, at that road's control point.
-void CarControllerNew::SetNewOneWayToOneWayRoad(const engine::RaycastHit& hit) {
-  Point* point = PointOf(hit);
+void Car::joinOneWayRoad(const engine::RaycastHit& hit) {
+  Point* point = pointOf(hit);
   if (!point) return;
   const bool wasBackward = follower && follower->direction == engine::Direction::Backward;
   direction = Direction::forward;
-  isStayOneWayJunction = true;
-  if (!BeginManoeuvre(hit, *point, point->isStart || point->isInOneWay) || !point->spline) return;
-  RegisterOnRoadOf(*point);
-  PutTracer(point->spline, !wasBackward, point->spline->percentOf(point->splineIndex), hit);
-  if (wasBackward) carModel->rotate({0, 1, 0}, 180);
-  carModel->setLocalPosition({0, 0, 0});
-  TakeTargetPose();
-  StartManoeuvre(InJunctionType::ONE_WAY_TO_ONE_WAY, {initialPosition, lastPosition}, {0.7f}, 1.2f);
+  onPlayerRoad = true;
+  if (!beginManoeuvre(hit, *point, point->startsPlayerRoad || point->endsOnOneWayRoad) || !point->spline) return;
+  registerOnRoadOf(*point);
+  moveOnto(point->spline, !wasBackward, point->spline->percentOf(point->splineIndex), hit);
+  if (wasBackward) body->rotate({0, 1, 0}, 180);
+  body->setLocalPosition({0, 0, 0});
+  takeTargetPose();
+  startManoeuvre(Manoeuvre::joinOneWayRoad, {manoeuvreFrom, manoeuvreTo}, {0.7f}, 1.2f);
 }
 
 // Player road back onto a lane at an end point. The car gives way to the lane car the point last saw; the road the
 // car was registered on stays.
-void CarControllerNew::ExitOneWayRoad(const engine::RaycastHit& hit) {
-  Point* point = PointOf(hit);
+void Car::leavePlayerRoad(const engine::RaycastHit& hit) {
+  Point* point = pointOf(hit);
   if (!point) return;
   const bool backward = point->direction == Point::Direction::backward;
-  isStayOneWayJunction = false;
-  WaitingCarInOneWay = point->LastCollidedCar;
+  onPlayerRoad = false;
+  givingWayTo = point->lastCarSeen;
   direction = backward ? Direction::backward : Direction::forward;
-  if (!BeginManoeuvre(hit, *point, !point->isStart)) return;
+  if (!beginManoeuvre(hit, *point, !point->startsPlayerRoad)) return;
   engine::Spline* lane = point->gameObject().getComponentInParent<engine::Spline>();
   if (!lane) return;
   const double atPoint = lane->percentOf(point->splineIndex);
-  PutTracer(lane, !backward, atPoint, hit);
+  moveOnto(lane, !backward, atPoint, hit);
 
-  const bool rightWasShown = rightCar && rightCar->gameObject().activeSelf();
-  if (rightCar) rightCar->setLocalPosition(kRightCarOnLane);
-  if (leftCar) leftCar->setLocalPosition(kLeftCarOnLane);
-  ShowBody(backward ? leftCar : rightCar, backward ? rightCar : leftCar);
-  if (!carModel) return;
+  const bool rightWasShown = rightBody && rightBody->gameObject().activeSelf();
+  if (rightBody) rightBody->setLocalPosition(kRightCarOnLane);
+  if (leftBody) leftBody->setLocalPosition(kLeftCarOnLane);
+  showBody(backward ? leftBody : rightBody, backward ? rightBody : leftBody);
+  if (!body) return;
   // A body turned round for the player road faces the lane's way again.
-  if (!rightWasShown && backward) carModel->rotate({0, 1, 0}, 180);
-  centerPosition = carModel->position() + carModel->forward();
-  centerRotation = carModel->rotation();
+  if (!rightWasShown && backward) body->rotate({0, 1, 0}, 180);
+  manoeuvreVia = body->position() + body->forward();
   follower->setPercent(atPoint + kExitPercentAhead);
-  TakeTargetPose();
-  StartManoeuvre(InJunctionType::EXIT_FROM_ONE_WAY, {initialPosition, centerPosition, lastPosition},
-                 {0.7f, SecondLegRatio()}, 0.9f);
+  takeTargetPose();
+  startManoeuvre(Manoeuvre::leavePlayerRoad, {manoeuvreFrom, manoeuvreVia, manoeuvreTo},
+                 {0.7f, secondLegRatio()}, 0.9f);
 }
 
 // A one-way manoeuvre ends when both its move and its turn are done, whichever finishes second.
 
-void CarControllerNew::FinishManoeuvre(InJunctionType type) {
-  isInJunctionOneWayStep2 = true;
+void Car::finishManoeuvre(Manoeuvre type) {
+  manoeuvreDone = true;
   // On a player road the body rides the centre line; back on a lane it keeps its lane offset.
-  if (type != InJunctionType::EXIT_FROM_ONE_WAY && carModel) carModel->setLocalPosition({0, 0, 0});
+  if (type != Manoeuvre::leavePlayerRoad && body) body->setLocalPosition({0, 0, 0});
   if (follower) follower->setEnabled(true);
-  setFollowSpeed(carSpeed);
-  isEnterToOneWayCompleteMove = false;
-  isEnterToOneWayCompletRotation = false;
+  setFollowSpeed(cruiseSpeed);
+  moveDone = false;
+  turnDone = false;
 }
 
-void CarControllerNew::ManoeuvreMoved(InJunctionType type) {
-  if (isEnterToOneWayCompletRotation)
-    FinishManoeuvre(type);
+void Car::finishMove(Manoeuvre type) {
+  if (turnDone)
+    finishManoeuvre(type);
   else
-    isEnterToOneWayCompleteMove = true;
+    moveDone = true;
 }
 
-void CarControllerNew::ManoeuvreTurned(InJunctionType type) {
-  if (isEnterToOneWayCompleteMove)
-    FinishManoeuvre(type);
+void Car::finishTurn(Manoeuvre type) {
+  if (moveDone)
+    finishManoeuvre(type);
   else
-    isEnterToOneWayCompletRotation = true;
+    turnDone = true;
 }
 
 }  // namespace jamless

@@ -9,7 +9,7 @@
 #include "game/frame/traffic_controller.h"
 #include "game/roads/network_fixture.h"
 #include "game/roads/route_controller.h"
-#include "game/traffic/car_controller.h"
+#include "game/traffic/car.h"
 #include "game/traffic/car_template.h"
 #include "game/traffic/traffic_test_scene.h"
 
@@ -19,13 +19,13 @@ namespace {
 using testing::TrafficScene;
 using testing_networks::At;
 using testing_networks::ThreeWay;
-using Type = CarControllerNew::InJunctionType;
+using Type = Car::Manoeuvre;
 
 constexpr float kNear = 1e-4f;
 
-void ShowOnly(CarControllerNew& car, engine::Transform* body) {
-  for (engine::Transform* each : {car.rightCar.get(), car.leftCar.get()}) each->gameObject().setActive(each == body);
-  car.carModel = body;
+void ShowOnly(Car& car, engine::Transform* body) {
+  for (engine::Transform* each : {car.rightBody.get(), car.leftBody.get()}) each->gameObject().setActive(each == body);
+  car.body = body;
 }
 
 void ExpectNear(const glm::vec3& actual, const glm::vec3& expected) {
@@ -46,21 +46,21 @@ struct PlayerRoadScene : TrafficScene {
     branch = ThreeWay::road(net.a).backwardPoints[1];
     end = ThreeWay::road(net.b).forwardPoints[1];
     player = &NetworkBuilder(engine).playerRoad(*branch, *end, {At(30, -19), At(19, -19), At(19, -10)});
-    RouteController::instance->UpdateAllRoutes(*branch, *end);
+    RouteController::instance->addPlayerRoadRoutes(*branch, *end);
   }
   // A car from A showing the body of its travel direction, as its spawner leaves it.
-  CarControllerNew& carOn(engine::Spline* spline, bool forward, double percent, CarSpawner& target) {
-    CarControllerNew& driver = addCar();
-    PutOnSpline(*driver.follower, spline, forward);
+  Car& carOn(engine::Spline* spline, bool forward, double percent, CarSpawner& target) {
+    Car& driver = addCar();
+    putOnSpline(*driver.follower, spline, forward);
     driver.follower->setPercent(percent);
-    ShowOnly(driver, forward ? driver.rightCar : driver.leftCar);
-    driver.direction = forward ? CarControllerNew::Direction::forward : CarControllerNew::Direction::backward;
+    ShowOnly(driver, forward ? driver.rightBody : driver.leftBody);
+    driver.direction = forward ? Car::Direction::forward : Car::Direction::backward;
     driver.spawnPoint = net.a;
     driver.target = target.transform();
     return driver;
   }
   // A car leaving A on its outgoing lane, its root `before` units short of the branch point.
-  CarControllerNew& carFromA(CarSpawner& target, float before) {
+  Car& carFromA(CarSpawner& target, float before) {
     engine::Spline* lane = ThreeWay::road(net.a).spline;
     return carOn(lane, false, lane->project(branch->transform().position() + At(0, -before)), target);
   }
@@ -72,15 +72,15 @@ TEST(OneWayRoads, ACarTakesAPlayerRoadOnAnyOfItsRoutesAndOtherCarsDriveBy) {
     PlayerRoadScene scene;
     const auto& routes = RouteController::instance->allRoutes[0].routes;
     ASSERT_EQ(routes.size(), 3u);  // to B, to C, and to B through the player road
-    ASSERT_GT(routes[2].routeChild.size(), routes[0].routeChild.size());
-    CarControllerNew& car = scene.carFromA(toB ? *scene.net.b : *scene.net.c, 7);
+    ASSERT_GT(routes[2].points.size(), routes[0].points.size());
+    Car& car = scene.carFromA(toB ? *scene.net.b : *scene.net.c, 7);
     scene.runSeconds(3);
-    EXPECT_EQ(car.isStayOneWayJunction, toB);
+    EXPECT_EQ(car.onPlayerRoad, toB);
     EXPECT_EQ(car.follower->spline.get(), toB ? scene.player->spline.get() : ThreeWay::road(scene.net.a).spline.get());
     if (toB) {
       // Turned round from the lane's backward way to ride the player road's centre line.
-      ExpectNear(car.carModel->localPosition(), {0, 0, 0});
-      ExpectNear(car.carModel->forward(), car.transform().forward());
+      ExpectNear(car.body->localPosition(), {0, 0, 0});
+      ExpectNear(car.body->forward(), car.transform().forward());
     } else {
       EXPECT_GT(car.transform().position().z, scene.branch->transform().position().z);
       EXPECT_FALSE(scene.branch->isBusy);
@@ -90,41 +90,41 @@ TEST(OneWayRoads, ACarTakesAPlayerRoadOnAnyOfItsRoutesAndOtherCarsDriveBy) {
 
 TEST(OneWayRoads, ASecondCarWaitsAtTheBranchPointUntilTheFirstHasTurnedIn) {
   PlayerRoadScene scene;
-  CarControllerNew& first = scene.carFromA(*scene.net.b, 7);
-  CarControllerNew& second = scene.carFromA(*scene.net.b, 10);
+  Car& first = scene.carFromA(*scene.net.b, 7);
+  Car& second = scene.carFromA(*scene.net.b, 10);
   bool waitedAtBusyPoint = false;
   scene.run(20);
-  ASSERT_TRUE(first.isInJunctionOneWay);
-  for (int frame = 0; frame < 200 && first.isInJunctionOneWay; ++frame) {
-    waitedAtBusyPoint |= second.isPoint && !second.isCar && second.followSpeed() == 0 && scene.branch->isBusy;
-    EXPECT_FALSE(second.isInJunctionOneWay);
+  ASSERT_TRUE(first.manoeuvring);
+  for (int frame = 0; frame < 200 && first.manoeuvring; ++frame) {
+    waitedAtBusyPoint |= second.sawMarker && !second.sawCar && second.followSpeed() == 0 && scene.branch->isBusy;
+    EXPECT_FALSE(second.manoeuvring);
     scene.run(1);
   }
-  ASSERT_FALSE(first.isInJunctionOneWay);
+  ASSERT_FALSE(first.manoeuvring);
   EXPECT_TRUE(waitedAtBusyPoint);
   scene.runSeconds(0.5f);
-  EXPECT_TRUE(second.isStayOneWayJunction);
+  EXPECT_TRUE(second.onPlayerRoad);
   EXPECT_EQ(second.follower->spline.get(), scene.player->spline.get());
 }
 
 TEST(OneWayRoads, ACarAtTheEndOfAPlayerRoadWaitsWhileALaneCarStandsAtTheEndPoint) {
   PlayerRoadScene scene;
   engine::Spline* lane = ThreeWay::road(scene.net.b).spline;
-  CarControllerNew& onLane =
+  Car& onLane =
       scene.carOn(lane, true, lane->project(scene.end->transform().position() + At(-2.8f, 2.2f)), *scene.net.b);
-  onLane.carSpeed = 0;
-  CarControllerNew& merging = scene.carOn(scene.player->spline, true, 0.7, *scene.net.b);
-  merging.isStayOneWayJunction = true;
-  merging.carModel->setLocalPosition({0, 0, 0});
+  onLane.cruiseSpeed = 0;
+  Car& merging = scene.carOn(scene.player->spline, true, 0.7, *scene.net.b);
+  merging.onPlayerRoad = true;
+  merging.body->setLocalPosition({0, 0, 0});
   scene.runSeconds(2);
-  EXPECT_TRUE(scene.end->isBusyForOneWay);
+  EXPECT_TRUE(scene.end->laneCarAtPoint);
   EXPECT_EQ(merging.followSpeed(), 0);
-  EXPECT_EQ(merging._moveInJunctionType, Type::NONE);
+  EXPECT_EQ(merging.moving, Type::none);
   EXPECT_EQ(merging.follower->spline.get(), scene.player->spline.get());
 
-  onLane.carSpeed = 5;
+  onLane.cruiseSpeed = 5;
   scene.runSeconds(3);
-  EXPECT_FALSE(merging.isStayOneWayJunction);
+  EXPECT_FALSE(merging.onPlayerRoad);
   EXPECT_EQ(merging.follower->spline.get(), lane);
   EXPECT_GT(merging.follower->percent(), lane->percentOf(scene.end->splineIndex));
   EXPECT_GT(merging.followSpeed(), 0);
@@ -135,11 +135,11 @@ TEST(OneWayRoads, ACarAtTheEndOfAPlayerRoadWaitsWhileALaneCarStandsAtTheEndPoint
 struct LaneScene : TrafficScene {
   engine::GameObject& lane = road("Lane", {{0, 0, -50}, {0, 0, 50}});
   engine::GameObject& other = road("Other", {{30, 0, -50}, {30, 0, 0}, {30, 0, 50}});
-  CarControllerNew& car = addCar();
+  Car& car = addCar();
 
   LaneScene() {
-    ShowOnly(car, car.rightCar);
-    PutOnSpline(*car.follower, splineOf(lane), true);
+    ShowOnly(car, car.rightBody);
+    putOnSpline(*car.follower, splineOf(lane), true);
     car.follower->setPercent(0.5);
   }
   engine::GameObject& road(const std::string& name, const std::vector<glm::vec3>& points) {
@@ -172,7 +172,7 @@ struct LaneScene : TrafficScene {
     hit.object = &point.gameObject();
     return hit;
   }
-  glm::vec3 body() const { return car.carModel->position(); }
+  glm::vec3 body() const { return car.body->position(); }
   // Runs until the manoeuvre's move or turn, whichever comes first, is done (or both); the frames it took.
   int runUntilMovedOrTurned() {
     return runWhile([this] { return moving() && turning(); });
@@ -180,8 +180,8 @@ struct LaneScene : TrafficScene {
   int runUntilDone() {
     return runWhile([this] { return moving() || turning(); });
   }
-  bool moving() const { return car._moveInJunctionType != Type::NONE; }
-  bool turning() const { return car._rotateInJunctionType != Type::NONE; }
+  bool moving() const { return car.moving != Type::none; }
+  bool turning() const { return car.turning != Type::none; }
   template <class Condition>
   int runWhile(Condition condition) {
     int frames = 0;
@@ -193,40 +193,40 @@ struct LaneScene : TrafficScene {
 TEST(OneWayRoads, LanePointRulesStopGoOnOrStartTheManoeuvreThePointCallsFor) {
   struct Case {
     const char* what;
-    bool isInOneWay, isStart, onCarsRoad, onPlayerRoad, isBusy, isBusyForOneWay, isActive;
+    bool endsOnOneWayRoad, startsPlayerRoad, onCarsRoad, onPlayerRoad, isBusy, laneCarAtPoint, isActive;
     bool stops;
     Type manoeuvre;
   };
   const Case cases[] = {
-      {"one-way road's end, car already on that road", true, false, true, true, false, false, false, false, Type::NONE},
+      {"one-way road's end, car already on that road", true, false, true, true, false, false, false, false, Type::none},
       {"one-way road's end, car on a player road", true, false, false, true, false, false, true, true,
-       Type::ONE_WAY_TO_ONE_WAY},
-      {"one-way road's end, car on a lane", true, false, false, false, false, false, false, false, Type::NONE},
-      {"end point, car on a player road", false, false, false, true, false, false, true, true, Type::EXIT_FROM_ONE_WAY},
+       Type::joinOneWayRoad},
+      {"one-way road's end, car on a lane", true, false, false, false, false, false, false, false, Type::none},
+      {"end point, car on a player road", false, false, false, true, false, false, true, true, Type::leavePlayerRoad},
       {"end point, car on its lane with a lane car there", false, false, true, false, false, true, false, false,
-       Type::NONE},
-      {"busy branch point", false, true, true, false, true, false, false, true, Type::NONE},
+       Type::none},
+      {"busy branch point", false, true, true, false, true, false, false, true, Type::none},
       {"end point with a lane car there, car on a player road", false, false, false, true, false, true, false, true,
-       Type::NONE},
+       Type::none},
       {"busy one-way end on the car's own road, car on it", true, false, true, true, true, true, false, false,
-       Type::NONE},
+       Type::none},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     LaneScene scene;
     Point& point = scene.pointAhead(c.onCarsRoad ? scene.lane : scene.other);
-    point.isInOneWay = c.isInOneWay;
-    point.isStart = c.isStart;
+    point.endsOnOneWayRoad = c.endsOnOneWayRoad;
+    point.startsPlayerRoad = c.startsPlayerRoad;
     point.isBusy = c.isBusy;
-    point.isBusyForOneWay = c.isBusyForOneWay;
+    point.laneCarAtPoint = c.laneCarAtPoint;
     point.setActive(c.isActive);
-    scene.car.isStayOneWayJunction = c.onPlayerRoad;
+    scene.car.onPlayerRoad = c.onPlayerRoad;
     scene.run(1);
-    EXPECT_EQ(scene.car.selectedPoint.get(), &point);
-    EXPECT_EQ(scene.car.followSpeed(), c.stops ? 0 : scene.car.carSpeed);
-    EXPECT_EQ(scene.car._moveInJunctionType, c.manoeuvre);
-    const bool marked = c.manoeuvre != Type::NONE;
-    EXPECT_EQ(scene.car.isInJunctionOneWay, marked);
+    EXPECT_EQ(scene.car.lanePoint.get(), &point);
+    EXPECT_EQ(scene.car.followSpeed(), c.stops ? 0 : scene.car.cruiseSpeed);
+    EXPECT_EQ(scene.car.moving, c.manoeuvre);
+    const bool marked = c.manoeuvre != Type::none;
+    EXPECT_EQ(scene.car.manoeuvring, marked);
     EXPECT_EQ(point.isBusy, marked || c.isBusy);
     EXPECT_EQ(scene.car.follower->enabled(), !marked);
   }
@@ -235,83 +235,83 @@ TEST(OneWayRoads, LanePointRulesStopGoOnOrStartTheManoeuvreThePointCallsFor) {
 TEST(OneWayRoads, TurningInGlidesToTheCentrePointInHalfASecondThenOnToTheRoadAndTurnsIn085Seconds) {
   LaneScene scene;
   const glm::vec3 seen = scene.body();
-  const glm::quat seenTurn = scene.car.carModel->rotation();
+  const glm::quat seenTurn = scene.car.body->rotation();
   // A straight player road to the east from where the body is seen. The centre point, 1 ahead and 1 to the right, is
   // √2 away; the target, at 0.2 of the road, 2√2 beyond it.
   const float length = 5 * (1 + std::sqrt(7.0f));
   engine::GameObject& player = scene.road("Player", {seen, seen + glm::vec3(length, 0, 0)});
   Point& branch = scene.pointAside(scene.lane, 0);
-  branch.isStart = true;
+  branch.startsPlayerRoad = true;
   branch.spline = LaneScene::splineOf(player);
-  scene.car.SetNewOneWayRoad(LaneScene::hitOn(branch));
+  scene.car.enterPlayerRoad(LaneScene::hitOn(branch));
 
-  CarControllerNew& car = scene.car;
+  Car& car = scene.car;
   EXPECT_EQ(car.follower->spline.get(), branch.spline.get());
   EXPECT_EQ(car.follower->percent(), double(0.39999998f / 2));
   EXPECT_FALSE(car.follower->enabled());
-  EXPECT_TRUE(car.isStayOneWayJunction);
-  EXPECT_EQ(car.lastOnTheRoad.get(), scene.lane.getComponent<Road>());
-  ExpectNear(car.centerPosition, seen + glm::vec3(1, 0, -1));
-  ExpectNear(car.lastPosition, seen + glm::vec3(0.2f * length, 0, 0));
-  ExpectNear(car.lastRotation * glm::vec3(0, 0, 1), {1, 0, 0});
+  EXPECT_TRUE(car.onPlayerRoad);
+  EXPECT_EQ(car.registeredRoad.get(), scene.lane.getComponent<Road>());
+  ExpectNear(car.manoeuvreVia, seen + glm::vec3(1, 0, -1));
+  ExpectNear(car.manoeuvreTo, seen + glm::vec3(0.2f * length, 0, 0));
+  ExpectNear(car.manoeuvreToTurn * glm::vec3(0, 0, 1), {1, 0, 0});
   ExpectNear(scene.body(), seen);  // the glide starts where the body was seen
-  ExpectNear(car.carModel->forward(), seenTurn * glm::vec3(0, 0, 1));
-  ASSERT_EQ(car._moveTimes.size(), 2u);
-  EXPECT_EQ(car._moveTimes[0], 0.5f);
-  EXPECT_NEAR(car._moveTimes[1], 1.42f, kNear);
-  EXPECT_EQ(car._rotateTimes, std::vector<float>{0.85f});
-  EXPECT_EQ(car._moveInJunctionType, Type::ENTER_TO_ONE_WAY);
-  EXPECT_EQ(car._rotateInJunctionType, Type::ENTER_TO_ONE_WAY);
+  ExpectNear(car.body->forward(), seenTurn * glm::vec3(0, 0, 1));
+  ASSERT_EQ(car.moveSeconds.size(), 2u);
+  EXPECT_EQ(car.moveSeconds[0], 0.5f);
+  EXPECT_NEAR(car.moveSeconds[1], 1.42f, kNear);
+  EXPECT_EQ(car.turnSeconds, std::vector<float>{0.85f});
+  EXPECT_EQ(car.moving, Type::enterPlayerRoad);
+  EXPECT_EQ(car.turning, Type::enterPlayerRoad);
 
   scene.run(32);  // 0.5 s
-  ExpectNear(scene.body(), car.centerPosition);
-  EXPECT_EQ(car._moveIndex, 1);
+  ExpectNear(scene.body(), car.manoeuvreVia);
+  EXPECT_EQ(car.moveLeg, 1);
   EXPECT_EQ(scene.runUntilMovedOrTurned(), 55 - 32);  // the turn ends first, after 0.85 s
-  EXPECT_TRUE(car.isEnterToOneWayCompletRotation);
+  EXPECT_TRUE(car.turnDone);
   EXPECT_FALSE(car.follower->enabled());
   EXPECT_EQ(scene.runUntilDone(), 32 + 91 - 55);  // and the move 1.42 s after the centre point
   EXPECT_TRUE(car.follower->enabled());
-  EXPECT_FALSE(car.isEnterToOneWayCompletRotation);
-  EXPECT_FALSE(car.isEnterToOneWayCompleteMove);
-  EXPECT_EQ(car.carModel->localPosition(), glm::vec3(0));
-  EXPECT_EQ(car.followSpeed(), car.carSpeed);
+  EXPECT_FALSE(car.turnDone);
+  EXPECT_FALSE(car.moveDone);
+  EXPECT_EQ(car.body->localPosition(), glm::vec3(0));
+  EXPECT_EQ(car.followSpeed(), car.cruiseSpeed);
 }
 
 TEST(OneWayRoads, OntoAOneWayRoadTheCarJumpsToTheEndPointsControlPointAndTheTurnEndsLast) {
   for (bool wasBackward : {false, true}) {
     SCOPED_TRACE(wasBackward);
     LaneScene scene;
-    CarControllerNew& car = scene.car;
-    car.isStayOneWayJunction = true;
+    Car& car = scene.car;
+    car.onPlayerRoad = true;
     car.follower->direction = wasBackward ? engine::Direction::Backward : engine::Direction::Forward;
     const glm::vec3 seen = scene.body();
     Point& end = scene.pointAside(scene.other, 1);
-    end.isInOneWay = true;
-    scene.car.SetNewOneWayToOneWayRoad(LaneScene::hitOn(end));
+    end.endsOnOneWayRoad = true;
+    scene.car.joinOneWayRoad(LaneScene::hitOn(end));
 
     EXPECT_EQ(car.follower->spline.get(), end.spline.get());
     EXPECT_EQ(car.follower->direction, wasBackward ? engine::Direction::Backward : engine::Direction::Forward);
     EXPECT_EQ(car.follower->percent(), 0.5);
-    EXPECT_EQ(car.direction, CarControllerNew::Direction::forward);
-    EXPECT_TRUE(car.isStayOneWayJunction);
-    EXPECT_EQ(car.lastOnTheRoad.get(), scene.other.getComponent<Road>());
-    EXPECT_EQ(scene.other.getComponent<Road>()->carsOnTheRoad.size(), 1u);
-    ExpectNear(car.lastPosition, {30, 0, 0});
-    ExpectNear(car.lastRotation * glm::vec3(0, 0, 1), {0, 0, wasBackward ? -1.0f : 1.0f});
+    EXPECT_EQ(car.direction, Car::Direction::forward);
+    EXPECT_TRUE(car.onPlayerRoad);
+    EXPECT_EQ(car.registeredRoad.get(), scene.other.getComponent<Road>());
+    EXPECT_EQ(scene.other.getComponent<Road>()->cars.size(), 1u);
+    ExpectNear(car.manoeuvreTo, {30, 0, 0});
+    ExpectNear(car.manoeuvreToTurn * glm::vec3(0, 0, 1), {0, 0, wasBackward ? -1.0f : 1.0f});
     ExpectNear(scene.body(), seen);
-    EXPECT_EQ(car._startPositions, std::vector<glm::vec3>{seen});
-    EXPECT_EQ(car._targetPositions, std::vector<glm::vec3>{car.lastPosition});
-    EXPECT_EQ(car._moveTimes, std::vector<float>{0.7f});
-    EXPECT_EQ(car._rotateTimes, std::vector<float>{1.2f});
-    EXPECT_EQ(car._moveInJunctionType, Type::ONE_WAY_TO_ONE_WAY);
+    EXPECT_EQ(car.moveFrom, std::vector<glm::vec3>{seen});
+    EXPECT_EQ(car.moveTo, std::vector<glm::vec3>{car.manoeuvreTo});
+    EXPECT_EQ(car.moveSeconds, std::vector<float>{0.7f});
+    EXPECT_EQ(car.turnSeconds, std::vector<float>{1.2f});
+    EXPECT_EQ(car.moving, Type::joinOneWayRoad);
 
     EXPECT_EQ(scene.runUntilMovedOrTurned(), 45);  // the move, after 0.7 s
-    EXPECT_TRUE(car.isEnterToOneWayCompleteMove);
+    EXPECT_TRUE(car.moveDone);
     EXPECT_FALSE(car.follower->enabled());
     EXPECT_EQ(scene.runUntilDone(), 77 - 45);  // then the turn, after 1.2 s
     EXPECT_TRUE(car.follower->enabled());
-    EXPECT_FALSE(car.isEnterToOneWayCompleteMove);
-    EXPECT_EQ(car.carModel->localPosition(), glm::vec3(0));
+    EXPECT_FALSE(car.moveDone);
+    EXPECT_EQ(car.body->localPosition(), glm::vec3(0));
   }
 }
 
@@ -330,46 +330,46 @@ TEST(OneWayRoads, BackOnALaneTheBodyTakesItsLaneSideJustPastTheEndPoint) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     LaneScene scene;
-    CarControllerNew& car = scene.car;
-    car.isStayOneWayJunction = true;
-    car.lastOnTheRoad = scene.lane.getComponent<Road>();
+    Car& car = scene.car;
+    car.onPlayerRoad = true;
+    car.registeredRoad = scene.lane.getComponent<Road>();
     if (!c.rightShownBefore) {
       // As a car that came off a backward lane rides a player road: the left body, turned to face along it.
-      ShowOnly(car, car.leftCar);
-      car.leftCar->setLocalEulerAngles({0, 0, 0});
+      ShowOnly(car, car.leftBody);
+      car.leftBody->setLocalEulerAngles({0, 0, 0});
     }
     const glm::vec3 seen = scene.body();
     Point& end = scene.pointAside(scene.other, 1);
     end.direction = c.lane;
-    CarControllerNew& laneCar = scene.addCar({60, 0, 0});
-    end.LastCollidedCar = laneCar;
-    car.ExitOneWayRoad(LaneScene::hitOn(end));
+    Car& laneCar = scene.addCar({60, 0, 0});
+    end.lastCarSeen = laneCar;
+    car.leavePlayerRoad(LaneScene::hitOn(end));
 
     const bool backward = c.lane == Point::Direction::backward;
-    EXPECT_FALSE(car.isStayOneWayJunction);
-    EXPECT_EQ(car.WaitingCarInOneWay.get(), &laneCar);
-    EXPECT_EQ(car.direction, backward ? CarControllerNew::Direction::backward : CarControllerNew::Direction::forward);
-    EXPECT_EQ(car.lastOnTheRoad.get(), scene.lane.getComponent<Road>());
+    EXPECT_FALSE(car.onPlayerRoad);
+    EXPECT_EQ(car.givingWayTo.get(), &laneCar);
+    EXPECT_EQ(car.direction, backward ? Car::Direction::backward : Car::Direction::forward);
+    EXPECT_EQ(car.registeredRoad.get(), scene.lane.getComponent<Road>());
     EXPECT_EQ(car.follower->spline.get(), end.spline.get());
     EXPECT_EQ(car.follower->direction, backward ? engine::Direction::Backward : engine::Direction::Forward);
     EXPECT_EQ(car.follower->percent(), 0.5 + 0.025);
-    EXPECT_EQ(car.carModel.get(), backward ? car.leftCar.get() : car.rightCar.get());
-    EXPECT_EQ(car.rightCar->gameObject().activeSelf(), !backward);
-    EXPECT_EQ(car.leftCar->gameObject().activeSelf(), backward);
-    ExpectNear(car.centerPosition, {30 + c.side, -0.05f, -0.4f + c.heading});
-    ExpectNear(car.lastPosition, {30 + c.side, -0.05f, 2.5f - 0.4f});
-    ExpectNear(car.lastRotation * glm::vec3(0, 0, 1), {0, 0, c.heading});
+    EXPECT_EQ(car.body.get(), backward ? car.leftBody.get() : car.rightBody.get());
+    EXPECT_EQ(car.rightBody->gameObject().activeSelf(), !backward);
+    EXPECT_EQ(car.leftBody->gameObject().activeSelf(), backward);
+    ExpectNear(car.manoeuvreVia, {30 + c.side, -0.05f, -0.4f + c.heading});
+    ExpectNear(car.manoeuvreTo, {30 + c.side, -0.05f, 2.5f - 0.4f});
+    ExpectNear(car.manoeuvreToTurn * glm::vec3(0, 0, 1), {0, 0, c.heading});
     ExpectNear(scene.body(), seen);
-    const float firstLeg = glm::distance(seen, car.centerPosition);
-    ASSERT_EQ(car._moveTimes.size(), 2u);
-    EXPECT_EQ(car._moveTimes[0], 0.7f);
-    EXPECT_FLOAT_EQ(car._moveTimes[1], glm::distance(car.centerPosition, car.lastPosition) / firstLeg);
-    EXPECT_EQ(car._rotateTimes, std::vector<float>{0.9f});
-    EXPECT_EQ(car._moveInJunctionType, Type::EXIT_FROM_ONE_WAY);
+    const float firstLeg = glm::distance(seen, car.manoeuvreVia);
+    ASSERT_EQ(car.moveSeconds.size(), 2u);
+    EXPECT_EQ(car.moveSeconds[0], 0.7f);
+    EXPECT_FLOAT_EQ(car.moveSeconds[1], glm::distance(car.manoeuvreVia, car.manoeuvreTo) / firstLeg);
+    EXPECT_EQ(car.turnSeconds, std::vector<float>{0.9f});
+    EXPECT_EQ(car.moving, Type::leavePlayerRoad);
 
     scene.runUntilDone();
     EXPECT_TRUE(car.follower->enabled());
-    ExpectNear(car.carModel->localPosition(), {c.side, -0.05f, -0.4f});
+    ExpectNear(car.body->localPosition(), {c.side, -0.05f, -0.4f});
   }
 }
 
@@ -378,44 +378,44 @@ TEST(OneWayRoads, APointThatDoesNotQualifyLeavesTheCarStandingWithItsFollowerOff
   for (Fault fault : {Fault::inactive, Fault::alreadyActedOn, Fault::exitAtABranchPoint}) {
     SCOPED_TRACE(static_cast<int>(fault));
     LaneScene scene;
-    CarControllerNew& car = scene.car;
+    Car& car = scene.car;
     Point& point = scene.pointAside(scene.other, 1);
-    point.isStart = true;
+    point.startsPlayerRoad = true;
     point.setActive(fault != Fault::inactive);
-    if (fault == Fault::alreadyActedOn) car.lastCollisionPoint = point.transform();
-    car.isStayOneWayJunction = fault == Fault::exitAtABranchPoint;
+    if (fault == Fault::alreadyActedOn) car.lastMarker = point.transform();
+    car.onPlayerRoad = fault == Fault::exitAtABranchPoint;
     if (fault == Fault::exitAtABranchPoint)
-      car.ExitOneWayRoad(LaneScene::hitOn(point));
+      car.leavePlayerRoad(LaneScene::hitOn(point));
     else
-      car.SetNewOneWayRoad(LaneScene::hitOn(point));
+      car.enterPlayerRoad(LaneScene::hitOn(point));
     EXPECT_FALSE(car.follower->enabled());
     EXPECT_EQ(car.follower->spline.get(), LaneScene::splineOf(scene.lane));
-    EXPECT_EQ(car._moveInJunctionType, Type::NONE);
-    EXPECT_EQ(car.isStayOneWayJunction, fault != Fault::exitAtABranchPoint);  // set before the point was tested
+    EXPECT_EQ(car.moving, Type::none);
+    EXPECT_EQ(car.onPlayerRoad, fault != Fault::exitAtABranchPoint);  // set before the point was tested
   }
 }
 
 TEST(OneWayRoads, AManoeuvreHaltsWhileACarIsInFrontOfTheBody) {
   LaneScene scene;
-  CarControllerNew& car = scene.car;
+  Car& car = scene.car;
   engine::GameObject& player = scene.road("Player", {scene.body(), scene.body() + glm::vec3(20, 0, 0)});
   Point& branch = scene.pointAside(scene.lane, 0);
-  branch.isStart = true;
+  branch.startsPlayerRoad = true;
   branch.spline = LaneScene::splineOf(player);
-  car.SetNewOneWayRoad(LaneScene::hitOn(branch));
-  CarControllerNew& blocker = scene.addCar({0, 0, 6});
+  car.enterPlayerRoad(LaneScene::hitOn(branch));
+  Car& blocker = scene.addCar({0, 0, 6});
   scene.run(1);  // the first step comes before the forward check has seen the car
   const glm::vec3 halted = scene.body();
-  const float elapsed = car._moveInJunctionElapsedTime;
+  const float elapsed = car.moveLegProgress;
   scene.run(30);
-  EXPECT_TRUE(car.isCar);
+  EXPECT_TRUE(car.sawCar);
   EXPECT_EQ(scene.body(), halted);
-  EXPECT_EQ(car._moveInJunctionElapsedTime, elapsed);
-  EXPECT_EQ(car._moveInJunctionType, Type::ENTER_TO_ONE_WAY);
+  EXPECT_EQ(car.moveLegProgress, elapsed);
+  EXPECT_EQ(car.moving, Type::enterPlayerRoad);
 
   scene.engine.destroy(blocker.gameObject());
   scene.run(2);  // the car goes at the end of the first frame; the second frame's check finds the road clear
-  EXPECT_FALSE(car.isCar);
+  EXPECT_FALSE(car.sawCar);
   EXPECT_EQ(scene.body(), halted);
   scene.run(1);
   EXPECT_NE(scene.body(), halted);

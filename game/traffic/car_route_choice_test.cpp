@@ -7,7 +7,7 @@
 #include "game/roads/point.h"
 #include "game/roads/road.h"
 #include "game/roads/route_controller.h"
-#include "game/traffic/car_controller.h"
+#include "game/traffic/car.h"
 #include "game/traffic/car_spawner.h"
 #include "game/traffic/traffic_test_scene.h"
 
@@ -17,7 +17,7 @@ namespace {
 using testing::TrafficScene;
 
 struct RouteScene : TrafficScene {
-  CarControllerNew& car = *engine.instantiate(TrafficScene::car->root()).getComponent<CarControllerNew>();
+  Car& car = *engine.instantiate(TrafficScene::car->root()).getComponent<Car>();
 
   engine::Spline& spline(engine::GameObject& object, const glm::vec3& from, const glm::vec3& to) {
     auto& path = object.addComponent<engine::Spline>();
@@ -61,12 +61,12 @@ TEST(RouteChoice, ACarEntersTheNextRoadOnlyAtTheEndOfItsSpline) {
     road.spline = scene.spline(next, {0, 0, 60}, {0, 0, 100});
     const engine::RaycastHit entry =
         scene.hitOn(next.createChild("entry"), c.forward ? "ForwardPoint" : "BackwardPoint");
-    scene.car.SetNewRoad(entry, c.forward);
+    scene.car.enterRoad(entry, c.forward);
     EXPECT_EQ(scene.car.follower->spline.get() == road.spline.get(), c.enters);
-    EXPECT_EQ(scene.car.lastOnTheRoad.get() == &road, c.enters);
+    EXPECT_EQ(scene.car.registeredRoad.get() == &road, c.enters);
     if (!c.enters) continue;
     EXPECT_EQ(scene.car.follower->percent(), c.forward ? 0.0 : 1.0);
-    EXPECT_EQ(scene.car.carModel.get(), c.forward ? scene.car.rightCar.get() : scene.car.leftCar.get());
+    EXPECT_EQ(scene.car.body.get(), c.forward ? scene.car.rightBody.get() : scene.car.leftBody.get());
   }
 }
 
@@ -76,15 +76,15 @@ struct CandidateScene : RouteScene {
   CarSpawner& to = engine.createObject("B").addComponent<CarSpawner>();
   RouteController& routes = engine.createObject("routes").addComponent<RouteController>();
   Point& before = point({0, 0, 0});
-  std::vector<JunctionWays> ways;
+  std::vector<JunctionWay> ways;
 
   CandidateScene(int longer, int shorter, float shorterExitX) {
     car.spawnPoint = from;
     car.target = to.transform();
-    Routes table{from, {RouteChild{route(longer, 100), to}, RouteChild{route(shorter, shorterExitX), to}}};
+    SpawnerRoutes table{from, {Route{route(longer, 100), to}, Route{route(shorter, shorterExitX), to}}};
     routes.allRoutes = {table};
     for (float x : {100.0f, -100.0f}) {
-      JunctionWays way;
+      JunctionWay way;
       way.spline = spline(engine.createObject("way"), {0, 0, 0}, {x, 0, 10});
       ways.push_back(way);
     }
@@ -98,29 +98,13 @@ struct CandidateScene : RouteScene {
 
 TEST(RouteChoice, TheRouteWithFewestPointsPicksTheWayWhateverTheTraffic) {
   CandidateScene scene(12, 9, -100);
-  EXPECT_EQ(scene.car.FindNearestRoad(scene.ways, scene.before), 1);
-  ASSERT_EQ(scene.car.allTargets.size(), 2u);
-  EXPECT_EQ(scene.car.allTargets[0].list.size(), 12u);
-  EXPECT_EQ(scene.car.allTargets[1].list.size(), 9u);
-  EXPECT_TRUE(scene.car.allTargets[1].isMoreNearest);
+  EXPECT_EQ(scene.car.chooseWay(scene.ways, scene.before), 1);
 }
 
 TEST(RouteChoice, WaysEndingEquallyNearTheNextPointGoToTheFirstWay) {
   CandidateScene scene(12, 9, 0);
   scene.ways[1].spline->setPointPosition(1, {100, 0, 10});
-  EXPECT_EQ(scene.car.FindNearestRoad(scene.ways, scene.before), 0);
-}
-
-TEST(RouteChoice, ARouteCostsThirtyAJunctionAndEachRoadStretchItsLanesFigure) {
-  RouteScene scene;
-  std::vector<engine::Ref<Point>> route;
-  for (float figure : {2.5f, 4.0f}) {
-    engine::GameObject& object = scene.engine.createObject("road");
-    object.addComponent<Road>().TrafficStiuationForwardValue = figure;
-    for (int i = 0; i < 3; ++i) route.push_back(&scene.point({0, 0, float(i)}, &object));
-  }
-  route[2]->isJunctionPoint = true;
-  EXPECT_FLOAT_EQ(CarControllerNew::GetTrafficTotalValue(route), 36.5f);
+  EXPECT_EQ(scene.car.chooseWay(scene.ways, scene.before), 0);
 }
 
 TEST(RouteChoice, AJunctionPointWithoutItsLanePointTakesTheFirstWayAndSaysSo) {
@@ -130,14 +114,13 @@ TEST(RouteChoice, AJunctionPointWithoutItsLanePointTakesTheFirstWayAndSaysSo) {
   engine::GameObject& entry = scene.engine.createObject("junctionPoint");
   auto& point = entry.addComponent<JunctionPoint>();
   for (float x : {-20.0f, 20.0f})
-    point.junctionRoads.push_back({scene.spline(entry.createChild("way"), {0, 0, 55}, {x, 0, 70}), true, {}});
-  scene.car.SetNewJunction(scene.hitOn(entry, "junctionPoint"));
+    point.ways.push_back({scene.spline(entry.createChild("way"), {0, 0, 55}, {x, 0, 70}), {}});
+  scene.car.enterJunction(scene.hitOn(entry, "junctionPoint"));
   EXPECT_TRUE(scene.engine.log().contains("HATALIIII BÖLÜM"));
-  EXPECT_EQ(scene.car.selectedPointIndex, 0);
-  EXPECT_TRUE(scene.car.isInJunction);
-  EXPECT_EQ(scene.car.follower->spline.get(), point.junctionRoads[0].spline.get());
-  ASSERT_EQ(point.junctionRoads[0].inCars.size(), 1u);
-  EXPECT_EQ(scene.car.kavsakTipi, "SetnewRoad");
+  EXPECT_EQ(scene.car.wayIndex, 0);
+  EXPECT_TRUE(scene.car.atJunctionEntry);
+  EXPECT_EQ(scene.car.follower->spline.get(), point.ways[0].spline.get());
+  ASSERT_EQ(point.ways[0].carsOnFirstHalf.size(), 1u);
 }
 
 TEST(RouteChoice, OnlyACarOnTheFirstHalfOfAConflictingWayBlocksTheJunction) {
@@ -147,15 +130,15 @@ TEST(RouteChoice, OnlyACarOnTheFirstHalfOfAConflictingWayBlocksTheJunction) {
   auto& point = entry.addComponent<JunctionPoint>();
   engine::Spline& ours = scene.spline(entry.createChild("ours"), {0, 0, 0}, {0, 0, 20});
   engine::Spline& crossing = scene.spline(entry.createChild("crossing"), {-10, 0, 10}, {10, 0, 10});
-  point.junctionRoads = {{ours, true, {}}, {crossing, true, {}}};
-  point.waitRoads = {{ours, {crossing}}};
-  scene.car.juntionPointTransfom = entry.transform();
-  scene.car.selectedPointIndex = 0;
-  auto& other = *scene.engine.instantiate(scene.TrafficScene::car->root()).getComponent<CarControllerNew>();
-  point.junctionRoads[1].inCars.emplace_back(other.transform());
+  point.ways = {{ours, {}}, {crossing, {}}};
+  point.conflicts = {{ours, {crossing}}};
+  scene.car.junctionEntry = entry.transform();
+  scene.car.wayIndex = 0;
+  auto& other = *scene.engine.instantiate(scene.TrafficScene::car->root()).getComponent<Car>();
+  point.ways[1].carsOnFirstHalf.emplace_back(other.transform());
   for (bool firstHalf : {true, false}) {
-    other.isInJunctionStep2 = firstHalf;
-    EXPECT_EQ(scene.car.isJunctionSuitable(), !firstHalf);
+    other.crossingJunction = firstHalf;
+    EXPECT_EQ(scene.car.junctionWayFree(), !firstHalf);
   }
 }
 

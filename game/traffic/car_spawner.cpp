@@ -5,35 +5,35 @@
 #include "engine/core/engine.h"
 #include "engine/spline/spline_follower.h"
 #include "game/frame/traffic_controller.h"
-#include "game/traffic/car_controller.h"
+#include "game/traffic/car.h"
 
 namespace jamless {
 
-void CarSpawner::SpawnCar(engine::Transform* carTarget) {
-  if (static_cast<int>(cars.size()) >= maxCarCount || !carModel) return;
+void CarSpawner::spawnCar(engine::Transform* carTarget) {
+  if (static_cast<int>(cars.size()) >= maxCars || !carTemplate) return;
   engine::GameObject& car =
-      engine()->instantiate(*carModel, transform().position(), transform().rotation(), tempTransform.get());
+      engine()->instantiate(*carTemplate, transform().position(), transform().rotation());
   cars.emplace_back(car.transform());
   if (TrafficController::instance) TrafficController::instance->SetTrafficInfo(true, true);
 
-  auto* controller = car.getComponent<CarControllerNew>();
+  auto* controller = car.getComponent<Car>();
   if (!controller) return;
   controller->spawnPoint = this;
-  controller->SetFirstColor();
-  controller->carModel = isForward ? controller->rightCar : controller->leftCar;
-  if (controller->rightCar) controller->rightCar->gameObject().setActive(isForward);
-  if (controller->leftCar) controller->leftCar->gameObject().setActive(!isForward);
+  controller->paintCalm();
+  controller->body = isForward ? controller->rightBody : controller->leftBody;
+  if (controller->rightBody) controller->rightBody->gameObject().setActive(isForward);
+  if (controller->leftBody) controller->leftBody->gameObject().setActive(!isForward);
   controller->target = carTarget;
-  if (controller->follower) PutOnSpline(*controller->follower, spline, isForward);
-  controller->direction = isForward ? CarControllerNew::Direction::forward : CarControllerNew::Direction::backward;
+  if (controller->follower) putOnSpline(*controller->follower, spline, isForward);
+  controller->direction = isForward ? Car::Direction::forward : Car::Direction::backward;
 }
 
-void CarSpawner::RemoveCar(const engine::Transform& car) {
+void CarSpawner::forgetCar(const engine::Transform& car) {
   auto found = std::find_if(cars.begin(), cars.end(), [&](const auto& entry) { return entry.get() == &car; });
   if (found != cars.end()) cars.erase(found);
 }
 
-void CarSpawner::ForgetVanishedCars() {
+void CarSpawner::forgetVanishedCars() {
   std::erase_if(cars, [](const auto& car) { return !car; });
 }
 

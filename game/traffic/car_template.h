@@ -10,9 +10,9 @@ inline constexpr int kCarLayer = 8;
 inline constexpr int kPassingZoneLayer = 9;
 
 // The car: a root that the spline follower moves, marked as the body its hits report, with two bodies beside the
-// centre line (`rightCar` for the road's forward direction, `leftCar` turned round for the backward one), each
+// centre line (`rightBody` for the road's forward direction, `leftBody` turned round for the backward one), each
 // carrying its painted mesh and the collider other cars' rays meet; the passing trigger; the mood signs above it
 // and the breakdown/accident sign.
-std::unique_ptr<engine::Template> BuildCarTemplate();
+std::unique_ptr<engine::Template> buildCarTemplate();
 
 }  // namespace jamless

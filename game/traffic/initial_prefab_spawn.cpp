@@ -5,7 +5,7 @@
 namespace jamless {
 
 void InitialPrefabSpawn::onStart() {
-  for (const auto& prefab : Prefabs)
+  for (const auto& prefab : templates)
     if (prefab) engine()->instantiate(*prefab);  // a missing template is passed over
 }
 

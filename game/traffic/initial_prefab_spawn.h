@@ -1,5 +1,4 @@
 #pragma once
-#include <glm/vec3.hpp>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -11,8 +10,7 @@ namespace jamless {
 // first ever, then loads the game scene.
 class InitialPrefabSpawn : public engine::ComponentOf<InitialPrefabSpawn> {
  public:
-  std::vector<engine::Ref<engine::GameObject>> Prefabs;  // template roots
-  glm::vec3 _spawnPosition{1000, 1000, 1000};
+  std::vector<engine::Ref<engine::GameObject>> templates;  // template roots
 
   void onStart() override;
   void onFrame() override;

@@ -3,38 +3,35 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
-#include "game/traffic/car_controller.h"
 
 namespace jamless {
 
-void InitialTrafficCreator::StartExecution(float totalTime) {
-  RealTimeLimit = totalTime;
-  ExecutionStarted = true;
+void InitialTrafficCreator::startExecution(float totalTime) {
+  realSecondsLimit = totalTime;
+  executionStarted = true;
 }
 
 void InitialTrafficCreator::onFrame() {
-  if (!ExecutionStarted) return;
+  if (!executionStarted) return;
   engine::Time& time = engine()->time();
-  if (!_isStarted) {
-    BeginningTime = static_cast<float>(time.unscaledTime());
-    time.setTimeScale(FastTimeScale);
-    _isStarted = true;
+  if (!started_) {
+    startedAt_ = static_cast<float>(time.unscaledTime());
+    time.setTimeScale(fastTimeScale);
+    started_ = true;
   }
-  if (_isCompleted) return;
+  if (completed_) return;
 
-  allCars = engine()->findAll<CarControllerNew>();
-  CurrentTime = static_cast<float>(time.unscaledTime());
-  _realTimeElapsed = CurrentTime - BeginningTime;
+  realSecondsElapsed = static_cast<float>(time.unscaledTime()) - startedAt_;
 
-  const float half = RealTimeLimit * 0.5f;
-  const float span = RealTimeLimit - half;
-  const float t = span > 0 ? std::clamp((_realTimeElapsed - half) / span, 0.0f, 1.0f) : 0.0f;
-  const float start = t > 0 ? FastTimeScale * 0.5f : FastTimeScale;
+  const float half = realSecondsLimit * 0.5f;
+  const float span = realSecondsLimit - half;
+  const float t = span > 0 ? std::clamp((realSecondsElapsed - half) / span, 0.0f, 1.0f) : 0.0f;
+  const float start = t > 0 ? fastTimeScale * 0.5f : fastTimeScale;
   time.setTimeScale(start + (1.0f - start) * t);
 
-  if (_realTimeElapsed >= RealTimeLimit || RemoteStop) {
+  if (realSecondsElapsed >= realSecondsLimit || remoteStop) {
     time.setTimeScale(1);
-    _isCompleted = true;
+    completed_ = true;
   }
 }
 

@@ -1,33 +1,29 @@
 #pragma once
-#include <vector>
-
 #include "engine/core/component.h"
-#include "engine/core/transform.h"
 
 namespace jamless {
 
-class CarControllerNew;
-
 // Fast-forwards the first seconds of traffic behind the main menu: the global time scale starts at
-// FastTimeScale, halves at the half-way point of RealTimeLimit and falls linearly to 1 at its end. Real time
-// throughout, so the phase lasts RealTimeLimit seconds whatever the scale.
+// fastTimeScale, halves at the half-way point of realSecondsLimit and falls linearly to 1 at its end. Real time
+// throughout, so the phase lasts realSecondsLimit seconds whatever the scale.
 class InitialTrafficCreator : public engine::ComponentOf<InitialTrafficCreator> {
  public:
-  bool RemoteStop = false;
-  float _realTimeElapsed = 0;
-  float RealTimeLimit = 0;
-  float FastTimeScale = 1;
-  float BeginningTime = 0;
-  float CurrentTime = 0;
-  bool _isCompleted = false;
-  bool _isStarted = false;
-  float DestroyPercent = 0;
-  engine::Ref<engine::Transform> TapToPlayUI;
-  std::vector<CarControllerNew*> allCars;
-  bool ExecutionStarted = false;
+  bool remoteStop = false;  // ends the fast-forward at once
+  float realSecondsElapsed = 0;
+  float realSecondsLimit = 0;
+  float fastTimeScale = 1;
+  bool executionStarted = false;
 
-  void StartExecution(float totalTime);
+  void startExecution(float totalTime);
   void onFrame() override;
+
+  // The fast-forward is over: the time scale is back at 1 and left alone.
+  bool completed() const { return completed_; }
+
+ private:
+  float startedAt_ = 0;
+  bool started_ = false;
+  bool completed_ = false;
 };
 
 }  // namespace jamless

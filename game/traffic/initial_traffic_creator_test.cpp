@@ -15,9 +15,9 @@ struct WarmUp {
   InitialTrafficCreator& creator = engine.createObject("InitialTraffic").addComponent<InitialTrafficCreator>();
 
   WarmUp() {
-    creator.FastTimeScale = 8;
-    engine.advance(kFrame);  // nothing happens before StartExecution
-    creator.StartExecution(1);
+    creator.fastTimeScale = 8;
+    engine.advance(kFrame);  // nothing happens before startExecution
+    creator.startExecution(1);
     engine.advance(kFrame);  // the fast-forward begins
   }
   float scaleAfter(int frames) {
@@ -32,7 +32,7 @@ TEST(InitialTraffic, RunsTheFirstHalfFastThenHalvesAndFallsToOneInRealTime) {
   EXPECT_FLOAT_EQ(warmUp.scaleAfter(1), 4 - 3 * (1 / 32.0f));
   EXPECT_FLOAT_EQ(warmUp.scaleAfter(15), 2.5f);  // 0.75 s
   EXPECT_FLOAT_EQ(warmUp.scaleAfter(16), 1);
-  EXPECT_TRUE(warmUp.creator._isCompleted);
+  EXPECT_TRUE(warmUp.creator.completed());
   warmUp.engine.time().setTimeScale(2);
   EXPECT_FLOAT_EQ(warmUp.scaleAfter(1), 2);  // a completed fast-forward leaves the scale alone
 }
@@ -40,9 +40,9 @@ TEST(InitialTraffic, RunsTheFirstHalfFastThenHalvesAndFallsToOneInRealTime) {
 TEST(InitialTraffic, RemoteStopEndsTheFastForwardAtOnce) {
   WarmUp warmUp;
   EXPECT_FLOAT_EQ(warmUp.scaleAfter(5), 8);
-  warmUp.creator.RemoteStop = true;
+  warmUp.creator.remoteStop = true;
   EXPECT_FLOAT_EQ(warmUp.scaleAfter(1), 1);
-  EXPECT_TRUE(warmUp.creator._isCompleted);
+  EXPECT_TRUE(warmUp.creator.completed());
 }
 
 TEST(InitialPrefabSpawn, CopiesEveryTemplateThenLoadsTheGameScene) {
@@ -53,7 +53,7 @@ TEST(InitialPrefabSpawn, CopiesEveryTemplateThenLoadsTheGameScene) {
   engine::Template road("Road"), car("Car");
   engine.loadScene("_SplashScene");
   auto& spawn = engine.createObject("Warm-up").addComponent<InitialPrefabSpawn>();
-  spawn.Prefabs = {road.root(), nullptr, car.root()};
+  spawn.templates = {road.root(), nullptr, car.root()};
   engine.advance(kFrame);
   EXPECT_TRUE(loaded);
   EXPECT_EQ(engine.sceneName(), "GameScene");

@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kEnd = "end";
 
 // The decimal number after a token's letter; 0 when there is none or it is not a whole integer.
-int TokenNumber(const std::string& token) {
+int tokenNumber(const std::string& token) {
   if (token.size() < 2) return 0;
   int number = 0;
   const char* first = token.data() + 1;
@@ -23,7 +23,7 @@ int TokenNumber(const std::string& token) {
 }
 }  // namespace
 
-std::vector<std::string> SpawnPointController::SplitPattern(const std::string& pattern) {
+std::vector<std::string> SpawnPointController::splitPattern(const std::string& pattern) {
   std::vector<std::string> tokens;
   std::size_t from = 0;
   for (std::size_t slash; (slash = pattern.find('/', from)) != std::string::npos; from = slash + 1)
@@ -34,127 +34,123 @@ std::vector<std::string> SpawnPointController::SplitPattern(const std::string& p
 
 void SpawnPointController::onStart() {
   engine::Random& random = engine()->random();
-  SpawnState = SpawnStates::WAITING_SPAWN_PERIOD;
-  _spawnPeriod = random.range(SpawnPeriodMin, SpawnPeriodMax);
-  _loopDelayTime = random.range(LoopDelayTimeMin, LoopDelayTimeMax);
-  _currentTargetPatternIndex = 0;
-  _carSpawner = gameObject().getComponent<CarSpawner>();
-  _carSpawnDistance = RandomSpacing();
-  for (const auto& pair : TargetPairs) {
+  state_ = State::waitingToSpawn;
+  spawnPeriodSeconds_ = random.range(spawnPeriodMinSeconds, spawnPeriodMaxSeconds);
+  loopDelaySeconds_ = random.range(loopDelayMinSeconds, loopDelayMaxSeconds);
+  patternIndex_ = 0;
+  spawner_ = gameObject().getComponent<CarSpawner>();
+  spacing_ = randomSpacing();
+  for (const auto& pair : targetNames) {
     if (!pair) continue;
     // A repeated letter stops the catalogue there: later pairs stay unknown.
-    if (!Targets.emplace(pair->TargetName, pair->TargetTransform).second) break;
+    if (!targetByLetter_.emplace(pair->letter, pair->spawnPoint).second) break;
   }
 }
 
 void SpawnPointController::onFrame() {
-  if (!_carSpawner) return;
-  _carSpawner->ForgetVanishedCars();
-  switch (SpawnState) {
-    case SpawnStates::WAITING_SPAWN_PERIOD:
-      if (SpawnWaitingType == SpawnWaitingTypes::DISTANCE)
-        WaitByDistance();
+  if (!spawner_) return;
+  spawner_->forgetVanishedCars();
+  switch (state_) {
+    case State::waitingToSpawn:
+      if (waitBy == WaitBy::spacing)
+        waitBySpacing();
       else
-        WaitByPeriod();
+        waitByPeriod();
       break;
-    case SpawnStates::WAITING_LOOP_DELAY:
-      _loopDelayTimeElapsed += engine()->time().deltaTime();
-      if (_loopDelayTimeElapsed >= _loopDelayTime) {
-        _spawnPeriodElapsed = 0;
-        _currentTargetPatternIndex = _realPatternIndex;
-        _carSpawnDistance = RandomSpacing();
-        SpawnState = SpawnStates::WAITING_SPAWN_PERIOD;
+    case State::waitingLoopDelay:
+      loopDelayElapsed_ += engine()->time().deltaTime();
+      if (loopDelayElapsed_ >= loopDelaySeconds_) {
+        spawnPeriodElapsed_ = 0;
+        patternIndex_ = loopStart_;
+        spacing_ = randomSpacing();
+        state_ = State::waitingToSpawn;
       }
       break;
-    case SpawnStates::NONE:
-      if (static_cast<int>(_carSpawner->cars.size()) < _carSpawner->maxCarCount) SpawnState = _prevSpawnState;
+    case State::full:
+      if (static_cast<int>(spawner_->cars.size()) < spawner_->maxCars) state_ = stateBeforeFull_;
       break;
   }
 }
 
-void SpawnPointController::WaitByDistance() {
-  if (_carSpawner->cars.empty()) return CreateFirstCar();
+void SpawnPointController::waitBySpacing() {
+  if (spawner_->cars.empty()) return sendFirstCar();
   if (!isSpacingOpen()) return;
-  const int count = static_cast<int>(TargetPattern.size());
+  const int count = static_cast<int>(pattern.size());
   // A loop start past the last token (a pattern ending in "end") has nothing to spawn.
-  if (_currentTargetPatternIndex >= count) return CheckPatternEnd();
+  if (patternIndex_ >= count) return checkPatternEnd();
 
-  _paternString = TargetPattern[_currentTargetPatternIndex];
-  _paternTarget = _paternString.substr(0, 1);
-  _paternDistance = _paternString.size() > 1 ? _paternString.substr(1) : std::string();
-  if (engine::Transform* target = TargetOf(_paternTarget)) SpawnNewCar(target);
+  if (engine::Transform* target = targetOf(pattern[patternIndex_].substr(0, 1))) spawnNewCar(target);
 
-  ++_currentTargetPatternIndex;
-  if (_currentTargetPatternIndex < count && TargetPattern[_currentTargetPatternIndex] == kEnd) {
-    ++_currentTargetPatternIndex;
-    _realPatternIndex = _currentTargetPatternIndex;
+  ++patternIndex_;
+  if (patternIndex_ < count && pattern[patternIndex_] == kEnd) {
+    ++patternIndex_;
+    loopStart_ = patternIndex_;
   }
-  const std::string& next = TargetPattern[_currentTargetPatternIndex < count ? _currentTargetPatternIndex : 0];
-  _carSpawnDistance = ReadSpacing(next, true);
-  CheckPatternEnd();
+  const std::string& next = pattern[patternIndex_ < count ? patternIndex_ : 0];
+  spacing_ = readSpacing(next, true);
+  checkPatternEnd();
 }
 
-void SpawnPointController::WaitByPeriod() {
-  _spawnPeriodElapsed += engine()->time().deltaTime();
-  if (_spawnPeriodElapsed < _spawnPeriod) return;
-  if (_carSpawner->cars.empty()) return CreateFirstCar();
+void SpawnPointController::waitByPeriod() {
+  spawnPeriodElapsed_ += engine()->time().deltaTime();
+  if (spawnPeriodElapsed_ < spawnPeriodSeconds_) return;
+  if (spawner_->cars.empty()) return sendFirstCar();
   if (!isSpacingOpen()) return;
-  if (_currentTargetPatternIndex >= static_cast<int>(TargetPattern.size())) return CheckPatternEnd();
+  if (patternIndex_ >= static_cast<int>(pattern.size())) return checkPatternEnd();
 
-  _paternString = TargetPattern[_currentTargetPatternIndex];
-  if (engine::Transform* target = TargetOf(_paternString)) SpawnNewCar(target);
-  ++_currentTargetPatternIndex;
-  _spawnPeriod = engine()->random().range(SpawnPeriodMin, SpawnPeriodMax);
-  CheckPatternEnd();
+  if (engine::Transform* target = targetOf(pattern[patternIndex_])) spawnNewCar(target);
+  ++patternIndex_;
+  spawnPeriodSeconds_ = engine()->random().range(spawnPeriodMinSeconds, spawnPeriodMaxSeconds);
+  checkPatternEnd();
 }
 
-void SpawnPointController::CreateFirstCar() {
-  if (_firstCarCreated) return;
-  _firstCarCreated = true;
-  if (TargetPattern.empty()) return;
-  engine::Transform* target = TargetOf(TargetPattern[_currentTargetPatternIndex].substr(0, 1));
+void SpawnPointController::sendFirstCar() {
+  if (firstCarSent_) return;
+  firstCarSent_ = true;
+  if (pattern.empty()) return;
+  engine::Transform* target = targetOf(pattern[patternIndex_].substr(0, 1));
   if (!target) return;
-  SpawnNewCar(target);
-  _currentTargetPatternIndex = (_currentTargetPatternIndex + 1) % static_cast<int>(TargetPattern.size());
-  _carSpawnDistance = ReadSpacing(TargetPattern[_currentTargetPatternIndex], false);
-  CheckPatternEnd();
+  spawnNewCar(target);
+  patternIndex_ = (patternIndex_ + 1) % static_cast<int>(pattern.size());
+  spacing_ = readSpacing(pattern[patternIndex_], false);
+  checkPatternEnd();
 }
 
 bool SpawnPointController::isSpacingOpen() const {
-  const auto& cars = _carSpawner->cars;
+  const auto& cars = spawner_->cars;
   if (cars.empty()) return true;
-  return glm::distance(transform().position(), cars.back()->position()) >= static_cast<float>(_carSpawnDistance);
+  return glm::distance(transform().position(), cars.back()->position()) >= static_cast<float>(spacing_);
 }
 
-void SpawnPointController::SpawnNewCar(engine::Transform* target) {
-  if (static_cast<int>(_carSpawner->cars.size()) < _carSpawner->maxCarCount) {
-    _carSpawner->SpawnCar(target);
+void SpawnPointController::spawnNewCar(engine::Transform* target) {
+  if (static_cast<int>(spawner_->cars.size()) < spawner_->maxCars) {
+    spawner_->spawnCar(target);
     return;
   }
-  _prevSpawnState = SpawnState;
-  SpawnState = SpawnStates::NONE;
+  stateBeforeFull_ = state_;
+  state_ = State::full;
 }
 
-void SpawnPointController::CheckPatternEnd() {
-  if (_currentTargetPatternIndex < static_cast<int>(TargetPattern.size())) {
-    _spawnPeriodElapsed = 0;
+void SpawnPointController::checkPatternEnd() {
+  if (patternIndex_ < static_cast<int>(pattern.size())) {
+    spawnPeriodElapsed_ = 0;
     return;
   }
-  SpawnState = SpawnStates::WAITING_LOOP_DELAY;
-  _loopDelayTime = engine()->random().range(LoopDelayTimeMin, LoopDelayTimeMax);
-  _loopDelayTimeElapsed = 0;
+  state_ = State::waitingLoopDelay;
+  loopDelaySeconds_ = engine()->random().range(loopDelayMinSeconds, loopDelayMaxSeconds);
+  loopDelayElapsed_ = 0;
 }
 
-int SpawnPointController::ReadSpacing(const std::string& token, bool randomWhenUnset) {
-  const int number = TokenNumber(token);
-  return (randomWhenUnset && number <= 0) ? RandomSpacing() : number;
+int SpawnPointController::readSpacing(const std::string& token, bool randomWhenUnset) {
+  const int number = tokenNumber(token);
+  return (randomWhenUnset && number <= 0) ? randomSpacing() : number;
 }
 
-int SpawnPointController::RandomSpacing() { return engine()->random().range(CarSpawnDistanceMin, CarSpawnDistanceMax); }
+int SpawnPointController::randomSpacing() { return engine()->random().range(spacingMin, spacingMax); }
 
-engine::Transform* SpawnPointController::TargetOf(const std::string& key) const {
-  auto found = Targets.find(key);
-  return found == Targets.end() ? nullptr : found->second.get();
+engine::Transform* SpawnPointController::targetOf(const std::string& key) const {
+  auto found = targetByLetter_.find(key);
+  return found == targetByLetter_.end() ? nullptr : found->second.get();
 }
 
 }  // namespace jamless

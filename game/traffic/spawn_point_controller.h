@@ -6,7 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/transform.h"
-#include "game/traffic/target_pair.h"
+#include "game/traffic/spawn_point_name.h"
 
 namespace jamless {
 
@@ -17,51 +17,57 @@ class CarSpawner;
 // before "end" run once, the rest repeat with a random pause between cycles.
 class SpawnPointController : public engine::ComponentOf<SpawnPointController> {
  public:
-  enum class SpawnStates : std::uint8_t { NONE = 0, WAITING_SPAWN_PERIOD = 1, WAITING_LOOP_DELAY = 2 };
-  enum class SpawnWaitingTypes : std::uint8_t { PERIOD = 0, DISTANCE = 1 };
+  // Full: the spawner has its most cars out and skips tokens until one has gone.
+  enum class State : std::uint8_t { full = 0, waitingToSpawn = 1, waitingLoopDelay = 2 };
+  enum class WaitBy : std::uint8_t { period = 0, spacing = 1 };
 
-  std::vector<engine::Ref<TargetPair>> TargetPairs;
-  std::map<std::string, engine::Ref<engine::Transform>> Targets;
-  std::vector<std::string> TargetPattern;
-  int _currentTargetPatternIndex = 0;
-  float LoopDelayTimeMin = 0;
-  float LoopDelayTimeMax = 0;
-  float _loopDelayTime = 0;
-  float _loopDelayTimeElapsed = 0;
-  float _spawnPeriod = 0;
-  float SpawnPeriodMin = 0;
-  float SpawnPeriodMax = 0;
-  float _spawnPeriodElapsed = 0;
-  engine::Ref<CarSpawner> _carSpawner;
-  int CarSpawnDistanceMin = 20;
-  int CarSpawnDistanceMax = 50;
-  int _carSpawnDistance = 0;
-  bool _firstCarCreated = false;
-  std::string _paternString;
-  std::string _paternTarget;
-  std::string _paternDistance;
-  int _realPatternIndex = 0;
-  SpawnStates SpawnState = SpawnStates::NONE;
-  SpawnStates _prevSpawnState = SpawnStates::NONE;
-  SpawnWaitingTypes SpawnWaitingType = SpawnWaitingTypes::DISTANCE;
+  std::vector<engine::Ref<SpawnPointName>> targetNames;
+  std::vector<std::string> pattern;
+  float loopDelayMinSeconds = 0;
+  float loopDelayMaxSeconds = 0;
+  float spawnPeriodMinSeconds = 0;
+  float spawnPeriodMaxSeconds = 0;
+  int spacingMin = 20;
+  int spacingMax = 50;
+  WaitBy waitBy = WaitBy::spacing;
 
   // Splits a pattern string at every "/", untrimmed; an empty string gives one empty token.
-  static std::vector<std::string> SplitPattern(const std::string& pattern);
+  static std::vector<std::string> splitPattern(const std::string& pattern);
 
   void onStart() override;
   void onFrame() override;
 
+  State state() const { return state_; }
+  // The spacing the next car waits for behind the last one.
+  int spacing() const { return spacing_; }
+  // The pattern index a loop starts at: the token after "end".
+  int loopStart() const { return loopStart_; }
+  const std::map<std::string, engine::Ref<engine::Transform>>& targetByLetter() const { return targetByLetter_; }
+
  private:
-  void WaitByDistance();
-  void WaitByPeriod();
-  void CreateFirstCar();
+  void waitBySpacing();
+  void waitByPeriod();
+  void sendFirstCar();
   bool isSpacingOpen() const;
-  void SpawnNewCar(engine::Transform* target);
-  void CheckPatternEnd();
+  void spawnNewCar(engine::Transform* target);
+  void checkPatternEnd();
   // The spacing a token asks for; a number <= 0 (or none) draws a random spacing when `randomWhenUnset`.
-  int ReadSpacing(const std::string& token, bool randomWhenUnset);
-  int RandomSpacing();
-  engine::Transform* TargetOf(const std::string& key) const;
+  int readSpacing(const std::string& token, bool randomWhenUnset);
+  int randomSpacing();
+  engine::Transform* targetOf(const std::string& key) const;
+
+  std::map<std::string, engine::Ref<engine::Transform>> targetByLetter_;
+  engine::Ref<CarSpawner> spawner_;
+  int patternIndex_ = 0;
+  int loopStart_ = 0;
+  float loopDelaySeconds_ = 0;
+  float loopDelayElapsed_ = 0;
+  float spawnPeriodSeconds_ = 0;
+  float spawnPeriodElapsed_ = 0;
+  int spacing_ = 0;
+  bool firstCarSent_ = false;
+  State state_ = State::full;
+  State stateBeforeFull_ = State::full;
 };
 
 }  // namespace jamless

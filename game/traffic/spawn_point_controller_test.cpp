@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/traffic/car_controller.h"
+#include "game/traffic/car.h"
 #include "game/traffic/car_spawner.h"
 #include "game/traffic/traffic_test_scene.h"
 
@@ -24,26 +24,26 @@ struct SpawnScene : TrafficScene {
     c = &target("C");
     engine::GameObject& a = engine.createObject("A");
     spawner = &a.addComponent<CarSpawner>();
-    spawner->carModel = car->root();
-    spawner->maxCarCount = maxCars;
+    spawner->carTemplate = car->root();
+    spawner->maxCars = maxCars;
     control = &a.addComponent<SpawnPointController>();
-    control->SpawnWaitingType = SpawnPointController::SpawnWaitingTypes::DISTANCE;
-    control->TargetPattern = SpawnPointController::SplitPattern(pattern);
-    control->LoopDelayTimeMin = control->LoopDelayTimeMax = 1;
-    control->TargetPairs = {pairOf(*b), pairOf(*c)};
+    control->waitBy = SpawnPointController::WaitBy::spacing;
+    control->pattern = SpawnPointController::splitPattern(pattern);
+    control->loopDelayMinSeconds = control->loopDelayMaxSeconds = 1;
+    control->targetNames = {pairOf(*b), pairOf(*c)};
   }
   engine::Transform& target(const std::string& letter) {
     engine::GameObject& object = engine.createObject(letter);
-    auto& pair = object.addComponent<TargetPair>();
-    pair.TargetName = letter;
-    pair.TargetTransform = object.transform();
+    auto& pair = object.addComponent<SpawnPointName>();
+    pair.letter = letter;
+    pair.spawnPoint = object.transform();
     return object.transform();
   }
-  static TargetPair* pairOf(engine::Transform& target) { return target.gameObject().getComponent<TargetPair>(); }
+  static SpawnPointName* pairOf(engine::Transform& target) { return target.gameObject().getComponent<SpawnPointName>(); }
 
   int carCount() const { return static_cast<int>(spawner->cars.size()); }
   engine::Transform* newestTarget() const {
-    return spawner->cars.back()->gameObject().getComponent<CarControllerNew>()->target;
+    return spawner->cars.back()->gameObject().getComponent<Car>()->target;
   }
   // Puts the newest car `distance` away from the spawner and runs a frame; the target of a car created then.
   engine::Transform* frameWithNewestAt(float distance) {
@@ -65,18 +65,18 @@ TEST(SpawnPattern, RunsTheTokensBeforeEndOnceThenCyclesTheRest) {
   EXPECT_EQ(scene.frameWithNewestAt(0), scene.b);  // the first car starts at once
   scene.expectCarAt(30, scene.b);
   scene.expectCarAt(15, scene.b);
-  EXPECT_EQ(scene.control->_realPatternIndex, 4);
+  EXPECT_EQ(scene.control->loopStart(), 4);
   for (int cycle = 0; cycle < 2; ++cycle) {
     SCOPED_TRACE("cycle " + std::to_string(cycle));
     if (cycle == 0) scene.expectCarAt(30, scene.c);
     scene.expectCarAt(25, scene.c);
     scene.expectCarAt(30, scene.c);
     scene.expectCarAt(40, scene.c);
-    EXPECT_EQ(scene.control->SpawnState, SpawnPointController::SpawnStates::WAITING_LOOP_DELAY);
+    EXPECT_EQ(scene.control->state(), SpawnPointController::State::waitingLoopDelay);
     scene.spawner->cars.back()->setPosition({100, 0, 0});
     scene.runSeconds(1);
-    ASSERT_EQ(scene.control->SpawnState, SpawnPointController::SpawnStates::WAITING_SPAWN_PERIOD);
-    const int spacing = scene.control->_carSpawnDistance;
+    ASSERT_EQ(scene.control->state(), SpawnPointController::State::waitingToSpawn);
+    const int spacing = scene.control->spacing();
     EXPECT_GE(spacing, 20);
     EXPECT_LT(spacing, 50);
     scene.expectCarAt(static_cast<float>(spacing), scene.c);
@@ -93,7 +93,7 @@ TEST(SpawnPattern, WithoutEndEveryCycleStartsAtTheFirstTokenWithARandomSpacing) 
   scene.expectCarAt(60, scene.c);
   scene.spawner->cars.back()->setPosition({100, 0, 0});
   scene.runSeconds(1);
-  const int spacing = scene.control->_carSpawnDistance;
+  const int spacing = scene.control->spacing();
   EXPECT_GE(spacing, 20);
   EXPECT_LT(spacing, 50);
   scene.expectCarAt(static_cast<float>(spacing), scene.b);
@@ -105,10 +105,10 @@ TEST(SpawnPattern, ATokenWithoutALetterMakesNoCarAndAZeroSpacingIsRandom) {
   EXPECT_EQ(scene.frameWithNewestAt(0), scene.b);
   // "25" names target "2": no car, and the spacing of "C30" is read as usual.
   EXPECT_EQ(scene.frameWithNewestAt(5), nullptr);
-  EXPECT_EQ(scene.control->_carSpawnDistance, 30);
+  EXPECT_EQ(scene.control->spacing(), 30);
   scene.expectCarAt(30, scene.c);
   scene.expectCarAt(10, scene.b);
-  const int spacing = scene.control->_carSpawnDistance;  // for "C0"
+  const int spacing = scene.control->spacing();  // for "C0"
   EXPECT_GE(spacing, 20);
   EXPECT_LT(spacing, 50);
   scene.expectCarAt(static_cast<float>(spacing), scene.c);
@@ -119,12 +119,12 @@ TEST(SpawnPattern, AtTheCapTheDueTokenIsSkippedAndTheSpawnerPauses) {
   scene.frameWithNewestAt(0);
   scene.expectCarAt(10, scene.c);
   EXPECT_EQ(scene.frameWithNewestAt(10), nullptr);  // "B10" is due at the cap
-  EXPECT_EQ(scene.control->SpawnState, SpawnPointController::SpawnStates::NONE);
+  EXPECT_EQ(scene.control->state(), SpawnPointController::State::full);
   scene.run(5);
   EXPECT_EQ(scene.carCount(), 2);
 
   engine::Transform& oldest = *scene.spawner->cars.front();
-  scene.spawner->RemoveCar(oldest);
+  scene.spawner->forgetCar(oldest);
   scene.engine.destroy(oldest.gameObject());
   EXPECT_EQ(scene.frameWithNewestAt(10), nullptr);  // the pause ends
   EXPECT_EQ(scene.frameWithNewestAt(10), scene.c);  // with the token after the skipped one
@@ -134,7 +134,7 @@ TEST(SpawnPattern, SkippingTheLastTokenAtTheCapStartsTheLoopDelay) {
   SpawnScene scene("B10/C10", 1);
   scene.frameWithNewestAt(0);
   EXPECT_EQ(scene.frameWithNewestAt(10), nullptr);
-  EXPECT_EQ(scene.control->SpawnState, SpawnPointController::SpawnStates::WAITING_LOOP_DELAY);
+  EXPECT_EQ(scene.control->state(), SpawnPointController::State::waitingLoopDelay);
 }
 
 TEST(SpawnPattern, PatternsThatCannotStartMakeNoCarAtAll) {
@@ -151,7 +151,7 @@ TEST(SpawnPattern, ASpawnerWhoseCarsAllVanishedNeverSpawnsAgain) {
   SpawnScene scene("B10/C10/B10");
   scene.frameWithNewestAt(0);
   engine::Transform& only = *scene.spawner->cars.front();
-  scene.spawner->RemoveCar(only);
+  scene.spawner->forgetCar(only);
   scene.engine.destroy(only.gameObject());
   scene.runSeconds(5);
   EXPECT_EQ(scene.carCount(), 0);
@@ -160,25 +160,25 @@ TEST(SpawnPattern, ASpawnerWhoseCarsAllVanishedNeverSpawnsAgain) {
 
 TEST(SpawnPattern, ARepeatedTargetLetterEndsTheCatalogue) {
   SpawnScene scene("B10/C10");
-  scene.pairOf(*scene.c)->TargetName = "B";
+  scene.pairOf(*scene.c)->letter = "B";
   scene.run(1);
-  EXPECT_EQ(scene.control->Targets.size(), 1u);
-  EXPECT_EQ(scene.control->Targets.at("B").get(), scene.b);
+  EXPECT_EQ(scene.control->targetByLetter().size(), 1u);
+  EXPECT_EQ(scene.control->targetByLetter().at("B").get(), scene.b);
 }
 
-TEST(SpawnCar, PlacesTheCarOnTheSpawnersRoadAndCountsIt) {
+TEST(spawnCar, PlacesTheCarOnTheSpawnersRoadAndCountsIt) {
   for (bool forward : {true, false}) {
     SCOPED_TRACE(forward);
     SpawnScene scene("B10");
     scene.spawner->isForward = forward;
-    scene.spawner->SpawnCar(scene.b);
-    const auto* car = scene.spawner->cars.back()->gameObject().getComponent<CarControllerNew>();
+    scene.spawner->spawnCar(scene.b);
+    const auto* car = scene.spawner->cars.back()->gameObject().getComponent<Car>();
     EXPECT_EQ(car->spawnPoint.get(), scene.spawner);
     EXPECT_EQ(car->target.get(), scene.b);
-    EXPECT_EQ(car->carModel.get(), forward ? car->rightCar.get() : car->leftCar.get());
-    EXPECT_EQ(car->rightCar->gameObject().activeSelf(), forward);
-    EXPECT_EQ(car->leftCar->gameObject().activeSelf(), !forward);
-    EXPECT_EQ(car->direction, forward ? CarControllerNew::Direction::forward : CarControllerNew::Direction::backward);
+    EXPECT_EQ(car->body.get(), forward ? car->rightBody.get() : car->leftBody.get());
+    EXPECT_EQ(car->rightBody->gameObject().activeSelf(), forward);
+    EXPECT_EQ(car->leftBody->gameObject().activeSelf(), !forward);
+    EXPECT_EQ(car->direction, forward ? Car::Direction::forward : Car::Direction::backward);
     EXPECT_EQ(scene.traffic->TOTALCARCOUNT, 1);
   }
 }

@@ -9,7 +9,7 @@
 #include "game/frame/traffic_controller.h"
 #include "game/levels/remote_config_manager.h"
 #include "game/roads/network_builder.h"
-#include "game/traffic/car_controller.h"
+#include "game/traffic/car.h"
 #include "game/traffic/car_template.h"
 
 namespace jamless::testing {
@@ -19,7 +19,7 @@ inline constexpr float kFrame = 1.0f / 64.0f;
 
 struct TrafficScene {
   engine::Engine engine{7};
-  std::unique_ptr<engine::Template> car = BuildCarTemplate();
+  std::unique_ptr<engine::Template> car = buildCarTemplate();
   TrafficController* traffic = nullptr;
 
   TrafficScene() {
@@ -29,10 +29,10 @@ struct TrafficScene {
   }
   // A car without a road: it stands where it is put, its body 2.2 to the right of the root. Only that body shows,
   // as a spawner sending it forward leaves it, so no ray meets the hidden one.
-  CarControllerNew& addCar(const glm::vec3& at = {0, 0, 0}, float heading = 0) {
+  Car& addCar(const glm::vec3& at = {0, 0, 0}, float heading = 0) {
     const glm::quat turn = glm::angleAxis(glm::radians(heading), glm::vec3(0, 1, 0));
-    auto& added = *engine.instantiate(car->root(), at, turn).getComponent<CarControllerNew>();
-    added.leftCar->gameObject().setActive(false);
+    auto& added = *engine.instantiate(car->root(), at, turn).getComponent<Car>();
+    added.leftBody->gameObject().setActive(false);
     return added;
   }
   // A tagged box reaching the rays' height, its near face `ahead` units in front of the body of a car at the origin.
@@ -48,7 +48,7 @@ struct TrafficScene {
   // Loads a game scene with the building tool, the route controller, what `build` adds and a traffic controller
   // in play, and runs its first frame.
   void loadNetwork(const std::function<void(NetworkBuilder&)>& build) {
-    LoadNetworkScene(engine, [this, &build](NetworkBuilder& network) {
+    loadNetworkScene(engine, [this, &build](NetworkBuilder& network) {
       network.buildingTool();
       network.routeController();
       build(network);
@@ -61,7 +61,7 @@ struct TrafficScene {
   }
   void runSeconds(float seconds) { run(static_cast<int>(seconds / kFrame + 0.5f)); }
   // Moves a car by hand, a step along x every frame.
-  void drive(CarControllerNew& moved, int frames) {
+  void drive(Car& moved, int frames) {
     for (int i = 0; i < frames; ++i) {
       moved.transform().setPosition(moved.transform().position() + glm::vec3(0.1f, 0, 0));
       run(1);

@@ -24,11 +24,11 @@
 #include "game/scenes/scenes.h"
 #include "game/services/publisher_events.h"
 #include "game/services/remote_config.h"
-#include "game/traffic/car_controller.h"
+#include "game/traffic/car.h"
 #include "game/traffic/car_spawner.h"
 #include "game/traffic/initial_traffic_creator.h"
 #include "game/traffic/spawn_point_controller.h"
-#include "game/traffic/target_pair.h"
+#include "game/traffic/spawn_point_name.h"
 #include "hosts/cli/commands.h"
 #include "hosts/cli/host.h"
 
@@ -121,8 +121,8 @@ struct Tally {
 };
 
 std::string letterOf(const CarSpawner* spawner) {
-  const TargetPair* pair = spawner ? spawner->gameObject().getComponent<TargetPair>() : nullptr;
-  return pair ? pair->TargetName : "?";
+  const SpawnPointName* pair = spawner ? spawner->gameObject().getComponent<SpawnPointName>() : nullptr;
+  return pair ? pair->letter : "?";
 }
 
 // Watches the cars after they have taken their step in a frame: a car that has left its spawner's list has ended
@@ -133,16 +133,16 @@ class CarWatcher : public engine::ComponentOf<CarWatcher> {
   int executionOrder() const override { return INT_MAX; }
 
   void onFrame() override {
-    for (CarControllerNew* car : engine()->findAll<CarControllerNew>()) {
+    for (Car* car : engine()->findAll<Car>()) {
       if (seen_.insert(car->sequence()).second) ++tally_->spawned;
       if (ended_.contains(car->sequence()) || !car->spawnPoint || stillListed(*car)) continue;
       ended_.insert(car->sequence());
-      if (car->isKill) {
+      if (car->sawArrival) {
         ++tally_->arrived;
         const auto* reached =
-            car->rayKill.collider ? car->rayKill.collider->gameObject().getComponentInParent<TargetPair>() : nullptr;
-        ++tally_->arrivedAt[letterOf(car->spawnPoint)][reached ? reached->TargetName : "?"];
-      } else if (car->accidentStopTimeLeft > car->accidentStopTimeMax)
+            car->arrivalHit.collider ? car->arrivalHit.collider->gameObject().getComponentInParent<SpawnPointName>() : nullptr;
+        ++tally_->arrivedAt[letterOf(car->spawnPoint)][reached ? reached->letter : "?"];
+      } else if (car->meetingSeconds > car->crashAfterSeconds)
         ++tally_->accidents;
       else
         ++tally_->breakdowns;
@@ -153,7 +153,7 @@ class CarWatcher : public engine::ComponentOf<CarWatcher> {
   }
 
  private:
-  static bool stillListed(const CarControllerNew& car) {
+  static bool stillListed(const Car& car) {
     const auto& cars = car.spawnPoint->cars;
     return std::any_of(cars.begin(), cars.end(), [&](const auto& listed) { return listed.get() == &car.transform(); });
   }
@@ -165,7 +165,7 @@ class CarWatcher : public engine::ComponentOf<CarWatcher> {
       if (traffic->TOTALCARCOUNT < 0) fault("TOTALCARCOUNT below 0");
       if (traffic->REDCARCOUNT < 0) fault("REDCARCOUNT below 0");
     }
-    for (const CarControllerNew* car : engine()->findAll<CarControllerNew>()) {
+    for (const Car* car : engine()->findAll<Car>()) {
       const glm::vec3 at = car->transform().position();
       if (std::isnan(at.x) || std::isnan(at.y) || std::isnan(at.z)) fault("a car position is not a number");
     }
@@ -183,7 +183,7 @@ Json spawnersPlayed(const engine::Engine& engine, const Tally& tally) {
   for (const SpawnPointController* spawner : engine.findAll<SpawnPointController>()) {
     const std::string letter = letterOf(spawner->gameObject().getComponent<CarSpawner>());
     const auto arrived = tally.arrivedAt.find(letter);
-    byLetter[letter] = {{"pattern", spawner->TargetPattern},
+    byLetter[letter] = {{"pattern", spawner->pattern},
                         {"arrived", arrived == tally.arrivedAt.end() ? Json::object() : Json(arrived->second)}};
   }
   Json spawners = Json::object();
@@ -195,11 +195,11 @@ Json spawnersPlayed(const engine::Engine& engine, const Tally& tally) {
 Json routesPerSpawner() {
   Json routes = Json::object();
   if (!RouteController::instance) return routes;
-  for (const Routes& row : RouteController::instance->allRoutes) {
-    Json& targets = routes[letterOf(row.startRoad)];
+  for (const SpawnerRoutes& row : RouteController::instance->allRoutes) {
+    Json& targets = routes[letterOf(row.origin)];
     if (targets.is_null()) targets = Json::object();
-    for (const RouteChild& route : row.routes) {
-      Json& count = targets[letterOf(route.endRoad)];
+    for (const Route& route : row.routes) {
+      Json& count = targets[letterOf(route.destination)];
       count = count.is_null() ? 1 : count.get<int>() + 1;
     }
   }
@@ -214,14 +214,14 @@ std::string stateHash(const engine::Engine& engine) {
     std::snprintf(text, sizeof text, "%llx ", static_cast<unsigned long long>(value));
     state += text;
   };
-  for (const CarControllerNew* car : engine.findAll<CarControllerNew>()) {
+  for (const Car* car : engine.findAll<Car>()) {
     const glm::vec3 at = car->transform().position();
     for (int axis = 0; axis < 3; ++axis) add(std::bit_cast<std::uint32_t>(at[axis]));
     add(car->follower ? std::bit_cast<std::uint64_t>(car->follower->percent()) : 0);
-    add(static_cast<int>(car->carType));
+    add(static_cast<int>(car->mood));
     add(static_cast<int>(car->direction));
-    add(car->WaitingInJunction);
-    add(car->PassingInJunction);
+    add(car->queuedAtGate);
+    add(car->inJunctionBox);
     state += '\n';
   }
   return engine::sha256Hex(state);
@@ -266,7 +266,7 @@ const char* stateName(const TrafficController* traffic) {
 // Whether a tap now starts play at once: the warm-up behind the main menu has run its course.
 bool warmUpOver(const engine::Engine& engine) {
   const auto* creator = engine.findFirst<InitialTrafficCreator>();
-  return creator && creator->ExecutionStarted && creator->RealTimeLimit - creator->_realTimeElapsed <= 0;
+  return creator && creator->executionStarted && creator->realSecondsLimit - creator->realSecondsElapsed <= 0;
 }
 
 int run(const Options& options, std::ostream& out, std::ostream& err) {

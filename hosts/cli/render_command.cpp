@@ -13,7 +13,7 @@
 #include "game/roads/point.h"
 #include "game/roads/road.h"
 #include "game/roads/route_controller.h"
-#include "game/traffic/target_pair.h"
+#include "game/traffic/spawn_point_name.h"
 #include "hosts/cli/commands.h"
 
 namespace jamless::cli {
@@ -95,14 +95,14 @@ std::string Draw(const engine::Engine& engine) {
   }
   for (std::size_t r = 0; r < RouteController::instance->allRoutes.size(); ++r) {
     const std::string colour = kRouteColours[std::min(r, kRouteColours.size() - 1)];
-    for (const RouteChild& route : RouteController::instance->allRoutes[r].routes) {
+    for (const Route& route : RouteController::instance->allRoutes[r].routes) {
       std::vector<glm::vec3> points;
-      for (const auto& point : route.routeChild) points.push_back(point->transform().position());
+      for (const auto& point : route.points) points.push_back(point->transform().position());
       body += Polyline(points, "stroke=\"" + colour + "\" stroke-width=\"0.8\" stroke-opacity=\"0.7\"");
     }
   }
   for (const TrafficLight* light : engine.findAll<TrafficLight>()) {
-    const bool groupA = light->lightType == TrafficLight::LightType::A;
+    const bool groupA = light->group == TrafficLight::Group::A;
     body +=
         Circle(light->transform().position(), 2.2f,
                std::string("fill=\"") + (groupA ? "#ff9d00" : "#9b4dff") + "\" stroke=\"#000\" stroke-width=\"0.4\"");
@@ -114,13 +114,13 @@ std::string Draw(const engine::Engine& engine) {
     for (const JunctionGate* gate : gates) {
       middle += gate->transform().position() / static_cast<float>(gates.size());
       body += Circle(gate->transform().position(), 3.6f, "fill=\"#ffffff\" stroke=\"#000\" stroke-width=\"0.4\"");
-      body += Label(gate->transform().position(), std::to_string(gate->GateNumber), 5, "#000");
+      body += Label(gate->transform().position(), std::to_string(gate->number), 5, "#000");
     }
-    body += Label(middle, junction->JuntionName, 9, "#ffe36e");
+    body += Label(middle, junction->name, 9, "#ffe36e");
   }
-  for (const TargetPair* spawn : engine.findAll<TargetPair>()) {
+  for (const SpawnPointName* spawn : engine.findAll<SpawnPointName>()) {
     body += Circle(spawn->transform().position(), 7, "fill=\"#1f5fbf\" stroke=\"#fff\" stroke-width=\"1\"");
-    body += Label(spawn->transform().position(), spawn->TargetName, 10, "#fff");
+    body += Label(spawn->transform().position(), spawn->letter, 10, "#fff");
   }
   // About a thousand pixels across, whatever the map's size.
   const float scale = 1000 / std::max(view.max.x - view.min.x, view.max.z - view.min.z);

@@ -7,7 +7,7 @@
 #include "game/roads/point.h"
 #include "game/roads/route_controller.h"
 #include "game/traffic/car_spawner.h"
-#include "game/traffic/target_pair.h"
+#include "game/traffic/spawn_point_name.h"
 #include "hosts/cli/commands.h"
 
 namespace jamless::cli {
@@ -19,8 +19,8 @@ constexpr Flag kJson{"--json", ""};
 constexpr std::array kFlags = {kTemplate, kJson};
 
 std::string LetterOf(const CarSpawner* spawner) {
-  const auto* pair = spawner ? spawner->gameObject().getComponent<TargetPair>() : nullptr;
-  return pair ? pair->TargetName : "?";
+  const auto* pair = spawner ? spawner->gameObject().getComponent<SpawnPointName>() : nullptr;
+  return pair ? pair->letter : "?";
 }
 
 int run(const Options& options, std::ostream& out, std::ostream& err) {
@@ -38,14 +38,14 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
   LoadLevelNetwork(engine, *level);
 
   nlohmann::ordered_json table = nlohmann::ordered_json::array();
-  for (const Routes& row : RouteController::instance->allRoutes) {
+  for (const SpawnerRoutes& row : RouteController::instance->allRoutes) {
     nlohmann::ordered_json routes = nlohmann::ordered_json::array();
-    for (const RouteChild& route : row.routes) {
+    for (const Route& route : row.routes) {
       nlohmann::ordered_json points = nlohmann::ordered_json::array();
-      for (const auto& point : route.routeChild) points.push_back(point ? point->gameObject().name() : "?");
-      routes.push_back({{"target", LetterOf(route.endRoad.get())}, {"points", points.size()}, {"names", points}});
+      for (const auto& point : route.points) points.push_back(point ? point->gameObject().name() : "?");
+      routes.push_back({{"target", LetterOf(route.destination.get())}, {"points", points.size()}, {"names", points}});
     }
-    table.push_back({{"spawner", LetterOf(row.startRoad.get())}, {"routes", routes}});
+    table.push_back({{"spawner", LetterOf(row.origin.get())}, {"routes", routes}});
   }
   if (options.has(kJson.name)) {
     out << nlohmann::ordered_json{{"template", *name}, {"spawners", table}}.dump(2) << '\n';

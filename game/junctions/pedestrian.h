@@ -9,12 +9,12 @@ namespace jamless {
 
 // Walks a pedestrian along its crosswalk's waypoints, over and over, a little to the side of them so that a group
 // does not walk in single file.
-class PedestrianBehaviour : public engine::ComponentOf<PedestrianBehaviour> {
+class Pedestrian : public engine::ComponentOf<Pedestrian> {
  public:
   std::vector<engine::Ref<engine::Transform>> path;
   int direction = 1;  // 1 walks the path in order, -1 in reverse
   glm::vec3 offset{0.0f};
-  float moveTime = 1;
+  float lapSeconds = 1;
   engine::Tween tween;
   std::vector<glm::vec3> pathPositions;
 
@@ -22,7 +22,7 @@ class PedestrianBehaviour : public engine::ComponentOf<PedestrianBehaviour> {
 
   void onStart() override;
   // Starts the walk over with a new offset and lap time.
-  void UpdatePath(bool isStart);
+  void restartWalk();
 };
 
 }  // namespace jamless

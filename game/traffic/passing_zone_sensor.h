@@ -5,15 +5,14 @@
 
 namespace jamless {
 
-class CarControllerNew;
+class Car;
 
 // The car's trigger volume: inside a junction's passing zone the car counts as crossing; leaving the zone clears
 // its crossing state and re-arms its light bonus.
-class CarPassing : public engine::ComponentOf<CarPassing> {
+class PassingZoneSensor : public engine::ComponentOf<PassingZoneSensor> {
  public:
-  std::uint32_t PassingLayerMask = 0;
-  std::uint32_t CarLayerMask = 0;
-  engine::Ref<CarControllerNew> _ncc;
+  std::uint32_t zoneLayers = 0;
+  engine::Ref<Car> car;
 
   void onTriggerEnter(engine::Collider& other) override;
   void onTriggerExit(engine::Collider& other) override;

@@ -1,4 +1,4 @@
-#include "game/traffic/car_passing.h"
+#include "game/traffic/passing_zone_sensor.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace {
 // A road north from the origin through a zone over z 25 to `zoneEnd`, and a car on it at `z`.
 struct PassingScene : testing::TrafficScene {
   engine::Spline& road = engine.createObject("road").addComponent<engine::Spline>();
-  CarControllerNew& car = addCar();
+  Car& car = addCar();
 
   PassingScene(int zoneLayer, float zoneEnd, float z) {
     road.setPoints({{{0, 0, 0}}, {{0, 0, 200}}});
@@ -26,9 +26,9 @@ struct PassingScene : testing::TrafficScene {
     box.setSize({10, 6, zoneEnd - 25});
     box.setCenter({0, 3, 0});
     box.setTrigger(true);
-    PutOnSpline(*car.follower, &road, true);
+    putOnSpline(*car.follower, &road, true);
     car.follower->setPercent(road.project({0, 0, z}));
-    car.carSpeed = 10;
+    car.cruiseSpeed = 10;
   }
   // Runs until the car's root has passed `z`; false if it never does.
   bool driveTo(float z) {
@@ -40,56 +40,56 @@ struct PassingScene : testing::TrafficScene {
   }
 };
 
-TEST(CarPassing, ACarCountsAsPassingInsideAPassingZoneAndLeavingItClearsItsCrossingState) {
+TEST(PassingZoneSensor, ACarCountsAsPassingInsideAPassingZoneAndLeavingItClearsItsCrossingState) {
   for (int layer : {kPassingZoneLayer, 0}) {
     SCOPED_TRACE(layer);
     const bool zone = layer == kPassingZoneLayer;
     PassingScene scene(layer, 35, 0);
     ASSERT_TRUE(scene.driveTo(30));
-    CarControllerNew& car = scene.car;
-    EXPECT_EQ(car.PassingInJunction, zone);
-    EXPECT_EQ(car.followSpeed(), car.carSpeed);  // never released, so no blend from the junction speed
+    Car& car = scene.car;
+    EXPECT_EQ(car.inJunctionBox, zone);
+    EXPECT_EQ(car.followSpeed(), car.cruiseSpeed);  // never released, so no blend from the junction speed
 
     // What a crossing leaves behind: a conflict, the lamp of a light and a spent light bonus.
     auto& light = scene.engine.createObject("light").addComponent<TrafficLight>();
-    car.StoppedByAnotherCar = true;
-    car._isWaitingFromAnotherCarSetOutside = true;
-    car.IsLight2 = true;
-    car.TouchedTrafficLight = light;
-    car.MyTrafficLightIndex = 3;
-    car._lightBonusElapsedTime = 20;
+    car.heldByOtherCar = true;
+    car.toldToGoFirst = true;
+    car.metPlacedLight = true;
+    car.metLight = light;
+    car.lightQueuePlace = 3;
+    car.lightBonusElapsedSeconds = 20;
     ASSERT_TRUE(scene.driveTo(40));
-    EXPECT_FALSE(car.PassingInJunction);
-    EXPECT_EQ(car.StoppedByAnotherCar, !zone);
-    EXPECT_EQ(car._isWaitingFromAnotherCarSetOutside, !zone);
-    EXPECT_EQ(car.IsLight2, !zone);
-    EXPECT_EQ(car.TouchedTrafficLight.get(), zone ? nullptr : &light);
-    EXPECT_EQ(car.MyTrafficLightIndex, zone ? 0 : 3);
-    EXPECT_EQ(car._lightBonusElapsedTime, zone ? 0 : 20);
+    EXPECT_FALSE(car.inJunctionBox);
+    EXPECT_EQ(car.heldByOtherCar, !zone);
+    EXPECT_EQ(car.toldToGoFirst, !zone);
+    EXPECT_EQ(car.metPlacedLight, !zone);
+    EXPECT_EQ(car.metLight.get(), zone ? nullptr : &light);
+    EXPECT_EQ(car.lightQueuePlace, zone ? 0 : 3);
+    EXPECT_EQ(car.lightBonusElapsedSeconds, zone ? 0 : 20);
   }
 }
 
-TEST(CarPassing, AReleasedCarCountsAsCrossingTheJunctionUntilItLeavesTheZoneWhateverThePassingTime) {
+TEST(PassingZoneSensor, AReleasedCarCountsAsCrossingTheJunctionUntilItLeavesTheZoneWhateverThePassingTime) {
   PassingScene scene(kPassingZoneLayer, 150, 30);
-  CarControllerNew& car = scene.car;
+  Car& car = scene.car;
   auto& junction = scene.engine.createObject("J").addComponent<Junction>();
-  junction.Pattern = {"1"};
-  junction.CarReleaseTimeMin = junction.CarReleaseTimeMax = 0.5f;
+  junction.gatePattern = {"1"};
+  junction.releaseIntervalMin = junction.releaseIntervalMax = 0.5f;
   scene.run(1);  // the junction starts with empty queues
-  car.WaitingInJunction = true;
-  junction.AddCarController(car);
-  junction.AddToQueue(car, 1);
+  car.queuedAtGate = true;
+  junction.addWaiting(car);
+  junction.addToGate(car, 1);
   scene.runSeconds(1);
-  ASSERT_EQ(junction.ReleasedCars.size(), 1u);
+  ASSERT_EQ(junction.releasedCars().size(), 1u);
 
-  scene.runSeconds(junction.PassingInJuntionTime + 1);
+  scene.runSeconds(junction.releaseBlendSeconds + 1);
   ASSERT_LT(car.transform().position().z, 145);
-  EXPECT_TRUE(car.PassingInJunction);
-  EXPECT_EQ(junction.ReleasedCars.size(), 1u);
+  EXPECT_TRUE(car.inJunctionBox);
+  EXPECT_EQ(junction.releasedCars().size(), 1u);
   ASSERT_TRUE(scene.driveTo(155));
-  EXPECT_FALSE(car.PassingInJunction);
+  EXPECT_FALSE(car.inJunctionBox);
   scene.run(1);
-  EXPECT_TRUE(junction.ReleasedCars.empty());
+  EXPECT_TRUE(junction.releasedCars().empty());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "game/traffic/car_controller.h"
+#include "game/traffic/car.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +20,11 @@ struct DrivingScene : TrafficScene {
   // front of the body of a car standing at the origin.
   TrafficLight& placedRedLight(float ahead) {
     engine::GameObject& cycle = engine.createObject("LightController");
-    cycle.addComponent<LightController>().BTypeLightGreenTime = 10;
+    cycle.addComponent<LightController>().greenSecondsB = 10;
     engine::GameObject& head = cycle.createChild("TrafficLight");
     auto& light = head.addComponent<TrafficLight>();
-    light.isActivate = true;
-    light.lightType = TrafficLight::LightType::A;
+    light.isPlaced = true;
+    light.group = TrafficLight::Group::A;
     obstacle("Light", ahead, &head);  // the stop collider
     return light;
   }
@@ -32,31 +32,31 @@ struct DrivingScene : TrafficScene {
 
 TEST(WaitingState, TurnsRedAtTheFirstFrameBeyondTheStandingLimitAndCountsOnce) {
   DrivingScene scene;
-  CarControllerNew& car = scene.addCar();
+  Car& car = scene.addCar();
   scene.runSeconds(3);
-  EXPECT_EQ(car.stopTimeLeft, 3.0f);
-  EXPECT_EQ(car.carType, CarControllerNew::CarType::blue);
+  EXPECT_EQ(car.standingSeconds, 3.0f);
+  EXPECT_EQ(car.mood, Car::Mood::calm);
   EXPECT_EQ(scene.traffic->REDCARCOUNT, 0);
   scene.run(1);
-  EXPECT_EQ(car.carType, CarControllerNew::CarType::red);
-  EXPECT_EQ(car.carMesh->material(), car.redCarMat);
+  EXPECT_EQ(car.mood, Car::Mood::angry);
+  EXPECT_EQ(car.rightMesh->material(), car.angryPaint);
   scene.runSeconds(2);
   EXPECT_EQ(scene.traffic->REDCARCOUNT, 1);
 }
 
 TEST(WaitingState, ARedCarTurnsBackOnlyAfterMoreThanASecondOfUnbrokenMovement) {
   DrivingScene scene;
-  CarControllerNew& car = scene.addCar();
+  Car& car = scene.addCar();
   scene.runSeconds(3.1f);
   ASSERT_EQ(scene.traffic->REDCARCOUNT, 1);
   scene.drive(car, 58);  // 0.9 s
   scene.run(1);
   scene.drive(car, 64);  // 1 s exactly: not yet more than the reset time
-  EXPECT_EQ(car.carType, CarControllerNew::CarType::red);
+  EXPECT_EQ(car.mood, Car::Mood::angry);
   EXPECT_EQ(scene.traffic->REDCARCOUNT, 1);
   scene.drive(car, 1);
-  EXPECT_EQ(car.carType, CarControllerNew::CarType::blue);
-  EXPECT_EQ(car.carMesh->material(), car.defaultMat);
+  EXPECT_EQ(car.mood, Car::Mood::calm);
+  EXPECT_EQ(car.rightMesh->material(), car.calmPaint);
   EXPECT_EQ(scene.traffic->REDCARCOUNT, 0);
 }
 
@@ -80,13 +80,13 @@ TEST(WaitingState, MovementClearsTheStandingTimeOnlyWhenTheResetTimeIsNotBelowTh
     SCOPED_TRACE(c.resetTime);
     DrivingScene scene;
     RemoteStopResetMaxTime remote(c.resetTime);
-    CarControllerNew& car = scene.addCar();
+    Car& car = scene.addCar();
     scene.run(186);  // 2.9 s, to a whole frame
     scene.drive(car, 320);
     scene.run(6);  // with the time before the drive, 3 s of standing
-    EXPECT_EQ(car.carType, CarControllerNew::CarType::blue);
+    EXPECT_EQ(car.mood, Car::Mood::calm);
     scene.run(1);
-    EXPECT_EQ(car.carType == CarControllerNew::CarType::red, c.redAgain);
+    EXPECT_EQ(car.mood == Car::Mood::angry, c.redAgain);
     EXPECT_EQ(scene.traffic->REDCARCOUNT, c.redAgain ? 1 : 0);
   }
 }
@@ -94,29 +94,29 @@ TEST(WaitingState, MovementClearsTheStandingTimeOnlyWhenTheResetTimeIsNotBelowTh
 TEST(LightBonus, ACarAtARedLightStaysNormalForTheOtherGroupsGreenPlusThreeSeconds) {
   DrivingScene scene;
   scene.placedRedLight(3);
-  CarControllerNew& car = scene.addCar();
+  Car& car = scene.addCar();
   scene.run(1);
-  EXPECT_TRUE(car._LightBonusAdded);
-  EXPECT_EQ(car._lightBonusTime, 13);
+  EXPECT_TRUE(car.hasLightBonus);
+  EXPECT_EQ(car.lightBonusSeconds, 13);
   EXPECT_EQ(car.followSpeed(), 0);
   scene.runSeconds(13);
-  EXPECT_EQ(car.carType, CarControllerNew::CarType::blue);
+  EXPECT_EQ(car.mood, Car::Mood::calm);
   scene.run(1);
-  EXPECT_EQ(car.carType, CarControllerNew::CarType::red);
+  EXPECT_EQ(car.mood, Car::Mood::angry);
 }
 
 TEST(LightBonus, PassesBackAlongAQueueToTheSeventhCarBehindTheFirst) {
   DrivingScene scene;
   TrafficLight& light = scene.placedRedLight(3);
-  std::vector<CarControllerNew*> queue;
+  std::vector<Car*> queue;
   for (int i = 0; i < 9; ++i) queue.push_back(&scene.addCar({0, 0, -6.0f * i}));
   scene.run(2);
   for (int i = 0; i < 9; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(queue[i]->MyTrafficLightIndex, i);
+    EXPECT_EQ(queue[i]->lightQueuePlace, i);
     EXPECT_EQ(queue[i]->followSpeed(), 0);
-    EXPECT_EQ(queue[i]->_LightBonusAdded, i < 8);
-    EXPECT_EQ(queue[i]->TouchedTrafficLight.get(), i < 8 ? &light : nullptr);
+    EXPECT_EQ(queue[i]->hasLightBonus, i < 8);
+    EXPECT_EQ(queue[i]->metLight.get(), i < 8 ? &light : nullptr);
   }
 }
 
@@ -125,10 +125,10 @@ TEST(LightBonus, ALightFartherThanFourUnitsDoesNotStopTheCarButStillGivesTheBonu
     SCOPED_TRACE(ahead);
     DrivingScene scene;
     scene.placedRedLight(ahead);
-    CarControllerNew& car = scene.addCar();
+    Car& car = scene.addCar();
     scene.run(1);
-    EXPECT_TRUE(car._LightBonusAdded);
-    EXPECT_EQ(car.followSpeed(), ahead < 4 ? 0 : car.carSpeed);
+    EXPECT_TRUE(car.hasLightBonus);
+    EXPECT_EQ(car.followSpeed(), ahead < 4 ? 0 : car.cruiseSpeed);
   }
 }
 
@@ -136,35 +136,35 @@ TEST(Driving, AReleasedCarEasesFromTheJunctionSpeedToItsOwnOnlyOnTheFirstHalfOfI
   DrivingScene scene;
   auto& way = scene.engine.createObject("way").addComponent<engine::Spline>();
   way.setPoints({{{0, 0, 0}}, {{0, 0, 200}}});
-  CarControllerNew& car = scene.addCar();
-  PutOnSpline(*car.follower, &way, true);
+  Car& car = scene.addCar();
+  putOnSpline(*car.follower, &way, true);
   auto& junction = scene.engine.createObject("J").addComponent<Junction>();
-  junction.Pattern = {"1"};
-  junction.CarReleaseTimeMin = junction.CarReleaseTimeMax = 2;
+  junction.gatePattern = {"1"};
+  junction.releaseIntervalMin = junction.releaseIntervalMax = 2;
   scene.run(1);  // the junction starts with empty queues
   // Queued at the start of its way, as an occupied junction leaves it.
-  car.isInJunctionStep2 = true;
-  car.WaitingInJunction = true;
-  junction.AddCarController(car);
-  junction.AddToQueue(car, 1);
+  car.crossingJunction = true;
+  car.queuedAtGate = true;
+  junction.addWaiting(car);
+  junction.addToGate(car, 1);
   scene.runSeconds(1.9f);
   EXPECT_EQ(car.followSpeed(), 0);
-  for (int frame = 0; frame < 64 && !car.PassingInJunction; ++frame) scene.run(1);
-  ASSERT_TRUE(car.PassingInJunction);
+  for (int frame = 0; frame < 64 && !car.inJunctionBox; ++frame) scene.run(1);
+  ASSERT_TRUE(car.inJunctionBox);
 
   scene.runSeconds(3);  // half the junction's passing time
-  EXPECT_NEAR(car.followSpeed(), (car.InJunctionSpeed + car.carSpeed) / 2, 1e-3f);
+  EXPECT_NEAR(car.followSpeed(), (car.junctionSpeed + car.cruiseSpeed) / 2, 1e-3f);
   scene.runSeconds(2.9f);
-  EXPECT_NEAR(car.followSpeed(), car.carSpeed, 0.1f);
+  EXPECT_NEAR(car.followSpeed(), car.cruiseSpeed, 0.1f);
   scene.runSeconds(0.2f);  // the passing time is over: the blend starts again
-  EXPECT_GT(car.followSpeed(), car.InJunctionSpeed - 0.1f);
+  EXPECT_GT(car.followSpeed(), car.junctionSpeed - 0.1f);
   ASSERT_LT(car.follower->percent(), 0.5);
 
   car.follower->setPercent(0.6);
   scene.run(2);
-  EXPECT_FALSE(car.isInJunctionStep2);
-  EXPECT_TRUE(car.PassingInJunction);
-  EXPECT_EQ(car.followSpeed(), car.carSpeed);
+  EXPECT_FALSE(car.crossingJunction);
+  EXPECT_TRUE(car.inJunctionBox);
+  EXPECT_EQ(car.followSpeed(), car.cruiseSpeed);
 }
 
 TEST(Driving, NoCarMovesOnceTheLevelHasEnded) {
@@ -173,8 +173,8 @@ TEST(Driving, NoCarMovesOnceTheLevelHasEnded) {
     engine::GameObject& road = scene.engine.createObject("road");
     auto& spline = road.addComponent<engine::Spline>();
     spline.setPoints({{{2.2f, 0, 0}}, {{2.2f, 0, 100}}});
-    CarControllerNew& car = scene.addCar();
-    PutOnSpline(*car.follower, &spline, true);
+    Car& car = scene.addCar();
+    putOnSpline(*car.follower, &spline, true);
     scene.run(10);
     const glm::vec3 before = car.transform().position();
     EXPECT_GT(before.z, 0);

@@ -3,7 +3,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/renderers.h"
 #include "game/roads/point.h"
-#include "game/traffic/car_controller.h"
+#include "game/traffic/car.h"
 #include "game/traffic/traffic_test_scene.h"
 
 namespace jamless {
@@ -23,48 +23,27 @@ TEST(ForwardCheck, StopsBehindCarsAndPedestriansAndDrivesOnAClearRoad) {
     CollisionScene scene;
     if (std::string(c.what) == "car") scene.addCar({0, 0, 6});  // its body 6 ahead, its back 3.8 ahead
     if (std::string(c.what) == "Walker") scene.obstacle("Walker", 4.9f);
-    CarControllerNew& car = scene.addCar();
+    Car& car = scene.addCar();
     scene.run(1);
     EXPECT_EQ(car.followSpeed(), c.speed);
-  }
-}
-
-// The look starts a unit behind the body, so it ends a unit short of the forward ray.
-TEST(NextCarInQueue, FindsTheFirstCarWithinTheRayFromBehindTheBody) {
-  struct Case {
-    const char* what;
-    float carAt;        // root of the car ahead; 0 for none
-    float walkerAhead;  // 0 for none
-    bool found;
-  };
-  for (const Case& c :
-       {Case{"nothing", 0, 0, false}, Case{"back 3.8 ahead", 6, 0, true}, Case{"back 4.3 ahead", 6.5f, 0, false},
-        Case{"behind a walker", 6, 1, true}, Case{"walker only", 0, 1, false}}) {
-    SCOPED_TRACE(c.what);
-    CollisionScene scene;
-    CarControllerNew* ahead = c.carAt > 0 ? &scene.addCar({0, 0, c.carAt}) : nullptr;
-    if (c.walkerAhead > 0) scene.obstacle("Walker", c.walkerAhead);
-    CarControllerNew& car = scene.addCar();
-    scene.run(1);
-    EXPECT_EQ(car.CheckNextCarInQueue(), c.found ? ahead->rightCar.get() : nullptr);
   }
 }
 
 TEST(ForwardCheck, TwoCarsWhoseRaysMeetPushEachOtherOnAndEndInAnAccident) {
   CollisionScene scene;
   scene.traffic->TOTALCARCOUNT = 2;
-  CarControllerNew& a = scene.addCar();
-  CarControllerNew& b = scene.addCar({4.4f, 0, 5}, 180);  // bodies face each other, 5.8 apart
+  Car& a = scene.addCar();
+  Car& b = scene.addCar({4.4f, 0, 5}, 180);  // bodies face each other, 5.8 apart
   engine::GameObject& bObject = b.gameObject();
-  engine::GameObject& sign = *b.engineErrorModel;
+  engine::GameObject& sign = *b.endSign;
   scene.run(2);
-  EXPECT_EQ(a._currentCollidedCar.get(), &b.transform());
-  EXPECT_EQ(b._currentCollidedCar.get(), &a.transform());
-  EXPECT_EQ(a.followSpeed(), b.carSpeed);  // neither holds the other
-  EXPECT_EQ(b.followSpeed(), a.carSpeed);
+  EXPECT_EQ(a.carAhead.get(), &b.transform());
+  EXPECT_EQ(b.carAhead.get(), &a.transform());
+  EXPECT_EQ(a.followSpeed(), b.cruiseSpeed);  // neither holds the other
+  EXPECT_EQ(b.followSpeed(), a.cruiseSpeed);
 
   // b's timer started a frame before a's, so b goes first; its wreck then ends a's checks until it is gone.
-  engine::Ref<CarControllerNew> first = b, second = a;
+  engine::Ref<Car> first = b, second = a;
   scene.run(190);  // b's conflict time is now exactly 3 s
   ASSERT_TRUE(first);
   EXPECT_FALSE(sign.activeSelf());
@@ -89,9 +68,9 @@ TEST(ForwardCheck, ACarStandingBeforeABusyLanePointBreaksDownButNeverBeforeABran
     CollisionScene scene;
     Point& point = scene.obstacle("Point", 3).addComponent<Point>();
     point.isBusy = true;
-    point.isStart = branch;
-    CarControllerNew& car = scene.addCar();
-    engine::Ref<CarControllerNew> alive = car;
+    point.startsPlayerRoad = branch;
+    Car& car = scene.addCar();
+    engine::Ref<Car> alive = car;
     scene.runSeconds(5);
     EXPECT_EQ(car.followSpeed(), 0);
     ASSERT_TRUE(alive);
@@ -106,9 +85,9 @@ TEST(ForwardCheck, ACarHeldBeforeAKillVolumeLowersTheTotalEveryFrameThenLeavesWh
   CollisionScene scene;
   scene.traffic->TOTALCARCOUNT = 12;
   scene.obstacle("Kill", 3.5f);
-  CarControllerNew& blocker = scene.addCar({0, 0, 5.5f});
-  CarControllerNew& car = scene.addCar();
-  engine::Ref<CarControllerNew> held = car;
+  Car& blocker = scene.addCar({0, 0, 5.5f});
+  Car& car = scene.addCar();
+  engine::Ref<Car> held = car;
   scene.run(10);
   EXPECT_EQ(scene.traffic->TOTALCARCOUNT, 2);
   ASSERT_TRUE(held);

@@ -1,4 +1,4 @@
-#include "game/junctions/pedestrian_behaviour.h"
+#include "game/junctions/pedestrian.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@ namespace jamless {
 namespace {
 constexpr float kSidewaysOffset = 1.2f;
 
-glm::vec3 RandomSidewaysOffset(engine::Random& random) {
+glm::vec3 randomSidewaysOffset(engine::Random& random) {
   glm::vec3 side = random.insideUnitSphere();
   side.y = 0;
   const float length = glm::length(side);
@@ -18,14 +18,14 @@ glm::vec3 RandomSidewaysOffset(engine::Random& random) {
 }
 }  // namespace
 
-void PedestrianBehaviour::onStart() { UpdatePath(false); }
+void Pedestrian::onStart() { restartWalk(); }
 
-void PedestrianBehaviour::UpdatePath(bool /*isStart*/) {
+void Pedestrian::restartWalk() {
   tween.kill();
   // Two positions at least, to face along.
   if (count() < 2 || std::any_of(path.begin(), path.end(), [](const auto& waypoint) { return !waypoint; })) return;
   engine::Engine& game = *engine();
-  offset = RandomSidewaysOffset(game.random());
+  offset = randomSidewaysOffset(game.random());
 
   pathPositions.clear();
   for (int k = 0; k < count(); ++k)
@@ -33,7 +33,7 @@ void PedestrianBehaviour::UpdatePath(bool /*isStart*/) {
   transform().setPosition(pathPositions[0]);
   transform().lookAt(pathPositions[1]);
 
-  const float duration = moveTime + game.random().range(0.0f, moveTime * 0.5f);
+  const float duration = lapSeconds + game.random().range(0.0f, lapSeconds * 0.5f);
   tween = game.tweens()
               .path(transform(), pathPositions, duration)
               .setLoops(-1, engine::LoopType::Restart)

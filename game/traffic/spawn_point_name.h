@@ -7,10 +7,10 @@
 namespace jamless {
 
 // Names a spawn point with one letter, and points at the spawn point it names.
-class TargetPair : public engine::ComponentOf<TargetPair> {
+class SpawnPointName : public engine::ComponentOf<SpawnPointName> {
  public:
-  std::string TargetName;
-  engine::Ref<engine::Transform> TargetTransform;
+  std::string letter;
+  engine::Ref<engine::Transform> spawnPoint;
 };
 
 }  // namespace jamless
