@@ -1,7 +1,9 @@
 #include "game/frame/state_reactors.h"
 
+#include "engine/core/engine.h"
 #include "game/levels/save_load.h"
 #include "game/services/publisher_sdks.h"
+#include "game/session/game_session.h"
 
 namespace jamless {
 
@@ -43,15 +45,17 @@ void LevelEndScreen::React(const EventArgs& param, GameState shownOn, LevelEndPa
 void LMGameplay::OnEventRaisedCallback(const EventArgs& param) {
   if (StateOf(param) != GameState::Gameplay) return;
   const int n = _startLevel.Value();
-  Orvelant::LevelStarted(n);
-  AnalyticsSdk::NewProgressionEvent(ProgressionStatus::Start, "level-start-" + std::to_string(n));
+  Orvelant::LevelStarted(*engine(), n);
+  AnalyticsSdk::NewProgressionEvent(*engine(), ProgressionStatus::Start, "level-start-" + std::to_string(n));
+  GameSession::Of(*engine()).publish(LevelStarted{n});
 }
 
 void LMLevelComplete::OnEventRaisedCallback(const EventArgs& param) {
   if (StateOf(param) != GameState::LevelComplete) return;
   const int n = _startLevel.Value();
-  Orvelant::LevelCompleted(n);
-  AnalyticsSdk::NewProgressionEvent(ProgressionStatus::Complete, "level-complete-" + std::to_string(n));
+  Orvelant::LevelCompleted(*engine(), n);
+  AnalyticsSdk::NewProgressionEvent(*engine(), ProgressionStatus::Complete, "level-complete-" + std::to_string(n));
+  GameSession::Of(*engine()).publish(LevelWon{n});
   _startLevel.SetValue(n + 1);
   SaveLoad::Save<int>(SaveKeys::_level.Key, n + 1);
   SaveLoad::SaveProgress();
@@ -61,8 +65,9 @@ void LMLevelComplete::OnEventRaisedCallback(const EventArgs& param) {
 void LMLevelFail::OnEventRaisedCallback(const EventArgs& param) {
   if (StateOf(param) != GameState::LevelFail) return;
   const int n = _startLevel.Value();
-  Orvelant::LevelFailed(n);
-  AnalyticsSdk::NewProgressionEvent(ProgressionStatus::Fail, "level-fail-" + std::to_string(n));
+  Orvelant::LevelFailed(*engine(), n);
+  AnalyticsSdk::NewProgressionEvent(*engine(), ProgressionStatus::Fail, "level-fail-" + std::to_string(n));
+  GameSession::Of(*engine()).publish(LevelLost{n});
   // Vibration.VibrateFailure() joins here once the vibration service exists.
 }
 

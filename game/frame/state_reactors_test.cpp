@@ -10,6 +10,7 @@
 #include "game/frame/traffic_controller.h"
 #include "game/levels/save_load.h"
 #include "game/services/publisher_events.h"
+#include "game/session/game_session.h"
 
 namespace jamless {
 namespace {
@@ -22,7 +23,6 @@ class LevelScene : public ::testing::Test {
  protected:
   void SetUp() override {
     SaveLoad::Open(engine);
-    PublisherEvents::Instance().clear();
     assets.startLevel.SetValue(7);
 
     auto& reactors = engine.createObject("reactors");
@@ -65,8 +65,13 @@ class LevelScene : public ::testing::Test {
   void Run(float seconds) {
     for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i) engine.advance(kFrame);
   }
-  static const Events& Recorded() { return PublisherEvents::Instance().events(); }
-  TrafficController& Traffic() { return *TrafficController::instance; }
+  // The publisher calls since the last Forget().
+  Events Recorded() {
+    const Events& all = PublisherEvents::Of(engine).events();
+    return {all.begin() + static_cast<std::ptrdiff_t>(forgotten), all.end()};
+  }
+  void Forget() { forgotten = PublisherEvents::Of(engine).events().size(); }
+  TrafficController& Traffic() { return *GameSession::Of(engine).traffic; }
 
   GameAssets assets;
   engine::Engine engine;
@@ -74,6 +79,7 @@ class LevelScene : public ::testing::Test {
   Gameplay* playScreen = nullptr;
   LevelComplete* winScreen = nullptr;
   LevelFail* lossScreen = nullptr;
+  std::size_t forgotten = 0;
 };
 
 TEST_F(LevelScene, GameplayShowsThePlayScreenAndReportsTheLevelStart) {
@@ -94,8 +100,8 @@ TEST_F(LevelScene, GameplayShowsThePlayScreenAndReportsTheLevelStart) {
 
 TEST_F(LevelScene, WinReportsStoresTheNextLevelAtOnceAndShowsItsPanelAfterTheDelay) {
   Raise(GameState::Gameplay);
-  PublisherEvents::Instance().clear();
-  RaiseLevelEnd(assets.gameStateEvent, GameState::LevelComplete);
+  Forget();
+  RaiseLevelEnd(engine, assets.gameStateEvent, GameState::LevelComplete);
   EXPECT_EQ(Recorded(), (Events{{"orvelant", "LevelCompleted", 7, {}},
                                 {"progression", "level-complete-7", {}, {{"status", "Complete"}}}}));
   EXPECT_EQ(assets.startLevel.Value(), 8);
@@ -114,8 +120,8 @@ TEST_F(LevelScene, WinReportsStoresTheNextLevelAtOnceAndShowsItsPanelAfterTheDel
 
 TEST_F(LevelScene, LossReportsAndLeavesTheLevelAsItIs) {
   Raise(GameState::Gameplay);
-  PublisherEvents::Instance().clear();
-  RaiseLevelEnd(assets.gameStateEvent, GameState::LevelFail);
+  Forget();
+  RaiseLevelEnd(engine, assets.gameStateEvent, GameState::LevelFail);
   EXPECT_EQ(Recorded(),
             (Events{{"orvelant", "LevelFailed", 7, {}}, {"progression", "level-fail-7", {}, {{"status", "Fail"}}}}));
   EXPECT_EQ(assets.startLevel.Value(), 7);
@@ -128,9 +134,9 @@ TEST_F(LevelScene, LossReportsAndLeavesTheLevelAsItIs) {
 
 TEST_F(LevelScene, LevelEndsOnlyOnce) {
   Raise(GameState::Gameplay);
-  PublisherEvents::Instance().clear();
-  EXPECT_TRUE(RaiseLevelEnd(assets.gameStateEvent, GameState::LevelComplete));
-  EXPECT_FALSE(RaiseLevelEnd(assets.gameStateEvent, GameState::LevelComplete));
+  Forget();
+  EXPECT_TRUE(RaiseLevelEnd(engine, assets.gameStateEvent, GameState::LevelComplete));
+  EXPECT_FALSE(RaiseLevelEnd(engine, assets.gameStateEvent, GameState::LevelComplete));
   Traffic().LevelFail();
   auto& controls = engine.createObject("controls").addComponent<gameplay>();
   controls._gameStateEvent = &assets.gameStateEvent;

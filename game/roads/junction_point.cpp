@@ -6,6 +6,7 @@
 #include "engine/spline/spline.h"
 #include "game/building/runtime_road_creator.h"
 #include "game/roads/network_lookup.h"
+#include "game/session/game_session.h"
 
 namespace jamless {
 
@@ -25,12 +26,13 @@ glm::vec3 WayExitPosition(const engine::Spline& spline) { return spline.pointPos
 
 void JunctionPoint::onStart() {
   if (IsStartUpScene(*engine())) return;
-  FillSpawnerLists(spawnPoints, alternativeCount, usedAlternativeCount, static_cast<int>(junctionRoads.size()));
+  FillSpawnerLists(*engine(), spawnPoints, alternativeCount, usedAlternativeCount,
+                   static_cast<int>(junctionRoads.size()));
   FindBackwardAndForwardRoad();
 }
 
 void JunctionPoint::FindBackwardAndForwardRoad() {
-  const RuntimeRoadCreator* catalogues = RuntimeRoadCreator::instance;
+  const RuntimeRoadCreator* catalogues = GameSession::Of(*engine()).roadCreator;
   if (!catalogues) return;
   backRoad = FindPointStart(catalogues->points);
   engine::Ref<engine::Transform>* exits[kLinkedWays] = {&nextRoad1, &nextRoad2, &nextRoad3};
@@ -48,7 +50,7 @@ engine::Transform* JunctionPoint::FindPointStart(const std::vector<engine::Ref<e
 }
 
 engine::Transform* JunctionPoint::FindForwardBackwardPoint(bool isForward, int roadIndex) const {
-  const RuntimeRoadCreator* catalogues = RuntimeRoadCreator::instance;
+  const RuntimeRoadCreator* catalogues = GameSession::Of(*engine()).roadCreator;
   const engine::Spline* way = WaySpline(junctionRoads, roadIndex);
   if (!catalogues || !way) return nullptr;
   return NearestTo(WayExitPosition(*way), isForward ? catalogues->forwardPoints : catalogues->backwardPoints,

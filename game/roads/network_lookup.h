@@ -23,8 +23,9 @@ engine::Transform* NearestTo(const glm::vec3& from, const std::vector<engine::Re
 engine::Transform* StrictlyNearerOr(const glm::vec3& from, engine::Transform* a, engine::Transform* b);
 
 // Appends every spawner of the level to a per-spawner list, with `alternatives` and an unused counter beside it.
-// The spawners are the route controller's, listed once when it was created, so every such list shares its order.
-void FillSpawnerLists(std::vector<engine::Ref<CarSpawner>>& spawnPoints, std::vector<int>& alternativeCount,
-                      std::vector<int>& usedAlternativeCount, int alternatives);
+// The spawners are those of the route controller of `game`, listed once when it was created, so every such list
+// shares its order; without a route controller nothing is appended.
+void FillSpawnerLists(engine::Engine& game, std::vector<engine::Ref<CarSpawner>>& spawnPoints,
+                      std::vector<int>& alternativeCount, std::vector<int>& usedAlternativeCount, int alternatives);
 
 }  // namespace jamless

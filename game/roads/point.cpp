@@ -28,7 +28,7 @@ void Point::setActive(bool active) {
 void Point::onStart() {
   setHookWanted(kPhysicsStepHook, isActive_);
   if (IsStartUpScene(*engine())) return;
-  FillSpawnerLists(spawnPoints, alternativeCount, usedAlternativeCount, kBranchAlternatives);
+  FillSpawnerLists(*engine(), spawnPoints, alternativeCount, usedAlternativeCount, kBranchAlternatives);
 }
 
 void Point::onPhysicsStep() {

@@ -7,6 +7,7 @@
 #include "game/building/runtime_road_creator.h"
 #include "game/roads/network_lookup.h"
 #include "game/roads/point.h"
+#include "game/session/game_session.h"
 #include "game/traffic/car_controller.h"
 
 namespace jamless {
@@ -37,7 +38,7 @@ void Road::onStart() {
 }
 
 void Road::FindBackwardAndForwardRoad() {
-  const RuntimeRoadCreator* catalogues = RuntimeRoadCreator::instance;
+  const RuntimeRoadCreator* catalogues = GameSession::Of(*engine()).roadCreator;
   if (!catalogues) return;
   if (!isFirstRoad) {
     // Roads the drawing tool builds get their links from it.

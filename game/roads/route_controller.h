@@ -37,8 +37,6 @@ class RouteController : public engine::ComponentOf<RouteController> {
  public:
   enum class Direction { forward = 0, backward = 1 };
 
-  static engine::Ref<RouteController> instance;
-
   std::vector<engine::Ref<CarSpawner>> allSpawnRoads;
   std::vector<Routes> allRoutes;
   engine::MaterialRef lineDefaultMat;

@@ -9,6 +9,7 @@
 #include "game/junctions/traffic_light.h"
 #include "game/roads/point.h"
 #include "game/roads/road.h"
+#include "game/session/game_session.h"
 #include "game/traffic/car_controller.h"
 #include "game/traffic/car_spawner.h"
 
@@ -75,7 +76,7 @@ void CarControllerNew::CheckCollision() {
       rayKill = hit;
       isKill = true;
       engineStopTimeLeft = accidentStopTimeLeft = 0;
-      if (TrafficController::instance) TrafficController::instance->SetTrafficInfo(true, false);
+      GameSession::Of(*engine()).publish(CarReachedExit{transform().sequence()});
     } else if (TagHas(hit, "Point")) {
       rayPoint = hit;
       isPoint = true;
@@ -111,6 +112,7 @@ void CarControllerNew::CheckCollision() {
   } else if (isCross) {
     setFollowSpeed(0);
   } else if (isKill) {
+    GameSession::Of(*engine()).publish(CarArrived{transform().sequence(), spawnPoint, &rayKill.collider->gameObject()});
     if (lastOnTheRoad) lastOnTheRoad->DestroyCar(transform());
     if (spawnPoint) spawnPoint->RemoveCar(transform());
     engine()->destroy(gameObject());
@@ -118,7 +120,8 @@ void CarControllerNew::CheckCollision() {
   } else if (!isPoint) {
     _isWaitingForAnotherCar = false;
     if (!WaitingInJunction && !PassingInJunction) setFollowSpeed(carSpeed);
-    if (TrafficController::instance && TrafficController::instance->playerState == TrafficController::PlayerState::play)
+    if (const TrafficController* traffic = GameSession::Of(*engine()).traffic;
+        traffic && traffic->playerState == TrafficController::PlayerState::play)
       isEngineError();
   } else if (TagHas(rayPoint, "Forward")) {
     direction = Direction::forward;
@@ -150,10 +153,14 @@ void CarControllerNew::isAccident() {
     selectedPoint->isBusy = false;
     selectedPoint->isBusyForOneWay = false;
   }
+  GameSession::Of(*engine()).publish(CarCrashed{transform().sequence()});
   Remove(carAccidentIcons);
 }
 
-void CarControllerNew::EngineError() { Remove(carErrorIcons); }
+void CarControllerNew::EngineError() {
+  GameSession::Of(*engine()).publish(CarBrokeDown{transform().sequence()});
+  Remove(carErrorIcons);
+}
 
 void CarControllerNew::Remove(const std::vector<std::string>& icons) {
   if (lastOnTheRoad) lastOnTheRoad->DestroyCar(transform());

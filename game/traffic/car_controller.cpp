@@ -12,6 +12,7 @@
 #include "game/levels/remote_config_manager.h"
 #include "game/roads/junction_point.h"
 #include "game/roads/point.h"
+#include "game/session/game_session.h"
 
 namespace jamless {
 
@@ -21,7 +22,7 @@ float Lerp(float from, float to, float t) { return from + (to - from) * Clamp01(
 }  // namespace
 
 void CarControllerNew::onStart() {
-  if (const auto& config = GlobalVariables::RemoteConfig) {
+  if (const auto& config = GameSession::Of(*engine()).configuration) {
     stopMaxTime = config->RemoteStopMaxTime;
     stopResetTimeMax = config->RemoteStopResetMaxTime;
   }
@@ -34,7 +35,7 @@ void CarControllerNew::onStart() {
 }
 
 void CarControllerNew::onFrame() {
-  TrafficController* traffic = TrafficController::instance;
+  const TrafficController* traffic = GameSession::Of(*engine()).traffic;
   if (!traffic || removed_) return;
   if (traffic->levelEnded()) {
     setFollowSpeed(0);
@@ -146,13 +147,13 @@ void CarControllerNew::CarMovementControl() {
 
 void CarControllerNew::TurnNormal() {
   SetPaint(defaultMat);
-  if (carType == CarType::red && TrafficController::instance) TrafficController::instance->SetTrafficInfo(false, false);
+  if (carType == CarType::red) GameSession::Of(*engine()).publish(CarCalmedDown{transform().sequence()});
   carType = CarType::blue;
 }
 
 void CarControllerNew::TurnRed() {
   SetPaint(redCarMat);
-  if (carType != CarType::red && TrafficController::instance) TrafficController::instance->SetTrafficInfo(false, true);
+  if (carType != CarType::red) GameSession::Of(*engine()).publish(CarTurnedAngry{transform().sequence()});
   carType = CarType::red;
 }
 

@@ -6,6 +6,7 @@
 #include "game/roads/point.h"
 #include "game/roads/road.h"
 #include "game/roads/route_controller.h"
+#include "game/session/game_session.h"
 #include "game/traffic/car_controller.h"
 #include "game/traffic/car_spawner.h"
 
@@ -73,9 +74,10 @@ bool CarControllerNew::isOneWayInOurRoutes(const Point& point) const {
 
 std::vector<const RouteChild*> CarControllerNew::OwnRoutes() const {
   std::vector<const RouteChild*> own;
-  if (!RouteController::instance) return own;
+  const RouteController* routes = GameSession::Of(*engine()).routes;
+  if (!routes) return own;
   const CarSpawner* goal = target ? target->gameObject().getComponent<CarSpawner>() : nullptr;
-  for (const Routes& row : RouteController::instance->allRoutes) {
+  for (const Routes& row : routes->allRoutes) {
     if (row.startRoad.get() != spawnPoint.get()) continue;
     for (const RouteChild& route : row.routes)
       if (route.endRoad.get() == goal) own.push_back(&route);

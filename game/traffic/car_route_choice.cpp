@@ -8,6 +8,7 @@
 #include "game/roads/point.h"
 #include "game/roads/road.h"
 #include "game/roads/route_controller.h"
+#include "game/session/game_session.h"
 #include "game/traffic/car_controller.h"
 #include "game/traffic/car_spawner.h"
 
@@ -105,7 +106,7 @@ std::string CarControllerNew::MissingForExitChoice(const JunctionPoint& point) c
   if (!point.backRoad) return "NullReferenceException: no backRoad" + where;
   if (!point.backRoad->gameObject().getComponent<Point>())
     return "NullReferenceException: backRoad " + point.backRoad->gameObject().name() + " is not a Point" + where;
-  if (!RouteController::instance) return "NullReferenceException: no RouteController" + where;
+  if (!GameSession::Of(*engine()).routes) return "NullReferenceException: no RouteController" + where;
   if (!target) return "NullReferenceException: the car has no target" + where;
   for (const JunctionWays& way : point.junctionRoads)
     if (!way.spline) return "NullReferenceException: a way without a spline" + where;
