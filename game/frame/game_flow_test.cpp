@@ -1,4 +1,4 @@
-#include "game/frame/state_reactors.h"
+#include "game/frame/game_flow.h"
 
 #include <gtest/gtest.h>
 
@@ -18,44 +18,29 @@ namespace {
 constexpr float kFrame = 0.02f;
 using Events = std::vector<PublisherEvent>;
 
-// A level scene at level 7 whose one listener serves every state reactor.
+// A level scene at level 7 whose one listener serves the traffic controller and the game flow.
 class LevelScene : public ::testing::Test {
  protected:
   void SetUp() override {
     SaveLoad::Open(engine);
     assets.startLevel.SetValue(7);
 
-    auto& reactors = engine.createObject("reactors");
-    auto& listener = reactors.addComponent<GameEventListener>(&assets.gameStateEvent);
-    auto level = GenericReference<int>::Shared(assets.startLevel);
-    auto& traffic = reactors.addComponent<TrafficController>();
+    auto& object = engine.createObject("flow");
+    auto& listener = object.addComponent<GameEventListener>(&assets.gameStateEvent);
+    auto& traffic = object.addComponent<TrafficController>();
     traffic._gameStateEvent = &assets.gameStateEvent;
     listener.Response.AddListener(traffic);
-    menuScreen = &Reactor<UMMainMenu>(listener)._mainMenu;
-    playScreen = &Reactor<UMGameplay>(listener)._gameplay;
-    engine.findFirst<UMGameplay>()->_startLevel = level;
-    winScreen = &Reactor<UMLevelComplete>(listener)._levelComplete;
-    lossScreen = &Reactor<UMLevelFail>(listener)._levelFail;
-    Reactor<LMMainMenu>(listener);
-    Reactor<LMGameplay>(listener)._startLevel = level;
-    Reactor<LMLevelComplete>(listener)._startLevel = level;
-    Reactor<LMLevelFail>(listener)._startLevel = level;
-    auto& vfx = Reactor<VFXMLevelComplete>(listener);
-
-    menuScreen->Panel = &Panel("main menu");
-    playScreen->Panel = &Panel("gameplay");
-    playScreen->levelNumber = &playScreen->Panel->createChild("level").addComponent<engine::Text>();
-    winScreen->Panel = &Panel("complete");
-    lossScreen->Panel = &Panel("fail");
-    vfx._levelComplete.Confetti = &engine.createObject("confetti").addComponent<engine::ParticleSystem>("confetti");
+    flow = &object.addComponent<GameFlow>();
+    listener.Response.AddListener(*flow);
+    flow->startLevel = GenericReference<int>::Shared(assets.startLevel);
+    flow->mainMenuPanel = &Panel("main menu");
+    flow->playPanel = &Panel("gameplay");
+    flow->levelCaption = &flow->playPanel->createChild("level").addComponent<engine::Text>();
+    flow->winScreen.panel = &Panel("complete");
+    flow->lossScreen.panel = &Panel("fail");
+    flow->confetti = &engine.createObject("confetti").addComponent<engine::ParticleSystem>("confetti");
   }
 
-  template <class T>
-  T& Reactor(GameEventListener& listener) {
-    T& reactor = listener.gameObject().addComponent<T>();
-    listener.Response.AddListener(reactor);
-    return reactor;
-  }
   engine::GameObject& Panel(const std::string& name) {
     engine::GameObject& panel = engine.createObject(name);
     panel.setActive(false);
@@ -71,31 +56,45 @@ class LevelScene : public ::testing::Test {
     return {all.begin() + static_cast<std::ptrdiff_t>(forgotten), all.end()};
   }
   void Forget() { forgotten = PublisherEvents::Of(engine).events().size(); }
+  // The level numbers the session's level events carried, each with the event's index in the variant.
+  std::vector<std::pair<std::size_t, int>> LevelEvents() {
+    std::vector<std::pair<std::size_t, int>> found;
+    for (const PlayEvent& event : GameSession::Of(engine).events().all()) {
+      std::visit(
+          [&]<class Happening>(const Happening& what) {
+            if constexpr (requires { what.level; }) found.emplace_back(event.what.index(), what.level);
+          },
+          event.what);
+    }
+    return found;
+  }
+  static constexpr std::size_t kStarted = Happening(LevelStarted{}).index();
+  static constexpr std::size_t kWon = Happening(LevelWon{}).index();
+  static constexpr std::size_t kLost = Happening(LevelLost{}).index();
   TrafficController& Traffic() { return *GameSession::Of(engine).traffic; }
 
   GameAssets assets;
   engine::Engine engine;
-  MainMenu* menuScreen = nullptr;
-  Gameplay* playScreen = nullptr;
-  LevelComplete* winScreen = nullptr;
-  LevelFail* lossScreen = nullptr;
+  GameFlow* flow = nullptr;
   std::size_t forgotten = 0;
 };
 
 TEST_F(LevelScene, GameplayShowsThePlayScreenAndReportsTheLevelStart) {
   Raise(GameState::MainMenu);
-  EXPECT_TRUE(menuScreen->Panel->activeSelf());
+  EXPECT_TRUE(flow->mainMenuPanel->activeSelf());
   Raise(GameState::Gameplay);
-  EXPECT_FALSE(menuScreen->Panel->activeSelf());
-  EXPECT_TRUE(playScreen->Panel->activeSelf());
-  EXPECT_EQ(playScreen->levelNumber->text(), "Level :7");
+  EXPECT_FALSE(flow->mainMenuPanel->activeSelf());
+  EXPECT_TRUE(flow->playPanel->activeSelf());
+  EXPECT_EQ(flow->levelCaption->text(), "Level :7");
   EXPECT_EQ(Traffic().playerState, TrafficController::PlayerState::play);
   EXPECT_EQ(Recorded(),
             (Events{{"orvelant", "LevelStarted", 7, {}}, {"progression", "level-start-7", {}, {{"status", "Start"}}}}));
 
-  playScreen->LevelText = "";
+  EXPECT_EQ(LevelEvents(), (std::vector<std::pair<std::size_t, int>>{{kStarted, 7}}));
+
+  flow->levelCaptionText = "";
   Raise(GameState::Gameplay);
-  EXPECT_EQ(playScreen->levelNumber->text(), "7");
+  EXPECT_EQ(flow->levelCaption->text(), "7");
 }
 
 TEST_F(LevelScene, WinReportsStoresTheNextLevelAtOnceAndShowsItsPanelAfterTheDelay) {
@@ -108,14 +107,14 @@ TEST_F(LevelScene, WinReportsStoresTheNextLevelAtOnceAndShowsItsPanelAfterTheDel
   SaveLoad::Open(engine);  // what the next process finds
   EXPECT_EQ(SaveLoad::Fetch(SaveKeys::_level), 8);
   EXPECT_EQ(Traffic().playerState, TrafficController::PlayerState::complete);
-  EXPECT_FALSE(playScreen->Panel->activeSelf());
+  EXPECT_FALSE(flow->playPanel->activeSelf());
   EXPECT_EQ(engine.findFirst<engine::ParticleSystem>()->playCount(), 1);
 
   Run(1.4f);
-  EXPECT_FALSE(winScreen->Panel->activeSelf());
+  EXPECT_FALSE(flow->winScreen.panel->activeSelf());
   Run(0.2f);
-  EXPECT_TRUE(winScreen->Panel->activeSelf());
-  EXPECT_FALSE(lossScreen->Panel->activeSelf());
+  EXPECT_TRUE(flow->winScreen.panel->activeSelf());
+  EXPECT_FALSE(flow->lossScreen.panel->activeSelf());
 }
 
 TEST_F(LevelScene, LossReportsAndLeavesTheLevelAsItIs) {
@@ -127,9 +126,10 @@ TEST_F(LevelScene, LossReportsAndLeavesTheLevelAsItIs) {
   EXPECT_EQ(assets.startLevel.Value(), 7);
   EXPECT_FALSE(engine.dataFolder().exists("SaveData.json"));
   EXPECT_EQ(engine.findFirst<engine::ParticleSystem>()->playCount(), 0);
+  EXPECT_EQ(LevelEvents().back(), std::make_pair(kLost, 7));
   Run(1.6f);
-  EXPECT_TRUE(lossScreen->Panel->activeSelf());
-  EXPECT_FALSE(winScreen->Panel->activeSelf());
+  EXPECT_TRUE(flow->lossScreen.panel->activeSelf());
+  EXPECT_FALSE(flow->winScreen.panel->activeSelf());
 }
 
 TEST_F(LevelScene, LevelEndsOnlyOnce) {
@@ -144,23 +144,24 @@ TEST_F(LevelScene, LevelEndsOnlyOnce) {
   EXPECT_EQ(assets.startLevel.Value(), 8);
   EXPECT_EQ(SaveLoad::Fetch(SaveKeys::_level), 8);
   EXPECT_EQ(Recorded().size(), 2u);
+  EXPECT_EQ(LevelEvents(), (std::vector<std::pair<std::size_t, int>>{{kStarted, 7}, {kWon, 7}}));
   EXPECT_TRUE(engine.log().contains("already ended"));
   Run(2);
-  EXPECT_FALSE(lossScreen->Panel->activeSelf());
+  EXPECT_FALSE(flow->lossScreen.panel->activeSelf());
 }
 
-TEST_F(LevelScene, LevelEndPanelRoutineIsKept) {
-  UMLevelComplete& screen = *engine.findFirst<UMLevelComplete>();
+TEST_F(LevelScene, TheLevelEndScreensRoutineIsKept) {
+  GameFlow& screen = *flow;
   screen.OnEventRaisedCallback(Boxed(GameState::LevelComplete));
   Run(0.5f);
   screen.OnEventRaisedCallback(Boxed(GameState::LevelComplete));  // still waiting: shows at once
-  EXPECT_TRUE(winScreen->Panel->activeSelf());
+  EXPECT_TRUE(flow->winScreen.panel->activeSelf());
 
   screen.OnEventRaisedCallback(Boxed(GameState::MainMenu));
-  EXPECT_FALSE(winScreen->Panel->activeSelf());
+  EXPECT_FALSE(flow->winScreen.panel->activeSelf());
   screen.OnEventRaisedCallback(Boxed(GameState::LevelComplete));  // finished: does nothing
   Run(2);
-  EXPECT_FALSE(winScreen->Panel->activeSelf());
+  EXPECT_FALSE(flow->winScreen.panel->activeSelf());
 }
 
 }  // namespace
