@@ -21,6 +21,7 @@
 #include "game/roads/network_builder.h"
 #include "game/roads/point.h"
 #include "game/roads/road.h"
+#include "game/session/game_session.h"
 #include "game/traffic/car.h"
 #include "game/traffic/car_spawner.h"
 #include "game/traffic/car_template.h"
@@ -158,7 +159,7 @@ struct GridTraffic {
   std::vector<CarSpawner*> spawners;
 
   explicit GridTraffic(int cars) {
-    if (!GlobalVariables::RemoteConfig) GlobalVariables::RemoteConfig = std::make_unique<RemoteConfigManager>();
+    GameSession::Of(engine).configuration = std::make_shared<RemoteConfigManager>(RemoteConfig::Of(engine));
     const int districts = (cars + kCarsPerDistrict - 1) / kCarsPerDistrict;
     loadNetworkScene(engine, [&](NetworkBuilder& network) {
       engine.createObject("TrafficController").addComponent<TrafficController>().playerState =

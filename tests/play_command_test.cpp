@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -97,6 +98,21 @@ TEST_F(PlayFolder, WithoutADataFolderTheRunStartsFromThePlayersProgressAndWrites
   EXPECT_EQ(nlohmann::json::parse(result.out)["level"], 3);
   EXPECT_EQ(std::filesystem::last_write_time(player / "SaveData.json"), before);
   EXPECT_EQ(storedLevel(player.string()), "3\n");
+}
+
+TEST_F(PlayFolder, AGameAfterAnotherInTheSameProcessPlaysAsInAProcessOfItsOwn) {
+  const std::vector<std::string> flags = {"--template", "L2", "--seconds", "20", "--seed", "2", "--json"};
+  const Outcome alone = play(flags);
+  ASSERT_EQ(alone.status, 0) << alone.err;
+  // A game before it with remote settings of its own, a level won and published events.
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "remote-config.json") << R"({"LevelOrderV114": "L3", "RemoteStopMaxTime": 0.5})";
+  const Outcome before = play({"--data-dir", dir.string(), "--seconds", "20", "--json"});
+  ASSERT_EQ(before.status, 0) << before.err;
+  EXPECT_EQ(nlohmann::json::parse(before.out)["template"], "L3");
+  const Outcome after = play(flags);
+  EXPECT_EQ(after.out, alone.out);
+  EXPECT_EQ(nlohmann::json::parse(after.out)["events"].front()["name"], "analytics.initialize");
 }
 
 }  // namespace

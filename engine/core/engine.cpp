@@ -60,6 +60,7 @@ Engine::~Engine() {
   tweens_.reset();
   objects_.clear();
   graveyard_.clear();
+  while (!attachments_.empty()) attachments_.pop_back();
 }
 
 // ---- lifecycle -------------------------------------------------------------------
@@ -368,7 +369,7 @@ GameObject& Engine::instantiate(const GameObject& original, const glm::vec3& pos
   ++batchDepth_;
   CloneScope scope;
   std::function<GameObject&(const GameObject&, Transform*)> copy = [&](const GameObject& from,
-                                                                      Transform* to) -> GameObject& {
+                                                                       Transform* to) -> GameObject& {
     GameObject& made = createObject(from.name_, to);
     made.tag_ = from.tag_;
     made.layer_ = from.layer_;
@@ -518,10 +519,17 @@ void Engine::resume(const std::shared_ptr<detail::RoutineState>& state) {
     return;
   }
   switch (keep->wait) {
-    case detail::WaitKind::ScaledSeconds: keep->until = time_.time_ + keep->seconds; break;
-    case detail::WaitKind::RealSeconds: keep->until = time_.unscaledTime_ + keep->seconds; break;
-    case detail::WaitKind::Frame: keep->afterFrame = time_.frameCount_; break;
-    case detail::WaitKind::None: break;
+    case detail::WaitKind::ScaledSeconds:
+      keep->until = time_.time_ + keep->seconds;
+      break;
+    case detail::WaitKind::RealSeconds:
+      keep->until = time_.unscaledTime_ + keep->seconds;
+      break;
+    case detail::WaitKind::Frame:
+      keep->afterFrame = time_.frameCount_;
+      break;
+    case detail::WaitKind::None:
+      break;
   }
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeindex>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
@@ -98,6 +99,21 @@ class Engine final : public World {
   // Calls `action` after `delaySeconds` (game time, or real time), unless `owner` ends first.
   void after(Component& owner, float delaySeconds, std::function<void()> action, bool realTime = false);
 
+  // The one object of type T that a program keeps with this engine: made on first use (given the engine when T
+  // takes one) and destroyed with the engine, after its scene objects, in the reverse order of making.
+  template <class T>
+  T& attached() {
+    for (const auto& [type, object] : attachments_)
+      if (type == typeid(T)) return *static_cast<T*>(object.get());
+    std::shared_ptr<T> made;
+    if constexpr (std::is_constructible_v<T, Engine&>)
+      made = std::make_shared<T>(*this);
+    else
+      made = std::make_shared<T>();
+    attachments_.emplace_back(typeid(T), made);
+    return *made;
+  }
+
  private:
   friend class Component;
   struct Delayed;
@@ -138,6 +154,7 @@ class Engine final : public World {
   void loadSceneNow(std::size_t index);
 
   Time time_;
+  std::vector<std::pair<std::type_index, std::shared_ptr<void>>> attachments_;
   std::unique_ptr<Input> input_;
   std::unique_ptr<Physics> physics_;
   std::unique_ptr<Tweens> tweens_;

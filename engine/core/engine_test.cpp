@@ -1,11 +1,11 @@
 #include "engine/core/engine.h"
-#include "engine/core/invariant.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <utility>
 
+#include "engine/core/invariant.h"
 #include "engine/services/log.h"
 
 namespace engine {
@@ -166,12 +166,12 @@ TEST(Lifecycle, ExecutionOrderHoldsAcrossASceneLoadWhateverTheCreationOrder) {
     e.createObject("catalogue").addComponent<Recorder>(&journal, "catalogue", 10);
   });
   engine.loadScene("Game");
-  EXPECT_EQ(journal, (std::vector<std::string>{"catalogue:create", "catalogue:enable", "links:create",
-                                                "links:enable", "routes:create", "routes:enable"}));
+  EXPECT_EQ(journal, (std::vector<std::string>{"catalogue:create", "catalogue:enable", "links:create", "links:enable",
+                                               "routes:create", "routes:enable"}));
   journal.clear();
   engine.advance(kFrame);
   EXPECT_EQ(journal, (std::vector<std::string>{"catalogue:start", "links:start", "routes:start", "catalogue:frame",
-                                                "links:frame", "routes:frame"}));
+                                               "links:frame", "routes:frame"}));
 }
 
 TEST(Lifecycle, ComponentsAddedLaterJoinTheOrderOfFramesAndCreation) {
@@ -572,6 +572,43 @@ TEST(Scenes, LoadAtTheEndOfTheFrameKeepObjectsAndRefuseUnknownNames) {
 }  // namespace engine
 
 #ifndef NDEBUG
+// Objects a program attaches: one per type and engine, gone with the engine after its scene objects.
+struct Noted {
+  ~Noted() {
+    if (journal) journal->push_back(label + " gone");
+  }
+  std::vector<std::string>* journal = nullptr;
+  std::string label;
+};
+struct FirstNoted : Noted {};
+struct MadeWithEngine : Noted {
+  explicit MadeWithEngine(Engine& engine) : madeBy(&engine) {}
+  Engine* madeBy;
+};
+class NotesOnDestroy : public ComponentOf<NotesOnDestroy> {
+ public:
+  void onDestroy() override { engine()->attached<FirstNoted>().journal->push_back("object gone"); }
+};
+
+TEST(Attachments, OnePerTypeAndEngineMadeWithItAndDestroyedAfterItsObjectsInReverse) {
+  std::vector<std::string> journal;
+  {
+    Engine engine;
+    Engine other;
+    FirstNoted& first = engine.attached<FirstNoted>();
+    first.journal = &journal;
+    first.label = "first";
+    EXPECT_EQ(&engine.attached<FirstNoted>(), &first);
+    EXPECT_NE(&other.attached<FirstNoted>(), &first);
+    MadeWithEngine& second = engine.attached<MadeWithEngine>();
+    EXPECT_EQ(second.madeBy, &engine);
+    second.journal = &journal;
+    second.label = "second";
+    engine.createObject("o").addComponent<NotesOnDestroy>();
+  }
+  EXPECT_EQ(journal, (std::vector<std::string>{"object gone", "second gone", "first gone"}));
+}
+
 TEST(InvariantDeathTest, ABrokenInvariantStopsWithWhatItFound) {
   const int count = -1;
   EXPECT_DEATH(ENGINE_INVARIANT(count >= 0, "count " << count), "invariant broken: count >= 0\n  found: count -1");

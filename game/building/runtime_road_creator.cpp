@@ -3,13 +3,12 @@
 #include <string_view>
 
 #include "engine/core/engine.h"
+#include "game/session/game_session.h"
 
 namespace jamless {
 
-engine::Ref<RuntimeRoadCreator> RuntimeRoadCreator::instance;
-
 void RuntimeRoadCreator::onCreate() {
-  instance = this;
+  GameSession::Of(*engine()).roadCreator = this;
   fillCatalogues();
 }
 

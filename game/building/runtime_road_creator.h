@@ -11,8 +11,6 @@ namespace jamless {
 // points that the roads and junction points search when they link at level start.
 class RuntimeRoadCreator : public engine::ComponentOf<RuntimeRoadCreator> {
  public:
-  static engine::Ref<RuntimeRoadCreator> instance;
-
   std::vector<engine::Ref<engine::Transform>> backwardPoints;
   std::vector<engine::Ref<engine::Transform>> forwardPoints;
   std::vector<engine::Ref<engine::Transform>> junctionPoints;

@@ -8,10 +8,10 @@ namespace jamless {
 class gameplay : public engine::ComponentOf<gameplay> {
  public:
   void LevelComplete() {
-    if (_gameStateEvent) RaiseLevelEnd(*_gameStateEvent, GameState::LevelComplete);
+    if (_gameStateEvent) RaiseLevelEnd(*engine(), *_gameStateEvent, GameState::LevelComplete);
   }
   void LevelFail() {
-    if (_gameStateEvent) RaiseLevelEnd(*_gameStateEvent, GameState::LevelFail);
+    if (_gameStateEvent) RaiseLevelEnd(*engine(), *_gameStateEvent, GameState::LevelFail);
   }
 
   GameEvent* _gameStateEvent = nullptr;

@@ -4,13 +4,11 @@
 namespace jamless {
 
 // What the traffic controller needs of the level's happiness meter: the car counts, every frame. The meter's
-// component derives from this (through engine::ComponentOf<Meter, HappinessMeter>) and sets `Instance` when it
-// is created; while there is none the hand-over is skipped.
+// component derives from this (through engine::ComponentOf<Meter, HappinessMeter>) and registers itself on the
+// game session when it is created; while there is none the hand-over is skipped.
 class HappinessMeter : public engine::Component {
  public:
   virtual void UpdateHappiness(int totalVehicles, int angryVehicles) = 0;
-
-  static inline engine::Ref<HappinessMeter> Instance;
 };
 
 }  // namespace jamless

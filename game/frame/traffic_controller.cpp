@@ -1,10 +1,12 @@
 #include "game/frame/traffic_controller.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/invariant.h"
 #include "engine/services/log.h"
 #include "engine/services/preferences.h"
 #include "game/frame/happiness_meter.h"
 #include "game/levels/remote_config_manager.h"
+#include "game/session/game_session.h"
 
 namespace jamless {
 
@@ -12,19 +14,41 @@ namespace {
 constexpr float kPausedTimeScale = 0.001f;
 
 // Without a configuration object the rating step is skipped.
-bool RatingShowOn() { return GlobalVariables::RemoteConfig && GlobalVariables::RemoteConfig->IsRatingShow == 1; }
-}  // namespace
-
-void TrafficController::onFrame() {
-  if (HappinessMeter::Instance) HappinessMeter::Instance->UpdateHappiness(TOTALCARCOUNT, REDCARCOUNT);
+bool RatingShowOn(const GameSession& session) {
+  return session.configuration && session.configuration->IsRatingShow == 1;
 }
 
-void TrafficController::SetTrafficInfo(bool isTotal, bool increase) {
-  int& counter = isTotal ? TOTALCARCOUNT : REDCARCOUNT;
+void CountOne(int& counter, bool increase) {
   if (increase)
     ++counter;
   else if (counter > 0)
     --counter;
+  ENGINE_INVARIANT(counter >= 0, "a car count of " << counter);
+}
+}  // namespace
+
+void TrafficController::onCreate() {
+  GameSession& session = GameSession::Of(*engine());
+  session.traffic = this;
+  listening_ = session.events().listen([this](const PlayEvent& event) { Count(event); });
+}
+
+void TrafficController::onDestroy() { GameSession::Of(*engine()).events().stopListening(listening_); }
+
+void TrafficController::Count(const PlayEvent& event) {
+  std::visit(
+      [this]<class Happening>(const Happening&) {
+        if constexpr (std::is_same_v<Happening, CarSpawned>) CountOne(TOTALCARCOUNT, true);
+        if constexpr (std::is_same_v<Happening, CarReachedExit>) CountOne(TOTALCARCOUNT, false);
+        if constexpr (std::is_same_v<Happening, CarTurnedAngry>) CountOne(REDCARCOUNT, true);
+        if constexpr (std::is_same_v<Happening, CarCalmedDown>) CountOne(REDCARCOUNT, false);
+      },
+      event.what);
+}
+
+void TrafficController::onFrame() {
+  if (HappinessMeter* meter = GameSession::Of(*engine()).happinessMeter)
+    meter->UpdateHappiness(TOTALCARCOUNT, REDCARCOUNT);
 }
 
 void TrafficController::OnEventRaisedCallback(const EventArgs& param) {
@@ -34,7 +58,8 @@ void TrafficController::OnEventRaisedCallback(const EventArgs& param) {
   } else if (state == GameState::LevelComplete) {
     engine()->time().setTimeScale(1);
     engine::Preferences& preferences = engine()->preferences();
-    if (RatingShowOn() && _currentLevel.Value() == 0 && preferences.getInt("IsRatingShowed", 0) == 0)
+    if (RatingShowOn(GameSession::Of(*engine())) && _currentLevel.Value() == 0 &&
+        preferences.getInt("IsRatingShowed", 0) == 0)
       preferences.setInt("IsRatingShowed", 1);
     playerState = PlayerState::complete;
   } else if (state == GameState::LevelFail) {
@@ -44,19 +69,19 @@ void TrafficController::OnEventRaisedCallback(const EventArgs& param) {
 }
 
 void TrafficController::LevelComplete() {
-  if (_gameStateEvent) RaiseLevelEnd(*_gameStateEvent, GameState::LevelComplete);
+  if (_gameStateEvent) RaiseLevelEnd(*engine(), *_gameStateEvent, GameState::LevelComplete);
 }
 
 void TrafficController::LevelFail() {
-  if (_gameStateEvent) RaiseLevelEnd(*_gameStateEvent, GameState::LevelFail);
+  if (_gameStateEvent) RaiseLevelEnd(*engine(), *_gameStateEvent, GameState::LevelFail);
 }
 
 void TrafficController::PauseGame() { engine()->time().setTimeScale(kPausedTimeScale); }
 void TrafficController::ResumeGame() { engine()->time().setTimeScale(1); }
 
-bool RaiseLevelEnd(GameEvent& channel, GameState outcome) {
-  if (TrafficController* controller = TrafficController::instance; controller && controller->levelEnded()) {
-    controller->engine()->log().line("The level has already ended; a further level-end state was not raised.");
+bool RaiseLevelEnd(engine::Engine& game, GameEvent& channel, GameState outcome) {
+  if (const TrafficController* controller = GameSession::Of(game).traffic; controller && controller->levelEnded()) {
+    game.log().line("The level has already ended; a further level-end state was not raised.");
     return false;
   }
   channel.Raise(Boxed(outcome));

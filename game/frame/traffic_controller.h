@@ -4,22 +4,21 @@
 #include "engine/core/component.h"
 #include "game/frame/game_event.h"
 #include "game/frame/generic_variable.h"
+#include "game/session/play_events.h"
 
 namespace jamless {
 
-// One per level scene: the player's state, the count of cars on the map and of the angry ones among them, and the
-// pause around rewarded ads.
+// One per level scene, registered on the game session: the player's state, the count of cars on the map and of the
+// angry ones among them, counted from the session's events as they are published, and the pause around rewarded
+// ads.
 class TrafficController : public engine::ComponentOf<TrafficController>, public IGenericCallback {
  public:
   enum class PlayerState : std::int32_t { main = 0, play = 1, fail = 2, complete = 3 };
 
-  static inline engine::Ref<TrafficController> instance;
-
-  void onCreate() override { instance = this; }
+  void onCreate() override;
+  void onDestroy() override;
   void onFrame() override;
 
-  // Counts one car more or less; a count never goes below 0.
-  void SetTrafficInfo(bool isTotal, bool increase);
   void OnEventRaisedCallback(const EventArgs& param) override;
 
   // For scene controls.
@@ -37,11 +36,17 @@ class TrafficController : public engine::ComponentOf<TrafficController>, public 
   GenericReference<int> _currentLevel;  // the level manager's index into the playable level list
   int TOTALCARCOUNT = 0;
   int REDCARCOUNT = 0;
+
+ private:
+  // A car spawned or arrived, turned angry or calm: one more or one less; a count never goes below 0.
+  void Count(const PlayEvent& event);
+
+  int listening_ = -1;
 };
 
-// Raises LevelComplete or LevelFail on `channel`, unless this level has already ended: every level-end raise
-// advances and saves the level, so a level may end only once. The level's end is read from the traffic
+// Raises LevelComplete or LevelFail on `channel`, unless the level of `game` has already ended: every level-end
+// raise advances and saves the level, so a level may end only once. The level's end is read from the traffic
 // controller's player state, so the controller must hear the channel. Returns whether it raised.
-bool RaiseLevelEnd(GameEvent& channel, GameState outcome);
+bool RaiseLevelEnd(engine::Engine& game, GameEvent& channel, GameState outcome);
 
 }  // namespace jamless

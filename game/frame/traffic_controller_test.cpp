@@ -6,6 +6,7 @@
 #include "engine/services/preferences.h"
 #include "game/frame/happiness_meter.h"
 #include "game/levels/remote_config_manager.h"
+#include "game/session/game_session.h"
 
 namespace jamless {
 namespace {
@@ -14,25 +15,30 @@ constexpr float kFrame = 0.02f;
 
 class TrafficControllerTest : public ::testing::Test {
  protected:
-  void TearDown() override { GlobalVariables::RemoteConfig.reset(); }
-
   engine::Engine engine;
+  GameSession& session = GameSession::Of(engine);
   TrafficController& controller = engine.createObject("traffic").addComponent<TrafficController>();
 };
 
-TEST_F(TrafficControllerTest, CountersNeverGoBelowZero) {
+TEST_F(TrafficControllerTest, CountsTheCarsAndTheAngryOnesFromTheEventsNeverBelowZero) {
   struct Step {
-    bool isTotal, increase;
+    Happening what;
     int total, red;
   };
-  const Step steps[] = {{false, false, 0, 0}, {false, true, 0, 1}, {false, false, 0, 0},
-                        {false, false, 0, 0}, {true, true, 1, 0},  {true, true, 2, 0},
-                        {true, false, 1, 0},  {true, false, 0, 0}, {true, false, 0, 0}};
+  const Step steps[] = {{CarCalmedDown{1}, 0, 0}, {CarTurnedAngry{1}, 0, 1}, {CarCalmedDown{1}, 0, 0},
+                        {CarCalmedDown{1}, 0, 0}, {CarSpawned{1}, 1, 0},     {CarSpawned{2}, 2, 0},
+                        {CarCrashed{2}, 2, 0},    {CarBrokeDown{2}, 2, 0},   {CarReachedExit{1}, 1, 0},
+                        {CarArrived{1}, 1, 0},    {CarReachedExit{2}, 0, 0}, {CarReachedExit{2}, 0, 0},
+                        {LevelWon{1}, 0, 0}};
   for (const Step& step : steps) {
-    controller.SetTrafficInfo(step.isTotal, step.increase);
-    EXPECT_EQ(controller.TOTALCARCOUNT, step.total);
-    EXPECT_EQ(controller.REDCARCOUNT, step.red);
+    session.publish(step.what);
+    EXPECT_EQ(controller.TOTALCARCOUNT, step.total) << step.what.index();
+    EXPECT_EQ(controller.REDCARCOUNT, step.red) << step.what.index();
   }
+  engine.destroy(controller.gameObject());
+  engine.advance(kFrame);
+  session.publish(CarSpawned{4});  // heard by no controller
+  EXPECT_FALSE(session.traffic);
 }
 
 TEST_F(TrafficControllerTest, StatesSetThePlayerStateAndLevelEndsRestoreTheTimeScale) {
@@ -75,8 +81,8 @@ TEST_F(TrafficControllerTest, RatingFlagIsRecordedOnlyWhenEnabledOnTheFirstListE
   const Case cases[] = {{true, 1, 0, true}, {true, 1, 1, false}, {true, 0, 0, false}, {false, 1, 0, false}};
   for (const Case& c : cases) {
     engine.preferences().removeAll();
-    GlobalVariables::RemoteConfig.reset(c.configured ? new RemoteConfigManager() : nullptr);
-    if (c.configured) GlobalVariables::RemoteConfig->IsRatingShow = c.isRatingShow;
+    session.configuration = c.configured ? std::make_shared<RemoteConfigManager>(RemoteConfig::Of(engine)) : nullptr;
+    if (c.configured) session.configuration->IsRatingShow = c.isRatingShow;
     controller._currentLevel = c.currentLevel;
     controller.OnEventRaisedCallback(Boxed(GameState::LevelComplete));
     controller.OnEventRaisedCallback(Boxed(GameState::LevelComplete));
@@ -88,7 +94,7 @@ TEST_F(TrafficControllerTest, RatingFlagIsRecordedOnlyWhenEnabledOnTheFirstListE
 // Keeps the counts it is handed.
 class CountingMeter : public engine::ComponentOf<CountingMeter, HappinessMeter> {
  public:
-  void onCreate() override { Instance = this; }
+  void onCreate() override { GameSession::Of(*engine()).happinessMeter = this; }
   void UpdateHappiness(int totalVehicles, int angryVehicles) override {
     ++calls;
     counts = {totalVehicles, angryVehicles};
@@ -100,9 +106,9 @@ class CountingMeter : public engine::ComponentOf<CountingMeter, HappinessMeter> 
 TEST_F(TrafficControllerTest, HandsTheCountsToTheMeterEveryFrameWhileThereIsOne) {
   engine.advance(kFrame);  // no meter yet: nothing to do
   CountingMeter& meter = engine.createObject("meter").addComponent<CountingMeter>();
-  controller.SetTrafficInfo(true, true);
-  controller.SetTrafficInfo(true, true);
-  controller.SetTrafficInfo(false, true);
+  session.publish(CarSpawned{1});
+  session.publish(CarSpawned{2});
+  session.publish(CarTurnedAngry{2});
   engine.advance(kFrame);
   engine.advance(kFrame);
   EXPECT_EQ(meter.calls, 2);
@@ -111,7 +117,7 @@ TEST_F(TrafficControllerTest, HandsTheCountsToTheMeterEveryFrameWhileThereIsOne)
   engine.destroy(meter.gameObject());
   engine.advance(kFrame);
   engine.advance(kFrame);
-  EXPECT_FALSE(HappinessMeter::Instance);
+  EXPECT_FALSE(session.happinessMeter);
 }
 
 }  // namespace

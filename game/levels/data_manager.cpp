@@ -5,8 +5,11 @@
 
 #include "engine/core/engine.h"
 #include "engine/services/preferences.h"
+#include "game/session/game_session.h"
 
 namespace jamless {
+
+void DataManager::onCreate() { GameSession::Of(*engine()).money = this; }
 
 bool DataManager::receive(std::string_view message) {
   if (message != "HideInfoText") return false;

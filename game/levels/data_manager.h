@@ -10,18 +10,17 @@
 namespace jamless {
 
 // The soft currency: the balance is the preference "Money" (0 when absent) and never leaves 0 … INT_MAX.
-// Keeps the money display up to date and shows a short notice when a purchase is refused.
+// Keeps the money display up to date and shows a short notice when a purchase is refused. Registers itself on the
+// game session when created.
 class DataManager : public engine::ComponentOf<DataManager> {
  public:
   static constexpr std::string_view kMoneyKey = "Money";
   static constexpr float kInfoSeconds = 1;
 
-  static inline engine::Ref<DataManager> Instance;
-
   std::string MoneyText;  // the balance as the money display shows it
   engine::Ref<engine::GameObject> InfoText;
 
-  void onCreate() override { Instance = this; }
+  void onCreate() override;
   void onStart() override { UpdateMoneyUi(); }
   bool receive(std::string_view message) override;
 

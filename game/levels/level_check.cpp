@@ -14,6 +14,7 @@
 #include "game/roads/point.h"
 #include "game/roads/road.h"
 #include "game/roads/route_controller.h"
+#include "game/session/game_session.h"
 #include "game/traffic/car_spawner.h"
 #include "game/traffic/spawn_point_controller.h"
 #include "game/traffic/spawn_point_name.h"
@@ -65,8 +66,7 @@ const SpawnPointName* SpawnPointNamed(const engine::Engine& engine, char letter)
   return nullptr;
 }
 
-bool HasRoute(const CarSpawner& from, const CarSpawner* to) {
-  const RouteController* routes = RouteController::instance.get();
+bool HasRoute(const RouteController* routes, const CarSpawner& from, const CarSpawner* to) {
   if (!routes || !to) return false;
   for (const SpawnerRoutes& row : routes->allRoutes) {
     if (row.origin.get() != &from) continue;
@@ -96,7 +96,8 @@ void CheckSpawners(const engine::Engine& engine, const LevelInfo& row, std::vect
                                      [&](const auto& p) { return p && Trimmed(p->letter) == token.substr(0, 1); });
       if (pair == controller->targetNames.end()) {
         problems.push_back("spawner " + letter + ": " + token.substr(0, 1) + " is not among its targets");
-      } else if (!HasRoute(*spawner, (*pair)->spawnPoint->gameObject().getComponent<CarSpawner>())) {
+      } else if (!HasRoute(GameSession::Of(engine).routes, *spawner,
+                           (*pair)->spawnPoint->gameObject().getComponent<CarSpawner>())) {
         problems.push_back("spawner " + letter + ": no route to " + token.substr(0, 1));
       }
     }

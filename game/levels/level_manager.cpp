@@ -6,12 +6,12 @@
 
 #include "engine/core/engine.h"
 #include "engine/services/log.h"
-#include "game/frame/game_manager.h"
 #include "game/junctions/junction.h"
 #include "game/levels/remote_config_manager.h"
 #include "game/levels/save_load.h"
 #include "game/roads/start_order.h"
 #include "game/services/publisher_sdks.h"
+#include "game/session/game_session.h"
 #include "game/traffic/initial_traffic_creator.h"
 #include "game/traffic/spawn_point_controller.h"
 #include "game/traffic/spawn_point_name.h"
@@ -42,8 +42,6 @@ std::string_view Trimmed(std::string_view text) {
 void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
   if (object) object->setActive(active);
 }
-
-std::vector<LevelInfo>& Rows() { return GlobalVariables::RemoteConfig->LevelsInformation; }
 
 void ApplyJunctionRow(Junction& junction, const LevelInfo& row) {
   if (junction.junctionType == Junction::JunctionType::threeJunction) {
@@ -85,22 +83,23 @@ int LevelManager::executionOrder() const { return start_order::kPointCatalogues 
 
 void LevelManager::onCreate() {
   engine::Log& log = engine()->log();
-  if (!GlobalVariables::RemoteConfig) {
+  RemoteConfigManager* config = Configuration();
+  if (!config) {
     log.line("No configuration; the level manager cannot start a level.");
     return;
   }
-  GlobalVariables::RemoteConfig->RefreshLevelsInformation(log);
+  config->RefreshLevelsInformation(log);
   IsHasRemoteLevelSettings = false;
-  Instance = this;
+  GameSession::Of(*engine()).levelManager = this;
   // The engine leaves vertical synchronisation to the host; the frame rate is only a wish.
   engine()->time().setTargetFrameRate(kFrameRate);
   PlaceBottomPanel();
 
   SetLevelData();
   if (allLevels.empty()) {
-    log.line("The level order \"" + GlobalVariables::RemoteConfig->RemoteLevelPattern +
+    log.line("The level order \"" + config->RemoteLevelPattern +
              "\" names no level template; playing the built-in order.");
-    GlobalVariables::RemoteConfig->RemoteLevelPattern = GlobalVariables::RemoteConfig->DefaultLevelPattern;
+    config->RemoteLevelPattern = config->DefaultLevelPattern;
     SetLevelData();
   }
 
@@ -116,7 +115,6 @@ void LevelManager::onCreate() {
   }
   currentLevel = *index;
   ActivateLevel(currentLevel);
-  GameManager::Instance().isPlaying = true;
   _startLevel.SetValue(startLevel);
   _currentLevel.SetValue(currentLevel);
   TrackLevelMilestones(startLevel);
@@ -126,13 +124,13 @@ void LevelManager::PlaceBottomPanel() {
   if (!bottomPanel) return;
   engine::Transform& panel = bottomPanel->transform();
   glm::vec3 position = panel.position();
-  position.y = GlobalVariables::RemoteConfig->BannerActive == 1 ? kBannerPanelHeight : kPanelHeight;
+  position.y = Configuration()->BannerActive == 1 ? kBannerPanelHeight : kPanelHeight;
   panel.setPosition(position);
 }
 
 void LevelManager::SetLevelData() {
   allLevels.clear();
-  for (const std::string& name : SplitPattern(GlobalVariables::RemoteConfig->RemoteLevelPattern)) SetLevel(name);
+  for (const std::string& name : SplitPattern(Configuration()->RemoteLevelPattern)) SetLevel(name);
 }
 
 void LevelManager::SetLevel(const std::string& levelName) {
@@ -146,12 +144,16 @@ void LevelManager::ActivateLevel(int levelNumber) {
   LevelData& ld = *entry.levelScriptable;
   if (isHasRemoteLevel(entry.levelName)) IsHasRemoteLevelSettings = true;
   engine()->instantiate(entry.levelPrefab->root(), ld.Offset, ld.OffSetRotation, Levels.get());
-  if (!IsHasRemoteLevelSettings || GlobalVariables::RemoteConfig->isRemoteLevelSettingsActive != 1) {
+  if (!IsHasRemoteLevelSettings || Configuration()->isRemoteLevelSettingsActive != 1) {
     StartWarmUp(kTemplateWarmUpSeconds);
     return;
   }
   SetRemoteLevelSettings(GetRemoteLevelIndex(entry.levelName), ld);
 }
+
+RemoteConfigManager* LevelManager::Configuration() const { return GameSession::Of(*engine()).configuration.get(); }
+
+const std::vector<LevelInfo>& LevelManager::Rows() const { return Configuration()->LevelsInformation; }
 
 bool LevelManager::isHasRemoteLevel(std::string_view level) const { return HasLevelRow(Rows(), level); }
 
@@ -188,7 +190,7 @@ void LevelManager::StartWarmUp(float totalTime) {
 
 void LevelManager::TrackLevelMilestones(int levelNo) {
   if (const std::optional<std::string_view> token = MilestoneToken(levelNo))
-    AttributionSdk::TrackEvent(std::string(*token));
+    AttributionSdk::TrackEvent(*engine(), std::string(*token));
 }
 
 LevelManager::LevelHandOver LevelManager::SetRuntimeRoadManagerScriptable() const {
@@ -203,7 +205,7 @@ LevelManager::LevelHandOver LevelManager::SetRuntimeRoadManagerScriptable() cons
   camera.maxHeight = ld.max_height;
   camera.maxXRange = ld.max_x_range;
   camera.maxZRange = ld.max_z_range;
-  camera.enabled = GlobalVariables::RemoteConfig && GlobalVariables::RemoteConfig->RemoteZoomEnabled == 1;
+  camera.enabled = Configuration() && Configuration()->RemoteZoomEnabled == 1;
   if (camera.enabled) {
     camera.isMovementActivated = ld.isCameraMovementActivate;
     camera.isZoomInActivated = ld.isZoomActivate;

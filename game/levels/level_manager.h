@@ -15,6 +15,8 @@
 
 namespace jamless {
 
+class RemoteConfigManager;
+
 // One entry of the level manager's catalogue. The data asset and the template belong to the process.
 struct LevelPatternData {
   LevelData* levelScriptable = nullptr;
@@ -43,14 +45,13 @@ struct CameraHandOver {
 
 // Picks the level from the stored level number, instantiates its template and writes its table row into the
 // template's junctions and spawners and into the level's shared data.
+// Registers itself on the game session when created.
 class LevelManager : public engine::ComponentOf<LevelManager> {
  public:
   static constexpr float kBannerPanelHeight = 371;
   static constexpr float kPanelHeight = 190;
   // Without a row the warm-up still runs, this long.
   static constexpr float kTemplateWarmUpSeconds = 1;
-
-  static inline engine::Ref<LevelManager> Instance;
 
   engine::Ref<engine::Transform> Levels;
   std::vector<LevelPatternData> defaultallLevels;
@@ -93,6 +94,9 @@ class LevelManager : public engine::ComponentOf<LevelManager> {
   void HidePanel();
 
  private:
+  // The game session's; the level start ends at once without one.
+  RemoteConfigManager* Configuration() const;
+  const std::vector<LevelInfo>& Rows() const;
   void PlaceBottomPanel();
   void StartWarmUp(float totalTime);
 };

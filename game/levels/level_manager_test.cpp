@@ -10,6 +10,7 @@
 #include "game/levels/remote_config_manager.h"
 #include "game/levels/save_load.h"
 #include "game/services/publisher_events.h"
+#include "game/session/game_session.h"
 #include "game/traffic/initial_traffic_creator.h"
 #include "game/traffic/spawn_point_controller.h"
 #include "game/traffic/spawn_point_name.h"
@@ -52,12 +53,12 @@ class LevelActivation : public ::testing::Test {
       levels.push_back({name, SmallLevel(name), LevelData{}});
     }
     SaveLoad::Open(engine);
-    PublisherEvents::Instance().clear();
     engine.registerScene("GameScene", [this](engine::Engine& e) {
       engine::GameObject& object = e.createObject("LevelManager");
       auto& manager = object.addComponent<LevelManager>();
       manager.Levels = object.createChild("Levels").transform();
-      for (LevelTemplate& level : levels) manager.defaultallLevels.push_back({&level.data, level.prefab.get(), level.name});
+      for (LevelTemplate& level : levels)
+        manager.defaultallLevels.push_back({&level.data, level.prefab.get(), level.name});
       manager._startLevel = GenericReference<int>::Shared(startLevel);
       manager._currentLevel = GenericReference<int>::Shared(currentLevel);
       engine::GameObject& panel = e.createObject("BottomPanel");
@@ -66,21 +67,16 @@ class LevelActivation : public ::testing::Test {
       e.createObject("InitialTrafficCreator").addComponent<InitialTrafficCreator>();
     });
   }
-  ~LevelActivation() override {
-    service.Clear();
-    GlobalVariables::RemoteConfig.reset();
-  }
-
   // Starts the level scene with `overrides` as the remote configuration and `level` as the stored level.
   LevelManager& start(int level, const std::string& overrides = "{}") {
     service.Load(overrides, "test", engine.log());
-    GlobalVariables::RemoteConfig = std::make_unique<RemoteConfigManager>(service);
+    GameSession::Of(engine).configuration = std::make_shared<RemoteConfigManager>(service);
     SaveLoad::Save(SaveKeys::_level.Key, level);
     engine.loadScene("GameScene");
-    return *LevelManager::Instance;
+    return *GameSession::Of(engine).levelManager;
   }
   std::string playedTemplate() const {
-    return LevelManager::Instance->Levels->child(0)->gameObject().name();
+    return GameSession::Of(engine).levelManager->Levels->child(0)->gameObject().name();
   }
   static std::string withTable(const std::string& more = "") {
     return R"({"LevelRemoteSettings": )" + nlohmann::json(std::string(kTable)).dump() + more + "}";
@@ -100,9 +96,8 @@ TEST(LevelIndex, PlaysTheListInOrderThenGoesRoundFromIndexTen) {
     int level, count;
     std::optional<int> index;
   };
-  const Case cases[] = {{1, 38, 0},  {38, 38, 37}, {39, 38, 10}, {66, 38, 37}, {67, 38, 0},
-                        {1, 1, 0},   {2, 1, 0},    {50, 1, 0},   {11, 11, 10}, {12, 11, 10},
-                        {1, 0, {}}};
+  const Case cases[] = {{1, 38, 0}, {38, 38, 37}, {39, 38, 10}, {66, 38, 37}, {67, 38, 0}, {1, 1, 0},
+                        {2, 1, 0},  {50, 1, 0},   {11, 11, 10}, {12, 11, 10}, {1, 0, {}}};
   for (const Case& c : cases) EXPECT_EQ(LevelIndexFor(c.level, c.count), c.index) << c.level << " of " << c.count;
 }
 
@@ -140,13 +135,13 @@ TEST_F(LevelActivation, AnOrderWithoutTemplatesFallsBackToTheBuiltInOrder) {
 
 TEST_F(LevelActivation, TheRowIsAppliedOnlyWhileRemoteLevelSettingsAreActive) {
   start(1, withTable(R"(, "LevelOrderV114": "L1", "isRemoteLevelSettingsActive": 0)"));
-  EXPECT_TRUE(LevelManager::Instance->IsHasRemoteLevelSettings);  // the row exists, but stays unused
+  EXPECT_TRUE(GameSession::Of(engine).levelManager->IsHasRemoteLevelSettings);  // the row exists, but stays unused
   EXPECT_EQ(warmUp(), 1.0f);
   EXPECT_EQ(dataOf("L1").roadDrawCount, 1);
   EXPECT_EQ(engine.find("J2")->getComponent<Junction>()->gatePattern, std::vector<std::string>{"4"});
 
   start(1, withTable(R"(, "LevelOrderV114": "L1")"));
-  EXPECT_TRUE(LevelManager::Instance->IsHasRemoteLevelSettings);
+  EXPECT_TRUE(GameSession::Of(engine).levelManager->IsHasRemoteLevelSettings);
   EXPECT_EQ(warmUp(), 2.5f);
   const LevelData& data = dataOf("L1");
   EXPECT_EQ(data.roadDrawCount, 2);  // 2.9 truncated
@@ -156,7 +151,7 @@ TEST_F(LevelActivation, TheRowIsAppliedOnlyWhileRemoteLevelSettingsAreActive) {
 
 TEST_F(LevelActivation, ALevelWithoutARowWarmsUpForOneSecondOnItsOwnSettings) {
   start(1, withTable(R"(, "LevelOrderV114": "L2")"));
-  EXPECT_FALSE(LevelManager::Instance->IsHasRemoteLevelSettings);
+  EXPECT_FALSE(GameSession::Of(engine).levelManager->IsHasRemoteLevelSettings);
   EXPECT_EQ(warmUp(), 1.0f);
   EXPECT_EQ(engine.find("A")->getComponent<SpawnPointController>()->pattern, std::vector<std::string>{"E5"});
 }
@@ -198,12 +193,16 @@ TEST_F(LevelActivation, MilestoneLevelsSendTheirAttributionToken) {
     int level;
     std::vector<PublisherEvent> events;
   };
-  const Case cases[] = {{20, {{"attribution", "mnvsel", {}, {}}}}, {21, {}}, {10, {{"attribution", "h2ga9e", {}, {}}}},
+  const Case cases[] = {{20, {{"attribution", "mnvsel", {}, {}}}},
+                        {21, {}},
+                        {10, {{"attribution", "h2ga9e", {}, {}}}},
                         {50, {{"attribution", "4w3n5j", {}, {}}}}};
   for (const Case& c : cases) {
-    PublisherEvents::Instance().clear();
+    const std::size_t before = PublisherEvents::Of(engine).events().size();
     start(c.level);
-    EXPECT_EQ(PublisherEvents::Instance().events(), c.events) << c.level;
+    const std::vector<PublisherEvent>& all = PublisherEvents::Of(engine).events();
+    EXPECT_EQ(std::vector<PublisherEvent>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()), c.events)
+        << c.level;
   }
 }
 
@@ -214,8 +213,8 @@ TEST_F(LevelActivation, TheCameraTakesTheLevelLimitsAndItsSwitchesOnlyWithZoomEn
   data.isZoomActivate = true;
   data.isCameraMovementActivate = true;
   for (int zoom : {1, 0}) {
-    const LevelManager& manager = start(1, R"({"LevelOrderV114": "L1", "remoteZoomEnabled": )" +
-                                               std::to_string(zoom) + "}");
+    const LevelManager& manager =
+        start(1, R"({"LevelOrderV114": "L1", "remoteZoomEnabled": )" + std::to_string(zoom) + "}");
     const LevelManager::LevelHandOver handOver = manager.SetRuntimeRoadManagerScriptable();
     EXPECT_EQ(handOver.selectedLevel, &data);
     EXPECT_EQ(handOver.camera.minHeight, 120);

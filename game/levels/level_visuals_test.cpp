@@ -12,6 +12,7 @@
 #include "game/roads/point.h"
 #include "game/roads/road.h"
 #include "game/roads/route_controller.h"
+#include "game/session/game_session.h"
 #include "game/traffic/car_spawner.h"
 
 namespace jamless {
@@ -30,7 +31,7 @@ std::string RouteTable(const LevelTemplate& level) {
   engine::Engine engine;
   LoadLevelNetwork(engine, level);
   std::ostringstream out;
-  for (const SpawnerRoutes& row : RouteController::instance->allRoutes) {
+  for (const SpawnerRoutes& row : GameSession::Of(engine).routes->allRoutes) {
     for (const Route& route : row.routes) {
       out << row.origin->gameObject().name() << " to " << route.destination->gameObject().name() << ':';
       for (const auto& point : route.points) out << ' ' << point->gameObject().name();

@@ -6,6 +6,7 @@
 
 #include "engine/services/log.h"
 #include "game/levels/builtin_data.h"
+#include "game/session/game_session.h"
 
 namespace jamless {
 
@@ -102,6 +103,8 @@ void RemoteConfigManager::RefreshLevelsInformation(engine::Log& log) {
   }
 }
 
-void RemoteConnect::onCreate() { GlobalVariables::RemoteConfig = std::make_unique<RemoteConfigManager>(); }
+void RemoteConnect::onCreate() {
+  GameSession::Of(*engine()).configuration = std::make_shared<RemoteConfigManager>(RemoteConfig::Of(*engine()));
+}
 
 }  // namespace jamless

@@ -19,7 +19,7 @@ namespace jamless {
 // configuration service with the current value as its default; nothing is read again while the object lives.
 class RemoteConfigManager {
  public:
-  explicit RemoteConfigManager(RemoteConfig& rc = RemoteConfig::GetInstance());
+  explicit RemoteConfigManager(RemoteConfig& rc);
 
   RemoteConfig* RC;
   std::string DefaultLevelPattern;
@@ -73,12 +73,8 @@ class RemoteConfigManager {
   void RefreshLevelsInformation(engine::Log& log);
 };
 
-// The one configuration object every part of the game reads; set by RemoteConnect.
-struct GlobalVariables {
-  static inline std::unique_ptr<RemoteConfigManager> RemoteConfig;
-};
-
-// Builds the configuration object when created (a later one replaces it).
+// Builds the game session's configuration object from the engine's remote configuration service when created
+// (a later one replaces it).
 class RemoteConnect : public engine::ComponentOf<RemoteConnect> {
  public:
   void onCreate() override;

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/engine.h"
 #include "engine/services/log.h"
 #include "game/levels/builtin_data.h"
+#include "game/session/game_session.h"
 
 namespace jamless {
 namespace {
@@ -115,16 +117,14 @@ TEST(RemoteConfigManager, LevelsInformationFallsBackToTheBuiltInTable) {
   }
 }
 
-TEST(RemoteConnect, PublishesANewConfigurationEachTimeItIsCreated) {
-  GlobalVariables::RemoteConfig.reset();
-  RemoteConnect first;
-  first.onCreate();
-  ASSERT_TRUE(GlobalVariables::RemoteConfig);
-  const RemoteConfigManager* built = GlobalVariables::RemoteConfig.get();
-  EXPECT_EQ(built->RC, &RemoteConfig::GetInstance());
-  RemoteConnect().onCreate();
-  EXPECT_NE(GlobalVariables::RemoteConfig.get(), nullptr);
-  GlobalVariables::RemoteConfig.reset();
+TEST(RemoteConnect, PublishesANewConfigurationFromItsEnginesServiceEachTimeItIsCreated) {
+  engine::Engine engine;
+  engine.createObject("first").addComponent<RemoteConnect>();
+  const std::shared_ptr<RemoteConfigManager> built = GameSession::Of(engine).configuration;
+  ASSERT_TRUE(built);
+  EXPECT_EQ(built->RC, &RemoteConfig::Of(engine));
+  engine.createObject("second").addComponent<RemoteConnect>();
+  EXPECT_NE(GameSession::Of(engine).configuration, built);
 }
 
 }  // namespace

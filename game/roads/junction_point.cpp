@@ -6,6 +6,7 @@
 #include "engine/spline/spline.h"
 #include "game/building/runtime_road_creator.h"
 #include "game/roads/network_lookup.h"
+#include "game/session/game_session.h"
 
 namespace jamless {
 
@@ -24,12 +25,12 @@ glm::vec3 wayExitPosition(const engine::Spline& spline) { return spline.pointPos
 
 void JunctionPoint::onStart() {
   if (isStartUpScene(*engine())) return;
-  fillSpawnerLists(spawners, choiceBySpawner);
+  fillSpawnerLists(*engine(), spawners, choiceBySpawner);
   linkToNetwork();
 }
 
 void JunctionPoint::linkToNetwork() {
-  const RuntimeRoadCreator* catalogues = RuntimeRoadCreator::instance;
+  const RuntimeRoadCreator* catalogues = GameSession::Of(*engine()).roadCreator;
   if (!catalogues) return;
   laneIn = nearestLanePoint(catalogues->lanePoints);
   const int linked = std::min(static_cast<int>(exits.size()), static_cast<int>(ways.size()));
@@ -46,7 +47,7 @@ engine::Transform* JunctionPoint::nearestLanePoint(const std::vector<engine::Ref
 }
 
 engine::Transform* JunctionPoint::nearestEntry(bool isForward, int roadIndex) const {
-  const RuntimeRoadCreator* catalogues = RuntimeRoadCreator::instance;
+  const RuntimeRoadCreator* catalogues = GameSession::Of(*engine()).roadCreator;
   const engine::Spline* way = waySpline(ways, roadIndex);
   if (!catalogues || !way) return nullptr;
   return nearestTo(wayExitPosition(*way), isForward ? catalogues->forwardPoints : catalogues->backwardPoints,

@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "game/roads/route_controller.h"
+#include "game/session/game_session.h"
 #include "game/traffic/car_spawner.h"
 
 namespace jamless {
@@ -33,8 +34,9 @@ engine::Transform* strictlyNearerOr(const glm::vec3& from, engine::Transform* a,
   return toA < toB ? a : b;
 }
 
-void fillSpawnerLists(std::vector<engine::Ref<CarSpawner>>& spawners, std::vector<int>& choiceBySpawner) {
-  const RouteController* routes = RouteController::instance;
+void fillSpawnerLists(engine::Engine& game, std::vector<engine::Ref<CarSpawner>>& spawners,
+                      std::vector<int>& choiceBySpawner) {
+  const RouteController* routes = GameSession::Of(game).routes;
   if (!routes) return;
   // One entry per spawner of the level at every point: grown one by one, the lists of a large level would
   // hold nearly as much again in spare room.

@@ -23,7 +23,9 @@ engine::Transform* nearestTo(const glm::vec3& from, const std::vector<engine::Re
 engine::Transform* strictlyNearerOr(const glm::vec3& from, engine::Transform* a, engine::Transform* b);
 
 // Appends every spawner of the level to a per-spawner list, with a choice counter at 0 beside it. The spawners are
-// the route controller's, listed once when it was created, so every such list shares its order.
-void fillSpawnerLists(std::vector<engine::Ref<CarSpawner>>& spawners, std::vector<int>& choiceBySpawner);
+// those of the route controller of `game`, listed once when it was created, so every such list shares its order;
+// without a route controller nothing is appended.
+void fillSpawnerLists(engine::Engine& game, std::vector<engine::Ref<CarSpawner>>& spawners,
+                      std::vector<int>& choiceBySpawner);
 
 }  // namespace jamless

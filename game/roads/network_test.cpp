@@ -11,6 +11,7 @@
 #include "game/building/runtime_road_creator.h"
 #include "game/roads/network_fixture.h"
 #include "game/roads/route_controller.h"
+#include "game/session/game_session.h"
 #include "game/traffic/car.h"
 #include "game/traffic/car_template.h"
 
@@ -192,8 +193,8 @@ TEST_F(Network, StartUpOrderHoldsWhateverTheCreationOrder) {
     net.build(network);
     network.buildingTool();
   });
-  EXPECT_EQ(RuntimeRoadCreator::instance->junctionPoints.size(), 3u);
-  EXPECT_EQ(RuntimeRoadCreator::instance->lanePoints.size(), 18u);
+  EXPECT_EQ(GameSession::Of(engine).roadCreator->junctionPoints.size(), 3u);
+  EXPECT_EQ(GameSession::Of(engine).roadCreator->lanePoints.size(), 18u);
   ASSERT_EQ(routes->allRoutes.size(), 3u);
   EXPECT_EQ(routes->allRoutes[0].routes.size(), 2u);
 }

@@ -23,7 +23,7 @@ void Point::setActive(bool active) {
 void Point::onStart() {
   setHookWanted(kPhysicsStepHook, isActive_);
   if (isStartUpScene(*engine())) return;
-  fillSpawnerLists(spawners, choiceBySpawner);
+  fillSpawnerLists(*engine(), spawners, choiceBySpawner);
 }
 
 void Point::onPhysicsStep() { watchLane(); }

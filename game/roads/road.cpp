@@ -7,6 +7,7 @@
 #include "game/building/runtime_road_creator.h"
 #include "game/roads/network_lookup.h"
 #include "game/roads/point.h"
+#include "game/session/game_session.h"
 
 namespace jamless {
 
@@ -36,7 +37,7 @@ void Road::onStart() {
 }
 
 void Road::linkToNetwork() {
-  const RuntimeRoadCreator* catalogues = RuntimeRoadCreator::instance;
+  const RuntimeRoadCreator* catalogues = GameSession::Of(*engine()).roadCreator;
   if (!catalogues) return;
   if (!isSpawnRoad) {
     // Roads the drawing tool builds get their links from it.

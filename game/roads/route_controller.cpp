@@ -10,11 +10,10 @@
 #include "game/roads/junction_point.h"
 #include "game/roads/point.h"
 #include "game/roads/road.h"
+#include "game/session/game_session.h"
 #include "game/traffic/car_spawner.h"
 
 namespace jamless {
-
-engine::Ref<RouteController> RouteController::instance;
 
 namespace {
 
@@ -80,7 +79,7 @@ engine::Color rowColor(std::size_t row) {
 // ---- start-up and the debug keys ---------------------------------------------------------
 
 void RouteController::onCreate() {
-  instance = this;
+  GameSession::Of(*engine()).routes = this;
   spawners.clear();
   for (CarSpawner* spawner : engine()->findAll<CarSpawner>()) spawners.emplace_back(spawner);
 }

@@ -35,8 +35,6 @@ struct SpawnerRoutes {
 // routes one after the other.
 class RouteController : public engine::ComponentOf<RouteController> {
  public:
-  static engine::Ref<RouteController> instance;
-
   std::vector<engine::Ref<CarSpawner>> spawners;
   std::vector<SpawnerRoutes> allRoutes;
   engine::MaterialRef debugLineMaterial;

@@ -4,12 +4,12 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
 #include "game/building/runtime_road_creator.h"
-#include "game/frame/main_menu_ui.h"
-#include "game/frame/state_reactors.h"
+#include "game/frame/game_flow.h"
 #include "game/frame/traffic_controller.h"
 #include "game/levels/level_manager.h"
 #include "game/roads/route_controller.h"
 #include "game/scenes/install_game.h"
+#include "game/scenes/main_menu_ui.h"
 #include "game/scenes/overview_camera.h"
 #include "game/scenes/scenes.h"
 #include "game/traffic/initial_traffic_creator.h"
@@ -128,43 +128,24 @@ void BuildGameScene(engine::Engine& engine, Game& game) {
   engine.createObject("InitialTrafficCreator").addComponent<InitialTrafficCreator>().fastTimeScale = kWarmUpTimeScale;
   BuildMainCamera(engine);
 
-  // The reactors hear the channel before the main menu announces itself.
-  engine::GameObject& reactors = engine.createObject("StateReactors");
-  auto& gameState = reactors.addComponent<UpdateGameStateVariable>();
+  // The flow hears the channel before the main menu announces itself.
+  engine::GameObject& flowObject = engine.createObject("GameFlow");
+  auto& gameState = flowObject.addComponent<UpdateGameStateVariable>();
   gameState._gameState = GenericReference<GameState>::Shared(assets.gameState);
-  auto& umMainMenu = reactors.addComponent<UMMainMenu>();
-  auto& umGameplay = reactors.addComponent<UMGameplay>();
-  umGameplay._startLevel = startLevel;
-  auto& umComplete = reactors.addComponent<UMLevelComplete>();
-  auto& umFail = reactors.addComponent<UMLevelFail>();
-  auto& lmMainMenu = reactors.addComponent<LMMainMenu>();
-  auto& lmGameplay = reactors.addComponent<LMGameplay>();
-  lmGameplay._startLevel = startLevel;
-  auto& lmComplete = reactors.addComponent<LMLevelComplete>();
-  lmComplete._startLevel = startLevel;
-  auto& lmFail = reactors.addComponent<LMLevelFail>();
-  lmFail._startLevel = startLevel;
-  auto& confetti = reactors.addComponent<VFXMLevelComplete>();
-  confetti._levelComplete.Confetti = reactors.createChild("Confetti").addComponent<engine::ParticleSystem>("confetti");
-  auto& listener = reactors.addComponent<GameEventListener>(&assets.gameStateEvent);
+  auto& flow = flowObject.addComponent<GameFlow>();
+  flow.startLevel = startLevel;
+  flow.confetti = flowObject.createChild("Confetti").addComponent<engine::ParticleSystem>("confetti");
+  auto& listener = flowObject.addComponent<GameEventListener>(&assets.gameStateEvent);
   listener.Response.AddListener(traffic);
   listener.Response.AddListener(gameState);
-  listener.Response.AddListener(umMainMenu);
-  listener.Response.AddListener(umGameplay);
-  listener.Response.AddListener(umComplete);
-  listener.Response.AddListener(umFail);
-  listener.Response.AddListener(lmMainMenu);
-  listener.Response.AddListener(lmGameplay);
-  listener.Response.AddListener(lmComplete);
-  listener.Response.AddListener(lmFail);
-  listener.Response.AddListener(confetti);
+  listener.Response.AddListener(flow);
 
   const Panels panels = BuildPanels(engine, assets.gameStateEvent);
-  umMainMenu._mainMenu.Panel = panels.mainMenu->gameObject();
-  umGameplay._gameplay.Panel = panels.gameplay;
-  umGameplay._gameplay.levelNumber = panels.levelNumber;
-  umComplete._levelComplete.Panel = panels.levelComplete;
-  umFail._levelFail.Panel = panels.levelFail;
+  flow.mainMenuPanel = panels.mainMenu->gameObject();
+  flow.playPanel = panels.gameplay;
+  flow.levelCaption = panels.levelNumber;
+  flow.winScreen.panel = panels.levelComplete;
+  flow.lossScreen.panel = panels.levelFail;
   levelManager.bottomPanel = panels.bottomPanel;
 }
 

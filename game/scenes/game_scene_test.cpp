@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/ui/widgets.h"
 #include "game/frame/traffic_controller.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/remote_config_manager.h"
+#include "game/roads/route_controller.h"
 #include "game/scenes/install_game.h"
 #include "game/scenes/scenes.h"
 #include "game/services/publisher_events.h"
 #include "game/services/remote_config.h"
+#include "game/services/vt_advertisement_manager.h"
+#include "game/session/game_session.h"
+#include "game/traffic/car.h"
 #include "game/traffic/initial_traffic_creator.h"
 
 namespace jamless {
@@ -19,10 +25,7 @@ constexpr float kFrame = 1.0f / 64.0f;
 
 class InstalledGame : public ::testing::Test {
  protected:
-  ~InstalledGame() override { RemoteConfig::GetInstance().Clear(); }
-
   void install(const GameOptions& options = {}) {
-    PublisherEvents::Instance().clear();
     game = InstallGame(engine, options);
     engine.advance(kFrame);  // the start-up scene's frame loads the game scene
   }
@@ -32,10 +35,12 @@ class InstalledGame : public ::testing::Test {
     while (creator->realSecondsLimit - creator->realSecondsElapsed > 0) engine.advance(kFrame);
     engine.find("TapToPlay")->getComponent<engine::Button>()->click();
   }
-  bool recorded(const std::string& name) const {
-    const auto& events = PublisherEvents::Instance().events();
+  bool recorded(const std::string& name) {
+    const auto& events = PublisherEvents::Of(engine).events();
     return std::any_of(events.begin(), events.end(), [&](const PublisherEvent& e) { return e.name == name; });
   }
+
+  GameSession& session() { return GameSession::Of(engine); }
 
   engine::Engine engine;
   std::unique_ptr<Game> game;
@@ -44,16 +49,16 @@ class InstalledGame : public ::testing::Test {
 TEST_F(InstalledGame, StartsOnTheMainMenuOfTheStoredLevel) {
   install();
   EXPECT_EQ(engine.sceneName(), kGameSceneName);
-  ASSERT_TRUE(LevelManager::Instance);
-  EXPECT_EQ(LevelManager::Instance->startLevel, 1);
-  EXPECT_EQ(LevelManager::Instance->Levels->child(0)->gameObject().name(), "L1");
+  ASSERT_TRUE(session().levelManager);
+  EXPECT_EQ(session().levelManager->startLevel, 1);
+  EXPECT_EQ(session().levelManager->Levels->child(0)->gameObject().name(), "L1");
   const engine::Camera* camera = engine::Camera::main(engine);
   ASSERT_NE(camera, nullptr);
   EXPECT_EQ(camera->gameObject().tag(), "MainCamera");
   EXPECT_TRUE(active("MainMenu"));
   for (const char* panel : {"Gameplay", "LevelComplete", "LevelFail"}) EXPECT_FALSE(active(panel)) << panel;
   EXPECT_EQ(game->assets.gameState.Value(), GameState::MainMenu);
-  EXPECT_EQ(TrafficController::instance->playerState, TrafficController::PlayerState::main);
+  EXPECT_EQ(session().traffic->playerState, TrafficController::PlayerState::main);
 }
 
 TEST_F(InstalledGame, TheTapAfterTheWarmUpStartsPlay) {
@@ -62,7 +67,7 @@ TEST_F(InstalledGame, TheTapAfterTheWarmUpStartsPlay) {
   EXPECT_FALSE(active("MainMenu"));
   EXPECT_TRUE(active("Gameplay"));
   EXPECT_EQ(engine.find("Canvas")->findChild("Gameplay/LevelNumber")->getComponent<engine::Text>()->text(), "Level :7");
-  EXPECT_EQ(TrafficController::instance->playerState, TrafficController::PlayerState::play);
+  EXPECT_EQ(session().traffic->playerState, TrafficController::PlayerState::play);
   EXPECT_EQ(game->assets.gameState.Value(), GameState::Gameplay);
   EXPECT_TRUE(recorded("level-start-7"));
   EXPECT_EQ(engine.time().timeScale(), 1.0f);
@@ -70,7 +75,7 @@ TEST_F(InstalledGame, TheTapAfterTheWarmUpStartsPlay) {
 
 TEST_F(InstalledGame, AHostMayPlayItsOwnLevelOrder) {
   install({20, "L3"});
-  EXPECT_EQ(LevelManager::Instance->Levels->child(0)->gameObject().name(), "L3");
+  EXPECT_EQ(session().levelManager->Levels->child(0)->gameObject().name(), "L3");
   EXPECT_TRUE(recorded("mnvsel"));
 }
 
@@ -82,6 +87,47 @@ TEST_F(InstalledGame, EveryLevelChangeReloadsTheGameScene) {
   EXPECT_EQ(engine.findAll<LevelManager>().size(), 1u);
   EXPECT_EQ(engine.find("Levels")->childCount(), 1);
   EXPECT_TRUE(active("MainMenu"));
+}
+
+// How many events of the kind `Happening` the session published.
+template <class Happening>
+long Published(const GameSession& session) {
+  const auto& events = session.events().all();
+  return std::count_if(events.begin(), events.end(),
+                       [](const PlayEvent& e) { return std::holds_alternative<Happening>(e.what); });
+}
+
+TEST_F(InstalledGame, PublishesWhatHappensToTheCarsAndTheLevelInTheOrderItHappens) {
+  install({7, std::nullopt});
+  tapWhenTheWarmUpIsOver();
+  for (int i = 0; i < 64 * 60; ++i) engine.advance(kFrame);
+  const auto& events = session().events().all();
+  const auto started = std::find_if(events.begin(), events.end(),
+                                    [](const PlayEvent& e) { return std::holds_alternative<LevelStarted>(e.what); });
+  ASSERT_NE(started, events.end());
+  EXPECT_EQ(std::get<LevelStarted>(started->what).level, 7);
+  EXPECT_GT(started - events.begin(), 0);  // the warm-up's cars came first
+  EXPECT_TRUE(std::is_sorted(events.begin(), events.end(),
+                             [](const PlayEvent& a, const PlayEvent& b) { return a.frame < b.frame; }));
+  const long spawned = Published<CarSpawned>(session());
+  const long arrived = Published<CarArrived>(session());
+  EXPECT_GT(arrived, 0);
+  EXPECT_GE(Published<CarReachedExit>(session()), arrived);
+  EXPECT_EQ(session().traffic->TOTALCARCOUNT, spawned - Published<CarReachedExit>(session()));
+  EXPECT_EQ(static_cast<long>(engine.findAll<Car>().size()),
+            spawned - arrived - Published<CarCrashed>(session()) - Published<CarBrokeDown>(session()));
+}
+
+TEST_F(InstalledGame, ASecondGameInTheSameProcessStartsWithASessionOfItsOwn) {
+  install({7, std::nullopt});
+  tapWhenTheWarmUpIsOver();
+  engine::Engine second;
+  const GameSession& fresh = GameSession::Of(second);
+  EXPECT_TRUE(fresh.events().all().empty());
+  EXPECT_FALSE(fresh.configuration || fresh.traffic || fresh.routes || fresh.levelManager || fresh.ads);
+  EXPECT_TRUE(PublisherEvents::Of(second).events().empty());
+  EXPECT_TRUE(RemoteConfig::Of(second).source().empty());
+  EXPECT_FALSE(session().events().all().empty());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "game/scenes/scenes.h"
 #include "game/services/remote_config.h"
 #include "game/services/vt_advertisement_manager.h"
+#include "game/session/game_session.h"
 #include "game/traffic/car_template.h"
 
 namespace jamless {
@@ -16,10 +17,11 @@ namespace jamless {
 std::unique_ptr<Game> InstallGame(engine::Engine& engine, const GameOptions& options) {
   SaveLoad::Open(engine);
   if (options.level) SaveLoad::Save(SaveKeys::_level.Key, *options.level);
-  RemoteConfig& service = RemoteConfig::GetInstance();
+  RemoteConfig& service = RemoteConfig::Of(engine);
   service.Load(engine.dataFolder(), engine.log());
-  GlobalVariables::RemoteConfig = std::make_unique<RemoteConfigManager>(service);
-  if (options.levelOrder) GlobalVariables::RemoteConfig->RemoteLevelPattern = *options.levelOrder;
+  auto& configuration = GameSession::Of(engine).configuration;
+  configuration = std::make_shared<RemoteConfigManager>(service);
+  if (options.levelOrder) configuration->RemoteLevelPattern = *options.levelOrder;
 
   auto game = std::make_unique<Game>();
   game->car = buildCarTemplate();

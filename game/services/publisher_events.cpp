@@ -2,14 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/engine.h"
 #include "engine/services/data_folder.h"
 
 namespace jamless {
 
-PublisherEvents& PublisherEvents::Instance() {
-  static PublisherEvents events;
-  return events;
-}
+PublisherEvents& PublisherEvents::Of(engine::Engine& engine) { return engine.attached<PublisherEvents>(); }
 
 void PublisherEvents::Record(PublisherEvent event) {
   events_.push_back(std::move(event));

@@ -8,7 +8,8 @@
 
 namespace engine {
 class DataFolder;
-}
+class Engine;
+}  // namespace engine
 
 namespace jamless {
 
@@ -25,16 +26,15 @@ struct PublisherEvent {
   bool operator==(const PublisherEvent&) const = default;
 };
 
-// The record of every publisher call of the process, in order: tests read it, hosts print or keep it.
+// The record of every publisher call of one engine's game, in order: tests read it, hosts print or keep it.
 class PublisherEvents {
  public:
   using Sink = std::function<void(const PublisherEvent&)>;
 
-  static PublisherEvents& Instance();
+  static PublisherEvents& Of(engine::Engine& engine);
 
   void Record(PublisherEvent event);
   const std::vector<PublisherEvent>& events() const { return events_; }
-  void clear() { events_.clear(); }
   // Also hands each event to `sink` as it comes; an empty function removes it.
   void setSink(Sink sink) { sink_ = std::move(sink); }
 

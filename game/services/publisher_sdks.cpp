@@ -1,11 +1,13 @@
 #include "game/services/publisher_sdks.h"
 
+#include "engine/core/engine.h"
+
 namespace jamless {
 
 namespace {
 
-void RecordOrvelant(std::string name, int level, const EventParameters& parameters) {
-  PublisherEvents::Instance().Record({"orvelant", std::move(name), level, parameters});
+void RecordOrvelant(engine::Engine& game, std::string name, int level, const EventParameters& parameters) {
+  PublisherEvents::Of(game).Record({"orvelant", std::move(name), level, parameters});
 }
 
 const char* NameOf(ProgressionStatus status) {
@@ -24,37 +26,41 @@ const char* NameOf(ProgressionStatus status) {
 
 }  // namespace
 
-void Orvelant::LevelStarted(int level, const EventParameters& parameters) {
-  RecordOrvelant("LevelStarted", level, parameters);
+void Orvelant::LevelStarted(engine::Engine& game, int level, const EventParameters& parameters) {
+  RecordOrvelant(game, "LevelStarted", level, parameters);
 }
-void Orvelant::LevelCompleted(int level, const EventParameters& parameters) {
-  RecordOrvelant("LevelCompleted", level, parameters);
+void Orvelant::LevelCompleted(engine::Engine& game, int level, const EventParameters& parameters) {
+  RecordOrvelant(game, "LevelCompleted", level, parameters);
 }
-void Orvelant::LevelFailed(int level, const EventParameters& parameters) {
-  RecordOrvelant("LevelFailed", level, parameters);
+void Orvelant::LevelFailed(engine::Engine& game, int level, const EventParameters& parameters) {
+  RecordOrvelant(game, "LevelFailed", level, parameters);
 }
-void Orvelant::Event(const std::string& type, int level, const EventParameters& parameters) {
-  RecordOrvelant(type, level, parameters);
-}
-
-void AnalyticsSdk::Initialize() { PublisherEvents::Instance().Record({"sdk", "analytics.initialize", {}, {}}); }
-
-void AnalyticsSdk::NewProgressionEvent(ProgressionStatus status, const std::string& name) {
-  PublisherEvents::Instance().Record({"progression", name, {}, {{"status", NameOf(status)}}});
+void Orvelant::Event(engine::Engine& game, const std::string& type, int level, const EventParameters& parameters) {
+  RecordOrvelant(game, type, level, parameters);
 }
 
-void AttributionSdk::TrackEvent(const std::string& eventToken) {
-  PublisherEvents::Instance().Record({"attribution", eventToken, {}, {}});
+void AnalyticsSdk::Initialize(engine::Engine& game) {
+  PublisherEvents::Of(game).Record({"sdk", "analytics.initialize", {}, {}});
 }
 
-void SocialSdk::Init(const std::function<void()>& onInitComplete, const std::function<void(bool)>& /*onHide*/) {
-  PublisherEvents::Instance().Record({"sdk", "social.initialize", {}, {}});
+void AnalyticsSdk::NewProgressionEvent(engine::Engine& game, ProgressionStatus status, const std::string& name) {
+  PublisherEvents::Of(game).Record({"progression", name, {}, {{"status", NameOf(status)}}});
+}
+
+void AttributionSdk::TrackEvent(engine::Engine& game, const std::string& eventToken) {
+  PublisherEvents::Of(game).Record({"attribution", eventToken, {}, {}});
+}
+
+void SocialSdk::Init(engine::Engine& game, const std::function<void()>& onInitComplete,
+                     const std::function<void(bool)>& /*onHide*/) {
+  PublisherEvents::Of(game).Record({"sdk", "social.initialize", {}, {}});
   if (onInitComplete) onInitComplete();
 }
 
 void SdkManager::onCreate() {
-  AnalyticsSdk::Initialize();
-  SocialSdk::Init([] {}, [](bool) {});
+  AnalyticsSdk::Initialize(*engine());
+  SocialSdk::Init(
+      *engine(), [] {}, [](bool) {});
 }
 
 }  // namespace jamless

@@ -12,20 +12,19 @@ using Events = std::vector<PublisherEvent>;
 
 class PublisherSdks : public ::testing::Test {
  protected:
-  void SetUp() override { PublisherEvents::Instance().clear(); }
-  void TearDown() override { PublisherEvents::Instance().setSink(nullptr); }
-  static const Events& Recorded() { return PublisherEvents::Instance().events(); }
+  const Events& Recorded() { return PublisherEvents::Of(game).events(); }
+  engine::Engine game;
 };
 
 TEST_F(PublisherSdks, RecordEveryCallInOrder) {
   Events handed;
-  PublisherEvents::Instance().setSink([&](const PublisherEvent& e) { handed.push_back(e); });
-  Orvelant::LevelStarted(3);
-  Orvelant::LevelCompleted(3, {{"k", "v"}});
-  Orvelant::LevelFailed(4);
-  Orvelant::Event("interstitialShow", 2);
-  AnalyticsSdk::NewProgressionEvent(ProgressionStatus::Undefined, "level-skip-4");
-  AttributionSdk::TrackEvent("h2ga9e");
+  PublisherEvents::Of(game).setSink([&](const PublisherEvent& e) { handed.push_back(e); });
+  Orvelant::LevelStarted(game, 3);
+  Orvelant::LevelCompleted(game, 3, {{"k", "v"}});
+  Orvelant::LevelFailed(game, 4);
+  Orvelant::Event(game, "interstitialShow", 2);
+  AnalyticsSdk::NewProgressionEvent(game, ProgressionStatus::Undefined, "level-skip-4");
+  AttributionSdk::TrackEvent(game, "h2ga9e");
   const Events expected{{"orvelant", "LevelStarted", 3, {}},
                         {"orvelant", "LevelCompleted", 3, {{"k", "v"}}},
                         {"orvelant", "LevelFailed", 4, {}},
@@ -37,11 +36,11 @@ TEST_F(PublisherSdks, RecordEveryCallInOrder) {
 }
 
 TEST_F(PublisherSdks, SdkManagerStartsAnalyticsThenSocial) {
-  engine::Engine engine;
-  engine.createObject("sdk").addComponent<SdkManager>();
+  game.createObject("sdk").addComponent<SdkManager>();
   EXPECT_EQ(Recorded(), (Events{{"sdk", "analytics.initialize", {}, {}}, {"sdk", "social.initialize", {}, {}}}));
   bool completed = false;
-  SocialSdk::Init([&] { completed = true; }, [](bool) {});
+  SocialSdk::Init(
+      game, [&] { completed = true; }, [](bool) {});
   EXPECT_TRUE(completed);
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 
+#include "engine/core/engine.h"
 #include "engine/services/data_folder.h"
 #include "engine/services/log.h"
 
@@ -29,10 +30,7 @@ std::string shown(const nlohmann::json& value) {
 
 }  // namespace
 
-RemoteConfig& RemoteConfig::GetInstance() {
-  static RemoteConfig instance;
-  return instance;
-}
+RemoteConfig& RemoteConfig::Of(engine::Engine& engine) { return engine.attached<RemoteConfig>(); }
 
 void RemoteConfig::Load(const engine::DataFolder& folder, engine::Log& log) {
   if (folder.exists(kFileName)) {

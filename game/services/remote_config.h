@@ -8,6 +8,7 @@
 
 namespace engine {
 class DataFolder;
+class Engine;
 class Log;
 }  // namespace engine
 
@@ -21,8 +22,8 @@ class RemoteConfig {
  public:
   static constexpr std::string_view kFileName = "remote-config.json";
 
-  // The process's service; it holds no overrides until one of the loads below.
-  static RemoteConfig& GetInstance();
+  // The service of `engine`'s game; it holds no overrides until one of the loads below.
+  static RemoteConfig& Of(engine::Engine& engine);
 
   // Takes the overrides from kFileName in `folder`; without that file there are none.
   void Load(const engine::DataFolder& folder, engine::Log& log);

@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/services/log.h"
 #include "game/services/publisher_events.h"
+#include "game/session/game_session.h"
 
 namespace jamless {
 
@@ -19,12 +20,12 @@ const char* NameOf(VTRewardedAdResult result) {
 }
 
 void VTAdvertisementManager::onCreate() {
-  Instance = this;
+  GameSession::Of(*engine()).ads = this;
   engine()->keepAcrossLoads(gameObject());
 }
 
 void VTAdvertisementManager::Record(std::string call, EventParameters parameters) {
-  PublisherEvents::Instance().Record({"ads", std::move(call), {}, std::move(parameters)});
+  PublisherEvents::Of(*engine()).Record({"ads", std::move(call), {}, std::move(parameters)});
 }
 
 void VTAdvertisementManager::init(const std::string& appKey) {

@@ -22,12 +22,12 @@ struct SimulatedAds {
 };
 
 // The publisher's ad manager, simulated: ads are available as `simulation` says, a shown rewarded ad ends as it
-// says, and every call is recorded as a publisher event of kind "ads". Lives for the whole process.
+// says, and every call is recorded as a publisher event of kind "ads". Lives as long as its engine, across scene
+// loads, and registers itself on the game session.
 class VTAdvertisementManager : public engine::ComponentOf<VTAdvertisementManager> {
  public:
-  static inline engine::Ref<VTAdvertisementManager> Instance;
   // Raised once the service is ready, after `init`.
-  static inline Multicast<> OnVantorAdsSdkInitializedEvent;
+  Multicast<> OnVantorAdsSdkInitializedEvent;
 
   void onCreate() override;
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/services/log.h"
+#include "game/session/game_session.h"
 
 namespace jamless {
 namespace {
@@ -13,7 +14,6 @@ constexpr float kFrame = 0.1f;
 class SimulatedAdService : public ::testing::Test {
  protected:
   void SetUp() override {
-    PublisherEvents::Instance().clear();
     ads.simulation.initializationSeconds = 0.5f;
     ads.simulation.rewardedSeconds = 1;
     ads.rewardedAdResultCallback = [this](VTRewardedAdResult r) { results.push_back(r); };
@@ -34,7 +34,7 @@ class SimulatedAdService : public ::testing::Test {
 
 TEST_F(SimulatedAdService, RaisesItsInitialisedEventAfterTheDelayInRealTime) {
   int raised = 0;
-  VTAdvertisementManager::OnVantorAdsSdkInitializedEvent.Add(holder, [&] { ++raised; });
+  ads.OnVantorAdsSdkInitializedEvent.Add(holder, [&] { ++raised; });
   engine.time().setTimeScale(0.001f);
   ads.init("50c7a3f08");
   ads.init("again");
@@ -45,15 +45,14 @@ TEST_F(SimulatedAdService, RaisesItsInitialisedEventAfterTheDelayInRealTime) {
   EXPECT_EQ(raised, 1);
   EXPECT_TRUE(ads.initialized());
   EXPECT_TRUE(engine.log().contains("already started"));
-  EXPECT_EQ(VTAdvertisementManager::Instance.get(), &ads);
-  VTAdvertisementManager::OnVantorAdsSdkInitializedEvent.Remove(holder);
+  EXPECT_EQ(GameSession::Of(engine).ads.get(), &ads);
 }
 
 TEST_F(SimulatedAdService, LivesAcrossSceneLoads) {
   engine.registerScene("GameScene", [](engine::Engine&) {});
   engine.loadScene("GameScene");
   engine.loadScene("GameScene");
-  EXPECT_EQ(VTAdvertisementManager::Instance.get(), &ads);
+  EXPECT_EQ(GameSession::Of(engine).ads.get(), &ads);
 }
 
 TEST_F(SimulatedAdService, AvailabilityFollowsTheSimulationOnceStarted) {
@@ -104,7 +103,7 @@ TEST_F(SimulatedAdService, UnavailableRewardedAdFailsAtOnceAndUnreadyInterstitia
   ads.showInterstitial();
   ads.showInterstitial();
   int shown = 0;
-  for (const PublisherEvent& e : PublisherEvents::Instance().events()) shown += e.name == "showInterstitial";
+  for (const PublisherEvent& e : PublisherEvents::Of(engine).events()) shown += e.name == "showInterstitial";
   EXPECT_EQ(shown, 2);
 }
 

@@ -12,6 +12,7 @@
 #include "game/levels/remote_config_manager.h"
 #include "game/roads/junction_point.h"
 #include "game/roads/point.h"
+#include "game/session/game_session.h"
 
 namespace jamless {
 
@@ -23,14 +24,14 @@ constexpr int kLightBonusReach = 7;
 }  // namespace
 
 void Car::onStart() {
-  if (const auto& config = GlobalVariables::RemoteConfig) {
+  if (const auto& config = GameSession::Of(*engine()).configuration) {
     angryAfterSeconds = config->RemoteStopMaxTime;
     calmAfterSeconds = config->RemoteStopResetMaxTime;
   }
 }
 
 void Car::onFrame() {
-  TrafficController* traffic = TrafficController::instance;
+  const TrafficController* traffic = GameSession::Of(*engine()).traffic;
   if (!traffic || ended_) return;
   if (traffic->levelEnded()) {
     setFollowSpeed(0);
@@ -141,13 +142,13 @@ void Car::trackStanding() {
 
 void Car::calmDown() {
   paint(calmPaint);
-  if (mood == Mood::angry && TrafficController::instance) TrafficController::instance->SetTrafficInfo(false, false);
+  if (mood == Mood::angry) GameSession::Of(*engine()).publish(CarCalmedDown{transform().sequence()});
   mood = Mood::calm;
 }
 
 void Car::turnAngry() {
   paint(angryPaint);
-  if (mood != Mood::angry && TrafficController::instance) TrafficController::instance->SetTrafficInfo(false, true);
+  if (mood != Mood::angry) GameSession::Of(*engine()).publish(CarTurnedAngry{transform().sequence()});
   mood = Mood::angry;
 }
 

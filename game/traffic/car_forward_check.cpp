@@ -9,6 +9,7 @@
 #include "game/junctions/traffic_light.h"
 #include "game/roads/point.h"
 #include "game/roads/road.h"
+#include "game/session/game_session.h"
 #include "game/traffic/car.h"
 #include "game/traffic/car_spawner.h"
 
@@ -71,7 +72,7 @@ void Car::checkAhead() {
       arrivalHit = hit;
       sawArrival = true;
       stallSeconds = meetingSeconds = 0;
-      if (TrafficController::instance) TrafficController::instance->SetTrafficInfo(true, false);
+      GameSession::Of(*engine()).publish(CarReachedExit{transform().sequence()});
     } else if (tagHas(hit, "Point")) {
       markerHit = hit;
       sawMarker = true;
@@ -107,6 +108,7 @@ void Car::checkAhead() {
   } else if (sawPedestrian) {
     setFollowSpeed(0);
   } else if (sawArrival) {
+    GameSession::Of(*engine()).publish(CarArrived{transform().sequence(), spawnPoint, &arrivalHit.collider->gameObject()});
     if (registeredRoad) registeredRoad->unregisterCar(transform());
     if (spawnPoint) spawnPoint->forgetCar(transform());
     engine()->destroy(gameObject());
@@ -114,7 +116,8 @@ void Car::checkAhead() {
   } else if (!sawMarker) {
     yielding = false;
     if (!queuedAtGate && !inJunctionBox) setFollowSpeed(cruiseSpeed);
-    if (TrafficController::instance && TrafficController::instance->playerState == TrafficController::PlayerState::play)
+    if (const TrafficController* traffic = GameSession::Of(*engine()).traffic;
+        traffic && traffic->playerState == TrafficController::PlayerState::play)
       countStallOnClearRoad();
   } else if (tagHas(markerHit, "Forward")) {
     direction = Direction::forward;
@@ -146,10 +149,14 @@ void Car::countTowardsCrash() {
     lanePoint->isBusy = false;
     lanePoint->laneCarAtPoint = false;
   }
+  GameSession::Of(*engine()).publish(CarCrashed{transform().sequence()});
   endWith(crashIcons);
 }
 
-void Car::breakDown() { endWith(breakdownIcons); }
+void Car::breakDown() {
+  GameSession::Of(*engine()).publish(CarBrokeDown{transform().sequence()});
+  endWith(breakdownIcons);
+}
 
 void Car::endWith(const std::vector<std::string>& icons) {
   if (registeredRoad) registeredRoad->unregisterCar(transform());

@@ -6,6 +6,7 @@
 #include "game/roads/point.h"
 #include "game/roads/road.h"
 #include "game/roads/route_controller.h"
+#include "game/session/game_session.h"
 #include "game/traffic/car.h"
 #include "game/traffic/car_spawner.h"
 
@@ -73,9 +74,10 @@ bool Car::playerRoadOnOwnRoutes(const Point& point) const {
 
 std::vector<const Route*> Car::ownRoutes() const {
   std::vector<const Route*> own;
-  if (!RouteController::instance) return own;
+  const RouteController* routes = GameSession::Of(*engine()).routes;
+  if (!routes) return own;
   const CarSpawner* goal = target ? target->gameObject().getComponent<CarSpawner>() : nullptr;
-  for (const SpawnerRoutes& row : RouteController::instance->allRoutes) {
+  for (const SpawnerRoutes& row : routes->allRoutes) {
     if (row.origin.get() != spawnPoint.get()) continue;
     for (const Route& route : row.routes)
       if (route.destination.get() == goal) own.push_back(&route);

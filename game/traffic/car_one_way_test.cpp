@@ -9,6 +9,7 @@
 #include "game/frame/traffic_controller.h"
 #include "game/roads/network_fixture.h"
 #include "game/roads/route_controller.h"
+#include "game/session/game_session.h"
 #include "game/traffic/car.h"
 #include "game/traffic/car_template.h"
 #include "game/traffic/traffic_test_scene.h"
@@ -46,7 +47,7 @@ struct PlayerRoadScene : TrafficScene {
     branch = ThreeWay::road(net.a).backwardPoints[1];
     end = ThreeWay::road(net.b).forwardPoints[1];
     player = &NetworkBuilder(engine).playerRoad(*branch, *end, {At(30, -19), At(19, -19), At(19, -10)});
-    RouteController::instance->addPlayerRoadRoutes(*branch, *end);
+    GameSession::Of(engine).routes->addPlayerRoadRoutes(*branch, *end);
   }
   // A car from A showing the body of its travel direction, as its spawner leaves it.
   Car& carOn(engine::Spline* spline, bool forward, double percent, CarSpawner& target) {
@@ -70,7 +71,7 @@ TEST(OneWayRoads, ACarTakesAPlayerRoadOnAnyOfItsRoutesAndOtherCarsDriveBy) {
   for (bool toB : {true, false}) {
     SCOPED_TRACE(toB ? "to B" : "to C");
     PlayerRoadScene scene;
-    const auto& routes = RouteController::instance->allRoutes[0].routes;
+    const auto& routes = GameSession::Of(scene.engine).routes->allRoutes[0].routes;
     ASSERT_EQ(routes.size(), 3u);  // to B, to C, and to B through the player road
     ASSERT_GT(routes[2].points.size(), routes[0].points.size());
     Car& car = scene.carFromA(toB ? *scene.net.b : *scene.net.c, 7);

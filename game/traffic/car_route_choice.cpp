@@ -8,6 +8,7 @@
 #include "game/roads/point.h"
 #include "game/roads/road.h"
 #include "game/roads/route_controller.h"
+#include "game/session/game_session.h"
 #include "game/traffic/car.h"
 #include "game/traffic/car_spawner.h"
 
@@ -102,7 +103,7 @@ std::string Car::missingForWayChoice(const JunctionPoint& point) const {
   if (!point.laneIn) return "NullReferenceException: no backRoad" + where;
   if (!point.laneIn->gameObject().getComponent<Point>())
     return "NullReferenceException: backRoad " + point.laneIn->gameObject().name() + " is not a Point" + where;
-  if (!RouteController::instance) return "NullReferenceException: no RouteController" + where;
+  if (!GameSession::Of(*engine()).routes) return "NullReferenceException: no RouteController" + where;
   if (!target) return "NullReferenceException: the car has no target" + where;
   for (const JunctionWay& way : point.ways)
     if (!way.spline) return "NullReferenceException: a way without a spline" + where;

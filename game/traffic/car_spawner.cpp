@@ -4,7 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/spline/spline_follower.h"
-#include "game/frame/traffic_controller.h"
+#include "game/session/game_session.h"
 #include "game/traffic/car.h"
 
 namespace jamless {
@@ -14,7 +14,7 @@ void CarSpawner::spawnCar(engine::Transform* carTarget) {
   engine::GameObject& car =
       engine()->instantiate(*carTemplate, transform().position(), transform().rotation());
   cars.emplace_back(car.transform());
-  if (TrafficController::instance) TrafficController::instance->SetTrafficInfo(true, true);
+  GameSession::Of(*engine()).publish(CarSpawned{car.transform().sequence(), this});
 
   auto* controller = car.getComponent<Car>();
   if (!controller) return;

@@ -8,6 +8,7 @@
 #include "engine/spline/spline_follower.h"
 #include "game/junctions/junction.h"
 #include "game/junctions/traffic_light.h"
+#include "game/session/game_session.h"
 #include "game/traffic/traffic_test_scene.h"
 
 namespace jamless {
@@ -60,17 +61,6 @@ TEST(WaitingState, ARedCarTurnsBackOnlyAfterMoreThanASecondOfUnbrokenMovement) {
   EXPECT_EQ(scene.traffic->REDCARCOUNT, 0);
 }
 
-// The remote reset time for the cars made while it lives.
-class RemoteStopResetMaxTime {
- public:
-  explicit RemoteStopResetMaxTime(float seconds) : saved_(std::exchange(setting(), seconds)) {}
-  ~RemoteStopResetMaxTime() { setting() = saved_; }
-
- private:
-  static float& setting() { return GlobalVariables::RemoteConfig->RemoteStopResetMaxTime; }
-  float saved_;
-};
-
 TEST(WaitingState, MovementClearsTheStandingTimeOnlyWhenTheResetTimeIsNotBelowTheMoveTime) {
   struct Case {
     float resetTime;
@@ -79,7 +69,7 @@ TEST(WaitingState, MovementClearsTheStandingTimeOnlyWhenTheResetTimeIsNotBelowTh
   for (const Case& c : {Case{1, false}, Case{0.3f, true}}) {
     SCOPED_TRACE(c.resetTime);
     DrivingScene scene;
-    RemoteStopResetMaxTime remote(c.resetTime);
+    GameSession::Of(scene.engine).configuration->RemoteStopResetMaxTime = c.resetTime;
     Car& car = scene.addCar();
     scene.run(186);  // 2.9 s, to a whole frame
     scene.drive(car, 320);

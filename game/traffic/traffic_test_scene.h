@@ -9,6 +9,7 @@
 #include "game/frame/traffic_controller.h"
 #include "game/levels/remote_config_manager.h"
 #include "game/roads/network_builder.h"
+#include "game/session/game_session.h"
 #include "game/traffic/car.h"
 #include "game/traffic/car_template.h"
 
@@ -23,7 +24,7 @@ struct TrafficScene {
   TrafficController* traffic = nullptr;
 
   TrafficScene() {
-    if (!GlobalVariables::RemoteConfig) GlobalVariables::RemoteConfig = std::make_unique<RemoteConfigManager>();
+    GameSession::Of(engine).configuration = std::make_shared<RemoteConfigManager>(RemoteConfig::Of(engine));
     traffic = &engine.createObject("TrafficController").addComponent<TrafficController>();
     traffic->playerState = TrafficController::PlayerState::play;
   }

@@ -113,7 +113,7 @@ void printText(const Json& fields, std::ostream& out) {
 int run(const Options& options, std::ostream& out, std::ostream& err) {
   engine::Engine engine;
   if (!openDataFolder(engine, options, err)) return 1;
-  RemoteConfig& service = RemoteConfig::GetInstance();
+  RemoteConfig& service = RemoteConfig::Of(engine);
   if (const std::optional<std::string> file = options.value(kRemoteConfig.name)) {
     service.Load(readTextFile(*file), *file, engine.log());
   } else {
@@ -127,7 +127,6 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
   } else {
     printText(fields, out);
   }
-  service.Clear();  // the log it reports to ends with this engine
   return 0;
 }
 

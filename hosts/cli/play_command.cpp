@@ -16,7 +16,6 @@
 #include "engine/services/sha256.h"
 #include "engine/spline/spline_follower.h"
 #include "engine/ui/widgets.h"
-#include "game/frame/traffic_controller.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/save_load.h"
 #include "game/roads/route_controller.h"
@@ -24,6 +23,7 @@
 #include "game/scenes/scenes.h"
 #include "game/services/publisher_events.h"
 #include "game/services/remote_config.h"
+#include "game/session/game_session.h"
 #include "game/traffic/car.h"
 #include "game/traffic/car_spawner.h"
 #include "game/traffic/initial_traffic_creator.h"
@@ -107,17 +107,25 @@ std::optional<Settings> readSettings(const Options& options, std::string& proble
   return settings;
 }
 
-// What happened to the cars, counted as it happens.
+// What happened in play, tallied from the game session's events as they are published.
 struct Tally {
   int spawned = 0;
   int arrived = 0;
   int accidents = 0;
   int breakdowns = 0;
-  int highestRed = 0;
+  int onMap = 0;
+  int angry = 0;
+  // The most angry cars at the end of a frame.
+  int highestAngry = 0;
+  const char* playerState = "main";
   // Arrivals by spawner letter, then by the letter of the spawn point reached.
   std::map<std::string, std::map<std::string, int>> arrivedAt;
   // The first frame of the game scene at which each impossible state showed.
   std::map<std::string, long long> faults;
+
+  void add(const PlayEvent& event);
+  // The counts as they stand at the end of the frame now over.
+  void frameEnded() { highestAngry = std::max(highestAngry, angry); }
 };
 
 std::string letterOf(const CarSpawner* spawner) {
@@ -125,57 +133,48 @@ std::string letterOf(const CarSpawner* spawner) {
   return pair ? pair->letter : "?";
 }
 
-// Watches the cars after they have taken their step in a frame: a car that has left its spawner's list has ended
-// there, at the kill volume (arrived), in an accident or by breaking down.
-class CarWatcher : public engine::ComponentOf<CarWatcher> {
- public:
-  explicit CarWatcher(Tally* tally = nullptr) : tally_(tally) {}
-  int executionOrder() const override { return INT_MAX; }
+// As the traffic controller counts: never below 0.
+void lessOne(int& count) { count = std::max(0, count - 1); }
 
-  void onFrame() override {
-    for (Car* car : engine()->findAll<Car>()) {
-      if (seen_.insert(car->sequence()).second) ++tally_->spawned;
-      if (ended_.contains(car->sequence()) || !car->spawnPoint || stillListed(*car)) continue;
-      ended_.insert(car->sequence());
-      if (car->sawArrival) {
-        ++tally_->arrived;
-        const auto* reached =
-            car->arrivalHit.collider ? car->arrivalHit.collider->gameObject().getComponentInParent<SpawnPointName>() : nullptr;
-        ++tally_->arrivedAt[letterOf(car->spawnPoint)][reached ? reached->letter : "?"];
-      } else if (car->meetingSeconds > car->crashAfterSeconds)
-        ++tally_->accidents;
-      else
-        ++tally_->breakdowns;
-    }
-    if (TrafficController::instance)
-      tally_->highestRed = std::max(tally_->highestRed, TrafficController::instance->REDCARCOUNT);
-    checkFaults();
+void Tally::add(const PlayEvent& event) {
+  std::visit(
+      [this]<class Happening>(const Happening& what) {
+        if constexpr (std::is_same_v<Happening, CarSpawned>) {
+          ++spawned;
+          ++onMap;
+        } else if constexpr (std::is_same_v<Happening, CarReachedExit>) {
+          lessOne(onMap);
+        } else if constexpr (std::is_same_v<Happening, CarArrived>) {
+          ++arrived;
+          const SpawnPointName* reached = what.exit ? what.exit->template getComponentInParent<SpawnPointName>() : nullptr;
+          ++arrivedAt[letterOf(what.spawner)][reached ? reached->letter : "?"];
+        } else if constexpr (std::is_same_v<Happening, CarCrashed>) {
+          ++accidents;
+        } else if constexpr (std::is_same_v<Happening, CarBrokeDown>) {
+          ++breakdowns;
+        } else if constexpr (std::is_same_v<Happening, CarTurnedAngry>) {
+          ++angry;
+        } else if constexpr (std::is_same_v<Happening, CarCalmedDown>) {
+          lessOne(angry);
+        } else if constexpr (std::is_same_v<Happening, LevelStarted>) {
+          playerState = "play";
+        } else if constexpr (std::is_same_v<Happening, LevelWon>) {
+          playerState = "complete";
+        } else if constexpr (std::is_same_v<Happening, LevelLost>) {
+          playerState = "fail";
+        }
+      },
+      event.what);
+}
+
+// Records the first frame at which a car stands at a place that is not a number.
+void checkFaults(const engine::Engine& engine, Tally& tally) {
+  for (const Car* car : engine.findAll<Car>()) {
+    const glm::vec3 at = car->transform().position();
+    if (std::isnan(at.x) || std::isnan(at.y) || std::isnan(at.z))
+      tally.faults.emplace("a car position is not a number", engine.time().frameCount());
   }
-
- private:
-  static bool stillListed(const Car& car) {
-    const auto& cars = car.spawnPoint->cars;
-    return std::any_of(cars.begin(), cars.end(), [&](const auto& listed) { return listed.get() == &car.transform(); });
-  }
-
-  void checkFaults() {
-    ++frame_;
-    const auto fault = [this](const char* what) { tally_->faults.emplace(what, frame_); };
-    if (const TrafficController* traffic = TrafficController::instance) {
-      if (traffic->TOTALCARCOUNT < 0) fault("TOTALCARCOUNT below 0");
-      if (traffic->REDCARCOUNT < 0) fault("REDCARCOUNT below 0");
-    }
-    for (const Car* car : engine()->findAll<Car>()) {
-      const glm::vec3 at = car->transform().position();
-      if (std::isnan(at.x) || std::isnan(at.y) || std::isnan(at.z)) fault("a car position is not a number");
-    }
-  }
-
-  Tally* tally_;
-  long long frame_ = 0;
-  std::set<std::uint64_t> seen_;
-  std::set<std::uint64_t> ended_;
-};
+}
 
 // Each spawner that sends cars: its pattern in force and where its cars arrived.
 Json spawnersPlayed(const engine::Engine& engine, const Tally& tally) {
@@ -192,10 +191,10 @@ Json spawnersPlayed(const engine::Engine& engine, const Tally& tally) {
 }
 
 // Routes of the route table by start spawner, then by target spawner.
-Json routesPerSpawner() {
+Json routesPerSpawner(const RouteController* table) {
   Json routes = Json::object();
-  if (!RouteController::instance) return routes;
-  for (const SpawnerRoutes& row : RouteController::instance->allRoutes) {
+  if (!table) return routes;
+  for (const SpawnerRoutes& row : table->allRoutes) {
     Json& targets = routes[letterOf(row.origin)];
     if (targets.is_null()) targets = Json::object();
     for (const Route& route : row.routes) {
@@ -240,27 +239,11 @@ bool prepareDataFolder(engine::Engine& engine, const Options& options, std::ostr
   return true;
 }
 
-std::string countsLine(double time, const TrafficController* traffic, const Tally& tally) {
+std::string countsLine(double time, const Tally& tally) {
   char line[160];
   std::snprintf(line, sizeof line, "%6.0f s  cars %3d  red %3d  arrived %4d  accidents %3d  breakdowns %3d", time,
-                traffic ? traffic->TOTALCARCOUNT : 0, traffic ? traffic->REDCARCOUNT : 0, tally.arrived,
-                tally.accidents, tally.breakdowns);
+                tally.onMap, tally.angry, tally.arrived, tally.accidents, tally.breakdowns);
   return line;
-}
-
-const char* stateName(const TrafficController* traffic) {
-  if (!traffic) return "none";
-  switch (traffic->playerState) {
-    case TrafficController::PlayerState::main:
-      return "main";
-    case TrafficController::PlayerState::play:
-      return "play";
-    case TrafficController::PlayerState::fail:
-      return "fail";
-    case TrafficController::PlayerState::complete:
-      return "complete";
-  }
-  return "none";
 }
 
 // Whether a tap now starts play at once: the warm-up behind the main menu has run its course.
@@ -276,22 +259,18 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
 
   engine::Engine engine(settings->seed);
   if (!prepareDataFolder(engine, options, err)) return 1;
-  PublisherEvents::Instance().clear();
+  GameSession& session = GameSession::Of(engine);
+  Tally tally;
+  session.events().listen([&tally](const PlayEvent& event) { tally.add(event); });
   const std::unique_ptr<Game> game = InstallGame(engine, {settings->level, settings->levelTemplate});
-  // Reports of later reads go to this engine's log, which ends with the run.
-  struct ClearService {
-    ~ClearService() { RemoteConfig::GetInstance().Clear(); }
-  } clearService;
   if (settings->levelTemplate && !FindLevelTemplate(game->levels, *settings->levelTemplate))
     return usageError(playCommand, "no level template is named \"" + *settings->levelTemplate + "\"", err);
 
   const float frame = 1.0f / static_cast<float>(settings->fps);
-  Tally tally;
-  engine::Ref<CarWatcher> watcher;
   const auto step = [&] {
     engine.advance(frame);
-    if (!watcher && engine.sceneName() == kGameSceneName)
-      watcher = &engine.createObject("CarWatcher").addComponent<CarWatcher>(&tally);
+    tally.frameEnded();
+    checkFaults(engine, tally);
   };
 
   const long long warmUpLimit = std::llround(kWarmUpLimitSeconds * settings->fps);
@@ -306,7 +285,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
   engine::GameObject* tap = engine.find("TapToPlay");
   if (engine::Button* button = tap ? tap->getComponent<engine::Button>() : nullptr) button->click();
 
-  const LevelManager* manager = LevelManager::Instance;
+  const LevelManager* manager = session.levelManager;
   const int level = manager ? manager->startLevel : 0;
   const std::string levelName =
       manager ? manager->allLevels[static_cast<std::size_t>(manager->currentLevel)].levelName : "";
@@ -320,17 +299,13 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
   const long long reportEvery = std::llround(kReportEverySeconds * settings->fps);
   for (long long i = 1; i <= frames; ++i) {
     step();
-    if (!json && i % reportEvery == 0)
-      out << countsLine(static_cast<double>(i) / settings->fps, TrafficController::instance, tally) << '\n';
+    if (!json && i % reportEvery == 0) out << countsLine(static_cast<double>(i) / settings->fps, tally) << '\n';
   }
 
-  const TrafficController* traffic = TrafficController::instance;
-  const int total = traffic ? traffic->TOTALCARCOUNT : 0;
-  const int red = traffic ? traffic->REDCARCOUNT : 0;
   const std::string hash = stateHash(engine);
   if (json) {
     Json events = Json::array();
-    for (const PublisherEvent& event : PublisherEvents::Instance().events())
+    for (const PublisherEvent& event : PublisherEvents::Of(engine).events())
       events.push_back(Json::parse(ToJsonLine(event)));
     Json summary = {{"level", level},
                     {"template", levelName},
@@ -338,15 +313,15 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
                     {"seconds", settings->seconds},
                     {"fps", settings->fps},
                     {"warmUpFrames", warmUpFrames},
-                    {"playerState", stateName(traffic)},
+                    {"playerState", tally.playerState},
                     {"spawned", tally.spawned},
                     {"arrived", tally.arrived},
                     {"accidents", tally.accidents},
                     {"breakdowns", tally.breakdowns},
-                    {"highestRed", tally.highestRed},
-                    {"TOTALCARCOUNT", total},
-                    {"REDCARCOUNT", red},
-                    {"routes", routesPerSpawner()},
+                    {"highestRed", tally.highestAngry},
+                    {"TOTALCARCOUNT", tally.onMap},
+                    {"REDCARCOUNT", tally.angry},
+                    {"routes", routesPerSpawner(session.routes)},
                     {"spawners", spawnersPlayed(engine, tally)},
                     {"faults", tally.faults},
                     {"events", std::move(events)},
@@ -354,18 +329,18 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
     out << summary.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
     return 0;
   }
-  out << "summary: " << settings->seconds << " s played, player state " << stateName(traffic) << "; spawned "
+  out << "summary: " << settings->seconds << " s played, player state " << tally.playerState << "; spawned "
       << tally.spawned << ", arrived " << tally.arrived << ", accidents " << tally.accidents << ", breakdowns "
-      << tally.breakdowns << ", highest red " << tally.highestRed << "; TOTALCARCOUNT " << total << ", REDCARCOUNT "
-      << red << '\n';
+      << tally.breakdowns << ", highest red " << tally.highestAngry << "; TOTALCARCOUNT " << tally.onMap
+      << ", REDCARCOUNT " << tally.angry << '\n';
   out << "routes:";
-  const Json routes = routesPerSpawner();
+  const Json routes = routesPerSpawner(session.routes);
   for (const auto& [from, targets] : routes.items()) {
     out << ' ' << from << " →";
     for (const auto& [to, count] : targets.items()) out << ' ' << to << ' ' << count.get<int>();
     out << ';';
   }
-  out << "\nevents: " << PublisherEvents::Instance().events().size() << "\nstate hash: " << hash << '\n';
+  out << "\nevents: " << PublisherEvents::Of(engine).events().size() << "\nstate hash: " << hash << '\n';
   return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "game/roads/point.h"
 #include "game/roads/road.h"
 #include "game/roads/route_controller.h"
+#include "game/session/game_session.h"
 #include "game/traffic/spawn_point_name.h"
 #include "hosts/cli/commands.h"
 
@@ -93,9 +94,10 @@ std::string Draw(const engine::Engine& engine) {
     const glm::vec3 across = crosswalk->transform().right() * 6.0f;
     body += Polyline({at - across, at + across}, "stroke=\"#ffffff\" stroke-width=\"4\" stroke-dasharray=\"1 1\"");
   }
-  for (std::size_t r = 0; r < RouteController::instance->allRoutes.size(); ++r) {
+  const std::vector<SpawnerRoutes>& allRoutes = GameSession::Of(engine).routes->allRoutes;
+  for (std::size_t r = 0; r < allRoutes.size(); ++r) {
     const std::string colour = kRouteColours[std::min(r, kRouteColours.size() - 1)];
-    for (const Route& route : RouteController::instance->allRoutes[r].routes) {
+    for (const Route& route : allRoutes[r].routes) {
       std::vector<glm::vec3> points;
       for (const auto& point : route.points) points.push_back(point->transform().position());
       body += Polyline(points, "stroke=\"" + colour + "\" stroke-width=\"0.8\" stroke-opacity=\"0.7\"");

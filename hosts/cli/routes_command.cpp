@@ -6,6 +6,7 @@
 #include "game/levels/level_check.h"
 #include "game/roads/point.h"
 #include "game/roads/route_controller.h"
+#include "game/session/game_session.h"
 #include "game/traffic/car_spawner.h"
 #include "game/traffic/spawn_point_name.h"
 #include "hosts/cli/commands.h"
@@ -38,7 +39,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
   LoadLevelNetwork(engine, *level);
 
   nlohmann::ordered_json table = nlohmann::ordered_json::array();
-  for (const SpawnerRoutes& row : RouteController::instance->allRoutes) {
+  for (const SpawnerRoutes& row : GameSession::Of(engine).routes->allRoutes) {
     nlohmann::ordered_json routes = nlohmann::ordered_json::array();
     for (const Route& route : row.routes) {
       nlohmann::ordered_json points = nlohmann::ordered_json::array();

@@ -11,6 +11,7 @@
 #include "game/frame/traffic_controller.h"
 #include "game/levels/save_load.h"
 #include "game/scenes/install_game.h"
+#include "game/session/game_session.h"
 #include "scene_reader.h"
 
 namespace web {
@@ -163,7 +164,7 @@ class Host {
   // Ends the level as won, through the game's own level-end path (which stores the next level number);
   // false when no level runs. For tests.
   bool completeLevel() {
-    jamless::TrafficController* traffic = jamless::TrafficController::instance.get();
+    jamless::TrafficController* traffic = jamless::GameSession::Of(engine_).traffic;
     if (!traffic) return false;
     traffic->LevelComplete();
     exportFrame();
@@ -178,7 +179,7 @@ class Host {
     state.set("time", engine_.time().time());
     // The level number the player is on, as stored.
     state.set("level", jamless::SaveLoad::Fetch(jamless::SaveKeys::_level));
-    if (const jamless::TrafficController* traffic = jamless::TrafficController::instance.get()) {
+    if (const jamless::TrafficController* traffic = jamless::GameSession::Of(engine_).traffic) {
       state.set("playerState", playerStateName(traffic->playerState));
       state.set("totalCars", traffic->TOTALCARCOUNT);
       state.set("redCars", traffic->REDCARCOUNT);

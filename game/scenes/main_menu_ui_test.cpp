@@ -1,4 +1,4 @@
-#include "game/frame/main_menu_ui.h"
+#include "game/scenes/main_menu_ui.h"
 
 #include <gtest/gtest.h>
 

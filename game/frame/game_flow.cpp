@@ -1,0 +1,72 @@
+#include "game/frame/game_flow.h"
+
+#include "engine/core/engine.h"
+#include "game/levels/save_load.h"
+#include "game/services/publisher_sdks.h"
+#include "game/session/game_session.h"
+
+namespace jamless {
+
+namespace {
+
+void SetActive(const engine::Ref<engine::GameObject>& panel, bool active) {
+  if (panel) panel->setActive(active);
+}
+
+engine::Routine ShowAfter(engine::Ref<engine::GameObject> panel, float seconds) {
+  co_await engine::WaitSeconds{seconds};
+  SetActive(panel, true);
+}
+
+}  // namespace
+
+void GameFlow::OnEventRaisedCallback(const EventArgs& param) {
+  const std::optional<GameState> state = StateOf(param);
+  ShowScreens(state);
+  Report(state);
+  if (state == GameState::LevelComplete && confetti) confetti->play();
+}
+
+void GameFlow::ShowScreens(std::optional<GameState> state) {
+  SetActive(mainMenuPanel, state == GameState::MainMenu);
+  if (state == GameState::Gameplay && levelCaption)
+    levelCaption->setText(levelCaptionText + std::to_string(startLevel.Value()));
+  SetActive(playPanel, state == GameState::Gameplay);
+  ShowLevelEnd(winScreen, state == GameState::LevelComplete);
+  ShowLevelEnd(lossScreen, state == GameState::LevelFail);
+}
+
+void GameFlow::ShowLevelEnd(LevelEndScreen& screen, bool shown) {
+  if (!shown) {
+    SetActive(screen.panel, false);
+    return;
+  }
+  if (!screen.showing.valid()) screen.showing = ShowAfter(screen.panel, screen.delay);
+  startRoutine(screen.showing);
+}
+
+void GameFlow::Report(std::optional<GameState> state) {
+  engine::Engine& game = *engine();
+  const int n = startLevel.Value();
+  const std::string level = std::to_string(n);
+  if (state == GameState::Gameplay) {
+    Orvelant::LevelStarted(game, n);
+    AnalyticsSdk::NewProgressionEvent(game, ProgressionStatus::Start, "level-start-" + level);
+    GameSession::Of(game).publish(LevelStarted{n});
+  } else if (state == GameState::LevelComplete) {
+    Orvelant::LevelCompleted(game, n);
+    AnalyticsSdk::NewProgressionEvent(game, ProgressionStatus::Complete, "level-complete-" + level);
+    startLevel.SetValue(n + 1);
+    SaveLoad::Save<int>(SaveKeys::_level.Key, n + 1);
+    SaveLoad::SaveProgress();
+    // The success vibration joins here once the vibration service exists.
+    GameSession::Of(game).publish(LevelWon{n});
+  } else if (state == GameState::LevelFail) {
+    Orvelant::LevelFailed(game, n);
+    AnalyticsSdk::NewProgressionEvent(game, ProgressionStatus::Fail, "level-fail-" + level);
+    // The failure vibration joins here once the vibration service exists.
+    GameSession::Of(game).publish(LevelLost{n});
+  }
+}
+
+}  // namespace jamless

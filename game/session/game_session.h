@@ -1,0 +1,49 @@
+#pragma once
+#include <memory>
+
+#include "engine/core/engine.h"
+#include "game/session/play_events.h"
+
+namespace jamless {
+
+class DataManager;
+class HappinessMeter;
+class LevelManager;
+class RemoteConfigManager;
+class RouteController;
+class RuntimeRoadCreator;
+class TrafficController;
+class VTAdvertisementManager;
+
+// One per engine: what happened in play, the configuration in force, and the controllers of the scene running,
+// which register themselves when they are created (the last one created wins; each reads as null once it is
+// gone). A second engine starts with a session of its own.
+class GameSession {
+ public:
+  explicit GameSession(engine::Engine& engine) : engine_(engine) {}
+  static GameSession& Of(engine::Engine& engine) { return engine.attached<GameSession>(); }
+  // Making the session on a first look changes nothing of the scene, so a const engine may make it too.
+  static const GameSession& Of(const engine::Engine& engine) { return Of(const_cast<engine::Engine&>(engine)); }
+
+  // Stamps `what` with the engine's frame and game time and publishes it.
+  void publish(Happening what);
+  PlayEvents& events() { return events_; }
+  const PlayEvents& events() const { return events_; }
+
+  // Null until the game builds one; without it every remotely tunable value keeps its built-in default.
+  std::shared_ptr<RemoteConfigManager> configuration;
+
+  engine::Ref<TrafficController> traffic;
+  engine::Ref<RouteController> routes;
+  engine::Ref<RuntimeRoadCreator> roadCreator;
+  engine::Ref<LevelManager> levelManager;
+  engine::Ref<HappinessMeter> happinessMeter;
+  engine::Ref<DataManager> money;
+  engine::Ref<VTAdvertisementManager> ads;
+
+ private:
+  engine::Engine& engine_;
+  PlayEvents events_;
+};
+
+}  // namespace jamless

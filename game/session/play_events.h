@@ -1,0 +1,85 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <variant>
+#include <vector>
+
+#include "engine/core/ref.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace jamless {
+
+class CarSpawner;
+
+// What happened in play. A car is named by the creation sequence of its root transform, a level by its 1-based
+// number.
+struct CarSpawned {
+  std::uint64_t car;
+  engine::Ref<CarSpawner> spawner;
+};
+// The car's forward ray met the kill volume at the end of its route. Published in every frame it does, so a car
+// held up right at the exit is published more than once; the count of cars on the map follows it all the same.
+struct CarReachedExit {
+  std::uint64_t car;
+};
+// The car left the map at the kill volume at the end of its route.
+struct CarArrived {
+  std::uint64_t car;
+  engine::Ref<CarSpawner> spawner;
+  engine::Ref<engine::GameObject> exit;  // the kill volume met
+};
+struct CarCrashed {
+  std::uint64_t car;
+};
+struct CarBrokeDown {
+  std::uint64_t car;
+};
+struct CarTurnedAngry {
+  std::uint64_t car;
+};
+struct CarCalmedDown {
+  std::uint64_t car;
+};
+struct LevelStarted {
+  int level;
+};
+struct LevelWon {
+  int level;
+};
+struct LevelLost {
+  int level;
+};
+
+using Happening = std::variant<CarSpawned, CarReachedExit, CarArrived, CarCrashed, CarBrokeDown, CarTurnedAngry,
+                               CarCalmedDown, LevelStarted, LevelWon, LevelLost>;
+
+// A happening with the frame and the game time at which it was published.
+struct PlayEvent {
+  std::int64_t frame;
+  double time;
+  Happening what;
+};
+
+// The stream of what happened, in order. Listeners hear each event synchronously as it is published, so what
+// they keep from it is up to date in the same step.
+class PlayEvents {
+ public:
+  using Listener = std::function<void(const PlayEvent&)>;
+
+  void publish(PlayEvent event);
+  const std::vector<PlayEvent>& all() const { return events_; }
+
+  // Returns the key that stops the listener again.
+  int listen(Listener listener);
+  void stopListening(int key);
+
+ private:
+  std::vector<PlayEvent> events_;
+  std::vector<std::pair<int, Listener>> listeners_;
+  int nextKey_ = 0;
+};
+
+}  // namespace jamless
