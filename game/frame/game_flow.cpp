@@ -20,7 +20,7 @@ engine::Routine ShowAfter(engine::Ref<engine::GameObject> panel, float seconds) 
 
 }  // namespace
 
-void GameFlow::OnEventRaisedCallback(const EventArgs& param) {
+void GameFlow::OnGameState(const EventArgs& param) {
   const std::optional<GameState> state = StateOf(param);
   ShowScreens(state);
   Report(state);
@@ -30,7 +30,7 @@ void GameFlow::OnEventRaisedCallback(const EventArgs& param) {
 void GameFlow::ShowScreens(std::optional<GameState> state) {
   SetActive(mainMenuPanel, state == GameState::MainMenu);
   if (state == GameState::Gameplay && levelCaption)
-    levelCaption->setText(levelCaptionText + std::to_string(startLevel.Value()));
+    levelCaption->setText(levelCaptionText + std::to_string(levelNumber.Value()));
   SetActive(playPanel, state == GameState::Gameplay);
   ShowLevelEnd(winScreen, state == GameState::LevelComplete);
   ShowLevelEnd(lossScreen, state == GameState::LevelFail);
@@ -47,22 +47,22 @@ void GameFlow::ShowLevelEnd(LevelEndScreen& screen, bool shown) {
 
 void GameFlow::Report(std::optional<GameState> state) {
   engine::Engine& game = *engine();
-  const int n = startLevel.Value();
+  const int n = levelNumber.Value();
   const std::string level = std::to_string(n);
   if (state == GameState::Gameplay) {
-    Orvelant::LevelStarted(game, n);
+    AnalyticsService::LevelStarted(game, n);
     AnalyticsSdk::NewProgressionEvent(game, ProgressionStatus::Start, "level-start-" + level);
     GameSession::Of(game).publish(LevelStarted{n});
   } else if (state == GameState::LevelComplete) {
-    Orvelant::LevelCompleted(game, n);
+    AnalyticsService::LevelCompleted(game, n);
     AnalyticsSdk::NewProgressionEvent(game, ProgressionStatus::Complete, "level-complete-" + level);
-    startLevel.SetValue(n + 1);
+    levelNumber.SetValue(n + 1);
     SaveLoad::Save<int>(SaveKeys::_level.Key, n + 1);
     SaveLoad::SaveProgress();
     // The success vibration joins here once the vibration service exists.
     GameSession::Of(game).publish(LevelWon{n});
   } else if (state == GameState::LevelFail) {
-    Orvelant::LevelFailed(game, n);
+    AnalyticsService::LevelFailed(game, n);
     AnalyticsSdk::NewProgressionEvent(game, ProgressionStatus::Fail, "level-fail-" + level);
     // The failure vibration joins here once the vibration service exists.
     GameSession::Of(game).publish(LevelLost{n});

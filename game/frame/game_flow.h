@@ -8,7 +8,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/ui/widgets.h"
 #include "game/frame/game_state.h"
-#include "game/frame/generic_variable.h"
+#include "game/frame/shared_variable.h"
 
 namespace jamless {
 
@@ -24,11 +24,11 @@ struct LevelEndScreen {
 // What the game does on each game state, in this order: shows the screen of the state and hides the others,
 // reports the level's start and end to analytics and publishes them on the game session, stores the next level
 // at once on a win, before the player can leave, and plays the confetti.
-class GameFlow : public engine::ComponentOf<GameFlow>, public IGenericCallback {
+class GameFlow : public engine::ComponentOf<GameFlow>, public GameStateReactor {
  public:
-  void OnEventRaisedCallback(const EventArgs& param) override;
+  void OnGameState(const EventArgs& param) override;
 
-  GenericReference<int> startLevel;  // the player's 1-based level number
+  SharedValue<int> levelNumber;  // the player's 1-based level number
   engine::Ref<engine::GameObject> mainMenuPanel;
   engine::Ref<engine::GameObject> playPanel;
   engine::Ref<engine::Text> levelCaption;

@@ -6,7 +6,7 @@
 #include "engine/services/data_folder.h"
 #include "engine/services/log.h"
 #include "game/frame/game_assets.h"
-#include "game/frame/gameplay.h"
+#include "game/frame/level_end_controls.h"
 #include "game/frame/traffic_controller.h"
 #include "game/levels/save_load.h"
 #include "game/services/publisher_events.h"
@@ -23,16 +23,16 @@ class LevelScene : public ::testing::Test {
  protected:
   void SetUp() override {
     SaveLoad::Open(engine);
-    assets.startLevel.SetValue(7);
+    assets.levelNumber.SetValue(7);
 
     auto& object = engine.createObject("flow");
-    auto& listener = object.addComponent<GameEventListener>(&assets.gameStateEvent);
+    auto& listener = object.addComponent<ChannelListener>(&assets.gameStateChannel);
     auto& traffic = object.addComponent<TrafficController>();
-    traffic._gameStateEvent = &assets.gameStateEvent;
+    traffic.gameStateChannel = &assets.gameStateChannel;
     listener.Response.AddListener(traffic);
     flow = &object.addComponent<GameFlow>();
     listener.Response.AddListener(*flow);
-    flow->startLevel = GenericReference<int>::Shared(assets.startLevel);
+    flow->levelNumber = SharedValue<int>::Shared(assets.levelNumber);
     flow->mainMenuPanel = &Panel("main menu");
     flow->playPanel = &Panel("gameplay");
     flow->levelCaption = &flow->playPanel->createChild("level").addComponent<engine::Text>();
@@ -46,7 +46,7 @@ class LevelScene : public ::testing::Test {
     panel.setActive(false);
     return panel;
   }
-  void Raise(GameState state) { assets.gameStateEvent.Raise(Boxed(state)); }
+  void Raise(GameState state) { assets.gameStateChannel.Raise(Boxed(state)); }
   void Run(float seconds) {
     for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i) engine.advance(kFrame);
   }
@@ -100,10 +100,10 @@ TEST_F(LevelScene, GameplayShowsThePlayScreenAndReportsTheLevelStart) {
 TEST_F(LevelScene, WinReportsStoresTheNextLevelAtOnceAndShowsItsPanelAfterTheDelay) {
   Raise(GameState::Gameplay);
   Forget();
-  RaiseLevelEnd(engine, assets.gameStateEvent, GameState::LevelComplete);
+  RaiseLevelEnd(engine, assets.gameStateChannel, GameState::LevelComplete);
   EXPECT_EQ(Recorded(), (Events{{"orvelant", "LevelCompleted", 7, {}},
                                 {"progression", "level-complete-7", {}, {{"status", "Complete"}}}}));
-  EXPECT_EQ(assets.startLevel.Value(), 8);
+  EXPECT_EQ(assets.levelNumber.Value(), 8);
   SaveLoad::Open(engine);  // what the next process finds
   EXPECT_EQ(SaveLoad::Fetch(SaveKeys::_level), 8);
   EXPECT_EQ(Traffic().playerState, TrafficController::PlayerState::complete);
@@ -120,10 +120,10 @@ TEST_F(LevelScene, WinReportsStoresTheNextLevelAtOnceAndShowsItsPanelAfterTheDel
 TEST_F(LevelScene, LossReportsAndLeavesTheLevelAsItIs) {
   Raise(GameState::Gameplay);
   Forget();
-  RaiseLevelEnd(engine, assets.gameStateEvent, GameState::LevelFail);
+  RaiseLevelEnd(engine, assets.gameStateChannel, GameState::LevelFail);
   EXPECT_EQ(Recorded(),
             (Events{{"orvelant", "LevelFailed", 7, {}}, {"progression", "level-fail-7", {}, {{"status", "Fail"}}}}));
-  EXPECT_EQ(assets.startLevel.Value(), 7);
+  EXPECT_EQ(assets.levelNumber.Value(), 7);
   EXPECT_FALSE(engine.dataFolder().exists("SaveData.json"));
   EXPECT_EQ(engine.findFirst<engine::ParticleSystem>()->playCount(), 0);
   EXPECT_EQ(LevelEvents().back(), std::make_pair(kLost, 7));
@@ -135,13 +135,13 @@ TEST_F(LevelScene, LossReportsAndLeavesTheLevelAsItIs) {
 TEST_F(LevelScene, LevelEndsOnlyOnce) {
   Raise(GameState::Gameplay);
   Forget();
-  EXPECT_TRUE(RaiseLevelEnd(engine, assets.gameStateEvent, GameState::LevelComplete));
-  EXPECT_FALSE(RaiseLevelEnd(engine, assets.gameStateEvent, GameState::LevelComplete));
+  EXPECT_TRUE(RaiseLevelEnd(engine, assets.gameStateChannel, GameState::LevelComplete));
+  EXPECT_FALSE(RaiseLevelEnd(engine, assets.gameStateChannel, GameState::LevelComplete));
   Traffic().LevelFail();
-  auto& controls = engine.createObject("controls").addComponent<gameplay>();
-  controls._gameStateEvent = &assets.gameStateEvent;
+  auto& controls = engine.createObject("controls").addComponent<LevelEndControls>();
+  controls.gameStateChannel = &assets.gameStateChannel;
   controls.LevelComplete();
-  EXPECT_EQ(assets.startLevel.Value(), 8);
+  EXPECT_EQ(assets.levelNumber.Value(), 8);
   EXPECT_EQ(SaveLoad::Fetch(SaveKeys::_level), 8);
   EXPECT_EQ(Recorded().size(), 2u);
   EXPECT_EQ(LevelEvents(), (std::vector<std::pair<std::size_t, int>>{{kStarted, 7}, {kWon, 7}}));
@@ -152,14 +152,14 @@ TEST_F(LevelScene, LevelEndsOnlyOnce) {
 
 TEST_F(LevelScene, TheLevelEndScreensRoutineIsKept) {
   GameFlow& screen = *flow;
-  screen.OnEventRaisedCallback(Boxed(GameState::LevelComplete));
+  screen.OnGameState(Boxed(GameState::LevelComplete));
   Run(0.5f);
-  screen.OnEventRaisedCallback(Boxed(GameState::LevelComplete));  // still waiting: shows at once
+  screen.OnGameState(Boxed(GameState::LevelComplete));  // still waiting: shows at once
   EXPECT_TRUE(flow->winScreen.panel->activeSelf());
 
-  screen.OnEventRaisedCallback(Boxed(GameState::MainMenu));
+  screen.OnGameState(Boxed(GameState::MainMenu));
   EXPECT_FALSE(flow->winScreen.panel->activeSelf());
-  screen.OnEventRaisedCallback(Boxed(GameState::LevelComplete));  // finished: does nothing
+  screen.OnGameState(Boxed(GameState::LevelComplete));  // finished: does nothing
   Run(2);
   EXPECT_FALSE(flow->winScreen.panel->activeSelf());
 }

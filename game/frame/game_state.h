@@ -23,10 +23,10 @@ inline std::optional<GameState> StateOf(const EventArgs& param) {
 }
 
 // Implemented by every component that reacts to a raise.
-class IGenericCallback {
+class GameStateReactor {
  public:
-  virtual ~IGenericCallback() = default;
-  virtual void OnEventRaisedCallback(const EventArgs& param) = 0;
+  virtual ~GameStateReactor() = default;
+  virtual void OnGameState(const EventArgs& param) = 0;
 };
 
 }  // namespace jamless

@@ -51,14 +51,14 @@ void TrafficController::onFrame() {
     meter->UpdateHappiness(TOTALCARCOUNT, REDCARCOUNT);
 }
 
-void TrafficController::OnEventRaisedCallback(const EventArgs& param) {
+void TrafficController::OnGameState(const EventArgs& param) {
   const auto state = StateOf(param);
   if (state == GameState::Gameplay) {
     playerState = PlayerState::play;
   } else if (state == GameState::LevelComplete) {
     engine()->time().setTimeScale(1);
     engine::Preferences& preferences = engine()->preferences();
-    if (RatingShowOn(GameSession::Of(*engine())) && _currentLevel.Value() == 0 &&
+    if (RatingShowOn(GameSession::Of(*engine())) && sharedLevelIndex.Value() == 0 &&
         preferences.getInt("IsRatingShowed", 0) == 0)
       preferences.setInt("IsRatingShowed", 1);
     playerState = PlayerState::complete;
@@ -69,17 +69,17 @@ void TrafficController::OnEventRaisedCallback(const EventArgs& param) {
 }
 
 void TrafficController::LevelComplete() {
-  if (_gameStateEvent) RaiseLevelEnd(*engine(), *_gameStateEvent, GameState::LevelComplete);
+  if (gameStateChannel) RaiseLevelEnd(*engine(), *gameStateChannel, GameState::LevelComplete);
 }
 
 void TrafficController::LevelFail() {
-  if (_gameStateEvent) RaiseLevelEnd(*engine(), *_gameStateEvent, GameState::LevelFail);
+  if (gameStateChannel) RaiseLevelEnd(*engine(), *gameStateChannel, GameState::LevelFail);
 }
 
 void TrafficController::PauseGame() { engine()->time().setTimeScale(kPausedTimeScale); }
 void TrafficController::ResumeGame() { engine()->time().setTimeScale(1); }
 
-bool RaiseLevelEnd(engine::Engine& game, GameEvent& channel, GameState outcome) {
+bool RaiseLevelEnd(engine::Engine& game, GameStateChannel& channel, GameState outcome) {
   if (const TrafficController* controller = GameSession::Of(game).traffic; controller && controller->levelEnded()) {
     game.log().line("The level has already ended; a further level-end state was not raised.");
     return false;

@@ -2,8 +2,8 @@
 #include <cstdint>
 
 #include "engine/core/component.h"
-#include "game/frame/game_event.h"
-#include "game/frame/generic_variable.h"
+#include "game/frame/shared_variable.h"
+#include "game/frame/state_channel.h"
 #include "game/session/play_events.h"
 
 namespace jamless {
@@ -11,7 +11,7 @@ namespace jamless {
 // One per level scene, registered on the game session: the player's state, the count of cars on the map and of the
 // angry ones among them, counted from the session's events as they are published, and the pause around rewarded
 // ads.
-class TrafficController : public engine::ComponentOf<TrafficController>, public IGenericCallback {
+class TrafficController : public engine::ComponentOf<TrafficController>, public GameStateReactor {
  public:
   enum class PlayerState : std::int32_t { main = 0, play = 1, fail = 2, complete = 3 };
 
@@ -19,7 +19,7 @@ class TrafficController : public engine::ComponentOf<TrafficController>, public 
   void onDestroy() override;
   void onFrame() override;
 
-  void OnEventRaisedCallback(const EventArgs& param) override;
+  void OnGameState(const EventArgs& param) override;
 
   // For scene controls.
   void LevelComplete();
@@ -32,8 +32,8 @@ class TrafficController : public engine::ComponentOf<TrafficController>, public 
   bool levelEnded() const { return playerState == PlayerState::fail || playerState == PlayerState::complete; }
 
   PlayerState playerState = PlayerState::main;
-  GameEvent* _gameStateEvent = nullptr;
-  GenericReference<int> _currentLevel;  // the level manager's index into the playable level list
+  GameStateChannel* gameStateChannel = nullptr;
+  SharedValue<int> sharedLevelIndex;  // the level manager's index into the playable level list
   int TOTALCARCOUNT = 0;
   int REDCARCOUNT = 0;
 
@@ -47,6 +47,6 @@ class TrafficController : public engine::ComponentOf<TrafficController>, public 
 // Raises LevelComplete or LevelFail on `channel`, unless the level of `game` has already ended: every level-end
 // raise advances and saves the level, so a level may end only once. The level's end is read from the traffic
 // controller's player state, so the controller must hear the channel. Returns whether it raised.
-bool RaiseLevelEnd(engine::Engine& game, GameEvent& channel, GameState outcome);
+bool RaiseLevelEnd(engine::Engine& game, GameStateChannel& channel, GameState outcome);
 
 }  // namespace jamless

@@ -56,7 +56,7 @@ TEST_F(TrafficControllerTest, StatesSetThePlayerStateAndLevelEndsRestoreTheTimeS
   for (const Case& c : cases) {
     controller.playerState = PlayerState::main;
     engine.time().setTimeScale(2);
-    controller.OnEventRaisedCallback(Boxed(c.state));
+    controller.OnGameState(Boxed(c.state));
     EXPECT_EQ(controller.playerState, c.player) << static_cast<int>(c.state);
     EXPECT_EQ(engine.time().timeScale(), c.timeScale) << static_cast<int>(c.state);
   }
@@ -75,7 +75,7 @@ TEST_F(TrafficControllerTest, RatingFlagIsRecordedOnlyWhenEnabledOnTheFirstListE
   struct Case {
     bool configured;
     int isRatingShow;
-    int currentLevel;
+    int levelIndex;
     bool written;
   };
   const Case cases[] = {{true, 1, 0, true}, {true, 1, 1, false}, {true, 0, 0, false}, {false, 1, 0, false}};
@@ -83,9 +83,9 @@ TEST_F(TrafficControllerTest, RatingFlagIsRecordedOnlyWhenEnabledOnTheFirstListE
     engine.preferences().removeAll();
     session.configuration = c.configured ? std::make_shared<RemoteConfigManager>(RemoteConfig::Of(engine)) : nullptr;
     if (c.configured) session.configuration->IsRatingShow = c.isRatingShow;
-    controller._currentLevel = c.currentLevel;
-    controller.OnEventRaisedCallback(Boxed(GameState::LevelComplete));
-    controller.OnEventRaisedCallback(Boxed(GameState::LevelComplete));
+    controller.sharedLevelIndex = c.levelIndex;
+    controller.OnGameState(Boxed(GameState::LevelComplete));
+    controller.OnGameState(Boxed(GameState::LevelComplete));
     EXPECT_EQ(engine.preferences().has("IsRatingShowed"), c.written);
     EXPECT_EQ(engine.preferences().getInt("IsRatingShowed", 0), c.written ? 1 : 0);
   }

@@ -68,9 +68,9 @@ void ApplySpawnerRow(SpawnPointController& spawner, const SpawnerMembers& member
 
 }  // namespace
 
-std::optional<int> LevelIndexFor(int startLevel, int count) {
+std::optional<int> LevelIndexFor(int levelNumber, int count) {
   if (count <= 0) return std::nullopt;
-  return startLevel > count ? (startLevel + kRepeatFrom - 1) % count : (startLevel - 1) % count;
+  return levelNumber > count ? (levelNumber + kRepeatFrom - 1) % count : (levelNumber - 1) % count;
 }
 
 std::optional<std::string_view> MilestoneToken(int levelNo) {
@@ -89,35 +89,35 @@ void LevelManager::onCreate() {
     return;
   }
   config->RefreshLevelsInformation(log);
-  IsHasRemoteLevelSettings = false;
+  hasTableRow = false;
   GameSession::Of(*engine()).levelManager = this;
   // The engine leaves vertical synchronisation to the host; the frame rate is only a wish.
   engine()->time().setTargetFrameRate(kFrameRate);
   PlaceBottomPanel();
 
-  SetLevelData();
-  if (allLevels.empty()) {
+  BuildPlayableList();
+  if (playableLevels.empty()) {
     log.line("The level order \"" + config->RemoteLevelPattern +
              "\" names no level template; playing the built-in order.");
     config->RemoteLevelPattern = config->DefaultLevelPattern;
-    SetLevelData();
+    BuildPlayableList();
   }
 
-  startLevel = SaveLoad::Fetch(SaveKeys::_level);
-  if (startLevel < 1) {
-    log.line("The stored level " + std::to_string(startLevel) + " has no level to play; level 1 plays instead.");
-    startLevel = 1;
+  levelNumber = SaveLoad::Fetch(SaveKeys::_level);
+  if (levelNumber < 1) {
+    log.line("The stored level " + std::to_string(levelNumber) + " has no level to play; level 1 plays instead.");
+    levelNumber = 1;
   }
-  const std::optional<int> index = LevelIndexFor(startLevel, static_cast<int>(allLevels.size()));
+  const std::optional<int> index = LevelIndexFor(levelNumber, static_cast<int>(playableLevels.size()));
   if (!index) {
     log.line("No level template to play.");
     return;
   }
-  currentLevel = *index;
-  ActivateLevel(currentLevel);
-  _startLevel.SetValue(startLevel);
-  _currentLevel.SetValue(currentLevel);
-  TrackLevelMilestones(startLevel);
+  levelIndex = *index;
+  ActivateLevel(levelIndex);
+  sharedLevelNumber.SetValue(levelNumber);
+  sharedLevelIndex.SetValue(levelIndex);
+  TrackLevelMilestones(levelNumber);
 }
 
 void LevelManager::PlaceBottomPanel() {
@@ -128,39 +128,39 @@ void LevelManager::PlaceBottomPanel() {
   panel.setPosition(position);
 }
 
-void LevelManager::SetLevelData() {
-  allLevels.clear();
-  for (const std::string& name : SplitPattern(Configuration()->RemoteLevelPattern)) SetLevel(name);
+void LevelManager::BuildPlayableList() {
+  playableLevels.clear();
+  for (const std::string& name : SplitPattern(Configuration()->RemoteLevelPattern)) AddPlayable(name);
 }
 
-void LevelManager::SetLevel(const std::string& levelName) {
-  const auto found = std::find_if(defaultallLevels.begin(), defaultallLevels.end(),
-                                  [&](const LevelPatternData& entry) { return entry.levelName == levelName; });
-  if (found != defaultallLevels.end()) allLevels.push_back(*found);
+void LevelManager::AddPlayable(const std::string& levelName) {
+  const auto found = std::find_if(catalogue.begin(), catalogue.end(),
+                                  [&](const LevelEntry& entry) { return entry.levelName == levelName; });
+  if (found != catalogue.end()) playableLevels.push_back(*found);
 }
 
-void LevelManager::ActivateLevel(int levelNumber) {
-  const LevelPatternData& entry = allLevels[static_cast<std::size_t>(levelNumber)];
-  LevelData& ld = *entry.levelScriptable;
-  if (isHasRemoteLevel(entry.levelName)) IsHasRemoteLevelSettings = true;
-  engine()->instantiate(entry.levelPrefab->root(), ld.Offset, ld.OffSetRotation, Levels.get());
-  if (!IsHasRemoteLevelSettings || Configuration()->isRemoteLevelSettingsActive != 1) {
+void LevelManager::ActivateLevel(int index) {
+  const LevelEntry& entry = playableLevels[static_cast<std::size_t>(index)];
+  LevelData& ld = *entry.data;
+  if (HasTableRow(entry.levelName)) hasTableRow = true;
+  engine()->instantiate(entry.prefab->root(), ld.Offset, ld.OffSetRotation, levelParent.get());
+  if (!hasTableRow || Configuration()->isRemoteLevelSettingsActive != 1) {
     StartWarmUp(kTemplateWarmUpSeconds);
     return;
   }
-  SetRemoteLevelSettings(GetRemoteLevelIndex(entry.levelName), ld);
+  ApplyTableRow(TableRowIndex(entry.levelName), ld);
 }
 
 RemoteConfigManager* LevelManager::Configuration() const { return GameSession::Of(*engine()).configuration.get(); }
 
 const std::vector<LevelInfo>& LevelManager::Rows() const { return Configuration()->LevelsInformation; }
 
-bool LevelManager::isHasRemoteLevel(std::string_view level) const { return HasLevelRow(Rows(), level); }
+bool LevelManager::HasTableRow(std::string_view level) const { return HasLevelRow(Rows(), level); }
 
-int LevelManager::GetRemoteLevelIndex(std::string_view level) const { return LevelRowIndex(Rows(), level); }
+int LevelManager::TableRowIndex(std::string_view level) const { return LevelRowIndex(Rows(), level); }
 
-void LevelManager::SetRemoteLevelSettings(int remoteLevelIndex, LevelData& ld) {
-  const LevelInfo& row = Rows()[static_cast<std::size_t>(remoteLevelIndex)];
+void LevelManager::ApplyTableRow(int rowIndex, LevelData& ld) {
+  const LevelInfo& row = Rows()[static_cast<std::size_t>(rowIndex)];
   StartWarmUp(row.InitialTimeScale);
   ld.roadDrawCount = static_cast<int>(row.Roads);
   ld.trafficLightCount = static_cast<int>(row.Lights);
@@ -193,10 +193,10 @@ void LevelManager::TrackLevelMilestones(int levelNo) {
     AttributionSdk::TrackEvent(*engine(), std::string(*token));
 }
 
-LevelManager::LevelHandOver LevelManager::SetRuntimeRoadManagerScriptable() const {
-  const int index = _currentLevel.Value();
-  if (index < 0 || index >= static_cast<int>(allLevels.size())) return {};
-  LevelData& ld = *allLevels[static_cast<std::size_t>(index)].levelScriptable;
+LevelManager::LevelHandOver LevelManager::HandOverToBuildingTool() const {
+  const int index = sharedLevelIndex.Value();
+  if (index < 0 || index >= static_cast<int>(playableLevels.size())) return {};
+  LevelData& ld = *playableLevels[static_cast<std::size_t>(index)].data;
   LevelHandOver handOver{&ld, {}};
   CameraHandOver& camera = handOver.camera;
   camera.minHeight = ld.min_height;
@@ -225,17 +225,17 @@ bool LevelManager::receive(std::string_view message) {
 }
 
 void LevelManager::OpenPanel() {
-  SetActive(_OpenPanel, false);
-  SetActive(_HidePanel, true);
-  if (_Panel) _Panel->setEnabled(true);
-  SetActive(_ScroolView, true);
+  SetActive(openPanelButton, false);
+  SetActive(hidePanelButton, true);
+  if (buildPanel) buildPanel->setEnabled(true);
+  SetActive(buildScrollView, true);
 }
 
 void LevelManager::HidePanel() {
-  SetActive(_OpenPanel, true);
-  SetActive(_HidePanel, false);
-  if (_Panel) _Panel->setEnabled(false);
-  SetActive(_ScroolView, false);
+  SetActive(openPanelButton, true);
+  SetActive(hidePanelButton, false);
+  if (buildPanel) buildPanel->setEnabled(false);
+  SetActive(buildScrollView, false);
 }
 
 }  // namespace jamless

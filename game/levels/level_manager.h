@@ -10,7 +10,7 @@
 #include "engine/core/transform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
-#include "game/frame/generic_variable.h"
+#include "game/frame/shared_variable.h"
 #include "game/levels/level_table.h"
 
 namespace jamless {
@@ -18,15 +18,15 @@ namespace jamless {
 class RemoteConfigManager;
 
 // One entry of the level manager's catalogue. The data asset and the template belong to the process.
-struct LevelPatternData {
-  LevelData* levelScriptable = nullptr;
-  const engine::Template* levelPrefab = nullptr;
+struct LevelEntry {
+  LevelData* data = nullptr;
+  const engine::Template* prefab = nullptr;
   std::string levelName;
 };
 
 // The playable list index of a 1-based level number over a list of `count` levels: levels 1 … count play the list
 // in order, later ones go round again from index 10. Nullopt for an empty list.
-std::optional<int> LevelIndexFor(int startLevel, int count);
+std::optional<int> LevelIndexFor(int levelNumber, int count);
 
 // The attribution token of the milestone level `levelNo` (10, 20, … 50); none for other levels.
 std::optional<std::string_view> MilestoneToken(int levelNo);
@@ -53,33 +53,31 @@ class LevelManager : public engine::ComponentOf<LevelManager> {
   // Without a row the warm-up still runs, this long.
   static constexpr float kTemplateWarmUpSeconds = 1;
 
-  engine::Ref<engine::Transform> Levels;
-  std::vector<LevelPatternData> defaultallLevels;
-  std::vector<LevelPatternData> allLevels;
-  int startLevel = 1;
-  int currentLevel = 1;
-  GenericReference<int> _startLevel;
-  GenericReference<int> _currentLevel;
-  engine::Ref<engine::GameObject> tutorialBg;
-  engine::Ref<engine::Transform> tutorialContent;
-  bool IsHasRemoteLevelSettings = false;
+  engine::Ref<engine::Transform> levelParent;
+  std::vector<LevelEntry> catalogue;
+  std::vector<LevelEntry> playableLevels;
+  int levelNumber = 1;
+  int levelIndex = 1;
+  SharedValue<int> sharedLevelNumber;
+  SharedValue<int> sharedLevelIndex;
+  bool hasTableRow = false;
   engine::Ref<engine::RectTransform> bottomPanel;
-  engine::Ref<engine::GameObject> _OpenPanel;
-  engine::Ref<engine::GameObject> _HidePanel;
-  engine::Ref<engine::Image> _Panel;
-  engine::Ref<engine::GameObject> _ScroolView;
+  engine::Ref<engine::GameObject> openPanelButton;
+  engine::Ref<engine::GameObject> hidePanelButton;
+  engine::Ref<engine::Image> buildPanel;
+  engine::Ref<engine::GameObject> buildScrollView;
 
   // The level's objects must exist before the building tool fills its catalogues from the scene.
   int executionOrder() const override;
   void onCreate() override;
   bool receive(std::string_view message) override;
 
-  void SetLevelData();
-  void SetLevel(const std::string& levelName);
-  void ActivateLevel(int levelNumber);
-  bool isHasRemoteLevel(std::string_view level) const;
-  int GetRemoteLevelIndex(std::string_view level) const;
-  void SetRemoteLevelSettings(int remoteLevelIndex, LevelData& ld);
+  void BuildPlayableList();
+  void AddPlayable(const std::string& levelName);
+  void ActivateLevel(int index);
+  bool HasTableRow(std::string_view level) const;
+  int TableRowIndex(std::string_view level) const;
+  void ApplyTableRow(int rowIndex, LevelData& ld);
   void TrackLevelMilestones(int levelNo);
 
   // Called by the building tool when it starts: the current level's data for the tool, and what its camera
@@ -88,7 +86,7 @@ class LevelManager : public engine::ComponentOf<LevelManager> {
     LevelData* selectedLevel = nullptr;
     CameraHandOver camera;
   };
-  LevelHandOver SetRuntimeRoadManagerScriptable() const;
+  LevelHandOver HandOverToBuildingTool() const;
 
   void OpenPanel();
   void HidePanel();

@@ -56,11 +56,10 @@ class LevelActivation : public ::testing::Test {
     engine.registerScene("GameScene", [this](engine::Engine& e) {
       engine::GameObject& object = e.createObject("LevelManager");
       auto& manager = object.addComponent<LevelManager>();
-      manager.Levels = object.createChild("Levels").transform();
-      for (LevelTemplate& level : levels)
-        manager.defaultallLevels.push_back({&level.data, level.prefab.get(), level.name});
-      manager._startLevel = GenericReference<int>::Shared(startLevel);
-      manager._currentLevel = GenericReference<int>::Shared(currentLevel);
+      manager.levelParent = object.createChild("Levels").transform();
+      for (LevelTemplate& level : levels) manager.catalogue.push_back({&level.data, level.prefab.get(), level.name});
+      manager.sharedLevelNumber = SharedValue<int>::Shared(levelNumber);
+      manager.sharedLevelIndex = SharedValue<int>::Shared(levelIndex);
       engine::GameObject& panel = e.createObject("BottomPanel");
       panel.transform().setPosition({540, 0, 0});
       manager.bottomPanel = &panel.addComponent<engine::RectTransform>();
@@ -76,7 +75,7 @@ class LevelActivation : public ::testing::Test {
     return *GameSession::Of(engine).levelManager;
   }
   std::string playedTemplate() const {
-    return GameSession::Of(engine).levelManager->Levels->child(0)->gameObject().name();
+    return GameSession::Of(engine).levelManager->levelParent->child(0)->gameObject().name();
   }
   static std::string withTable(const std::string& more = "") {
     return R"({"LevelRemoteSettings": )" + nlohmann::json(std::string(kTable)).dump() + more + "}";
@@ -87,8 +86,8 @@ class LevelActivation : public ::testing::Test {
   engine::Engine engine;
   RemoteConfig service;
   std::vector<LevelTemplate> levels;
-  IntVariable startLevel{1};
-  IntVariable currentLevel{0};
+  IntVariable levelNumber{1};
+  IntVariable levelIndex{0};
 };
 
 TEST(LevelIndex, PlaysTheListInOrderThenGoesRoundFromIndexTen) {
@@ -110,10 +109,10 @@ TEST_F(LevelActivation, StoredLevelPicksTheEntryOfTheDefaultOrder) {
   };
   for (const Case& c : {Case{1, 0}, Case{n, n - 1}, Case{n + 1, 10 % n}}) {
     const LevelManager& manager = start(c.level);
-    EXPECT_EQ(manager.currentLevel, c.index) << c.level;
+    EXPECT_EQ(manager.levelIndex, c.index) << c.level;
     EXPECT_EQ(playedTemplate(), order[static_cast<std::size_t>(c.index)]) << c.level;
-    EXPECT_EQ(startLevel.Value(), c.level);
-    EXPECT_EQ(currentLevel.Value(), c.index);
+    EXPECT_EQ(levelNumber.Value(), c.level);
+    EXPECT_EQ(levelIndex.Value(), c.index);
   }
 }
 
@@ -135,13 +134,13 @@ TEST_F(LevelActivation, AnOrderWithoutTemplatesFallsBackToTheBuiltInOrder) {
 
 TEST_F(LevelActivation, TheRowIsAppliedOnlyWhileRemoteLevelSettingsAreActive) {
   start(1, withTable(R"(, "LevelOrderV114": "L1", "isRemoteLevelSettingsActive": 0)"));
-  EXPECT_TRUE(GameSession::Of(engine).levelManager->IsHasRemoteLevelSettings);  // the row exists, but stays unused
+  EXPECT_TRUE(GameSession::Of(engine).levelManager->hasTableRow);  // the row exists, but stays unused
   EXPECT_EQ(warmUp(), 1.0f);
   EXPECT_EQ(dataOf("L1").roadDrawCount, 1);
   EXPECT_EQ(engine.find("J2")->getComponent<Junction>()->gatePattern, std::vector<std::string>{"4"});
 
   start(1, withTable(R"(, "LevelOrderV114": "L1")"));
-  EXPECT_TRUE(GameSession::Of(engine).levelManager->IsHasRemoteLevelSettings);
+  EXPECT_TRUE(GameSession::Of(engine).levelManager->hasTableRow);
   EXPECT_EQ(warmUp(), 2.5f);
   const LevelData& data = dataOf("L1");
   EXPECT_EQ(data.roadDrawCount, 2);  // 2.9 truncated
@@ -151,7 +150,7 @@ TEST_F(LevelActivation, TheRowIsAppliedOnlyWhileRemoteLevelSettingsAreActive) {
 
 TEST_F(LevelActivation, ALevelWithoutARowWarmsUpForOneSecondOnItsOwnSettings) {
   start(1, withTable(R"(, "LevelOrderV114": "L2")"));
-  EXPECT_FALSE(GameSession::Of(engine).levelManager->IsHasRemoteLevelSettings);
+  EXPECT_FALSE(GameSession::Of(engine).levelManager->hasTableRow);
   EXPECT_EQ(warmUp(), 1.0f);
   EXPECT_EQ(engine.find("A")->getComponent<SpawnPointController>()->pattern, std::vector<std::string>{"E5"});
 }
@@ -215,7 +214,7 @@ TEST_F(LevelActivation, TheCameraTakesTheLevelLimitsAndItsSwitchesOnlyWithZoomEn
   for (int zoom : {1, 0}) {
     const LevelManager& manager =
         start(1, R"({"LevelOrderV114": "L1", "remoteZoomEnabled": )" + std::to_string(zoom) + "}");
-    const LevelManager::LevelHandOver handOver = manager.SetRuntimeRoadManagerScriptable();
+    const LevelManager::LevelHandOver handOver = manager.HandOverToBuildingTool();
     EXPECT_EQ(handOver.selectedLevel, &data);
     EXPECT_EQ(handOver.camera.minHeight, 120);
     EXPECT_EQ(handOver.camera.maxXRange, glm::vec2(-30, 30));

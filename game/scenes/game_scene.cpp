@@ -9,7 +9,7 @@
 #include "game/levels/level_manager.h"
 #include "game/roads/route_controller.h"
 #include "game/scenes/install_game.h"
-#include "game/scenes/main_menu_ui.h"
+#include "game/scenes/main_menu_screen.h"
 #include "game/scenes/overview_camera.h"
 #include "game/scenes/scenes.h"
 #include "game/traffic/initial_traffic_creator.h"
@@ -55,7 +55,7 @@ void Backdrop(engine::GameObject& panel, const engine::Color& colour) {
 }
 
 struct Panels {
-  MainMenuUI* mainMenu;
+  MainMenuScreen* mainMenu;
   engine::GameObject* gameplay;
   engine::Text* levelNumber;
   engine::RectTransform* bottomPanel;
@@ -64,13 +64,13 @@ struct Panels {
 };
 
 // The state panels start as the main menu shows them: only the main menu is up.
-Panels BuildPanels(engine::Engine& engine, GameEvent& gameStateEvent) {
+Panels BuildPanels(engine::Engine& engine, GameStateChannel& gameStateChannel) {
   engine::GameObject& canvasObject = engine.createObject("Canvas");
   canvasObject.addComponent<engine::Canvas>();
 
   engine::GameObject& menu = Panel(canvasObject, "MainMenu", true);
-  auto& mainMenu = menu.addComponent<MainMenuUI>();
-  mainMenu._gameStateEvent = &gameStateEvent;
+  auto& mainMenu = menu.addComponent<MainMenuScreen>();
+  mainMenu.gameStateChannel = &gameStateChannel;
   Caption(menu, "Title", "JAMLESS", {0.5f, 0.7f}, {0, 0}, 96);
   engine::GameObject& tap = menu.createChild("TapToPlay");
   Place(tap, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
@@ -109,20 +109,20 @@ void BuildMainCamera(engine::Engine& engine) {
 
 void BuildGameScene(engine::Engine& engine, Game& game) {
   GameAssets& assets = game.assets;
-  const auto startLevel = GenericReference<int>::Shared(assets.startLevel);
-  const auto currentLevel = GenericReference<int>::Shared(assets.currentLevel);
+  const auto levelNumber = SharedValue<int>::Shared(assets.levelNumber);
+  const auto levelIndex = SharedValue<int>::Shared(assets.levelIndex);
 
   engine::GameObject& managerObject = engine.createObject("LevelManager");
   auto& levelManager = managerObject.addComponent<LevelManager>();
-  levelManager.Levels = managerObject.createChild("Levels").transform();
+  levelManager.levelParent = managerObject.createChild("Levels").transform();
   for (LevelTemplate& level : game.levels)
-    levelManager.defaultallLevels.push_back({&level.data, level.prefab.get(), level.name});
-  levelManager._startLevel = startLevel;
-  levelManager._currentLevel = currentLevel;
+    levelManager.catalogue.push_back({&level.data, level.prefab.get(), level.name});
+  levelManager.sharedLevelNumber = levelNumber;
+  levelManager.sharedLevelIndex = levelIndex;
 
   auto& traffic = engine.createObject("TrafficController").addComponent<TrafficController>();
-  traffic._gameStateEvent = &assets.gameStateEvent;
-  traffic._currentLevel = currentLevel;
+  traffic.gameStateChannel = &assets.gameStateChannel;
+  traffic.sharedLevelIndex = levelIndex;
   engine.createObject("RuntimeRoadCreator").addComponent<RuntimeRoadCreator>();
   engine.createObject("RouteController").addComponent<RouteController>();
   engine.createObject("InitialTrafficCreator").addComponent<InitialTrafficCreator>().fastTimeScale = kWarmUpTimeScale;
@@ -130,17 +130,17 @@ void BuildGameScene(engine::Engine& engine, Game& game) {
 
   // The flow hears the channel before the main menu announces itself.
   engine::GameObject& flowObject = engine.createObject("GameFlow");
-  auto& gameState = flowObject.addComponent<UpdateGameStateVariable>();
-  gameState._gameState = GenericReference<GameState>::Shared(assets.gameState);
+  auto& gameState = flowObject.addComponent<GameStateRecorder>();
+  gameState._gameState = SharedValue<GameState>::Shared(assets.gameState);
   auto& flow = flowObject.addComponent<GameFlow>();
-  flow.startLevel = startLevel;
+  flow.levelNumber = levelNumber;
   flow.confetti = flowObject.createChild("Confetti").addComponent<engine::ParticleSystem>("confetti");
-  auto& listener = flowObject.addComponent<GameEventListener>(&assets.gameStateEvent);
+  auto& listener = flowObject.addComponent<ChannelListener>(&assets.gameStateChannel);
   listener.Response.AddListener(traffic);
   listener.Response.AddListener(gameState);
   listener.Response.AddListener(flow);
 
-  const Panels panels = BuildPanels(engine, assets.gameStateEvent);
+  const Panels panels = BuildPanels(engine, assets.gameStateChannel);
   flow.mainMenuPanel = panels.mainMenu->gameObject();
   flow.playPanel = panels.gameplay;
   flow.levelCaption = panels.levelNumber;

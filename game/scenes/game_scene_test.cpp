@@ -11,9 +11,9 @@
 #include "game/roads/route_controller.h"
 #include "game/scenes/install_game.h"
 #include "game/scenes/scenes.h"
+#include "game/services/ad_service.h"
 #include "game/services/publisher_events.h"
 #include "game/services/remote_config.h"
-#include "game/services/vt_advertisement_manager.h"
 #include "game/session/game_session.h"
 #include "game/traffic/car.h"
 #include "game/traffic/initial_traffic_creator.h"
@@ -50,8 +50,8 @@ TEST_F(InstalledGame, StartsOnTheMainMenuOfTheStoredLevel) {
   install();
   EXPECT_EQ(engine.sceneName(), kGameSceneName);
   ASSERT_TRUE(session().levelManager);
-  EXPECT_EQ(session().levelManager->startLevel, 1);
-  EXPECT_EQ(session().levelManager->Levels->child(0)->gameObject().name(), "L1");
+  EXPECT_EQ(session().levelManager->levelNumber, 1);
+  EXPECT_EQ(session().levelManager->levelParent->child(0)->gameObject().name(), "L1");
   const engine::Camera* camera = engine::Camera::main(engine);
   ASSERT_NE(camera, nullptr);
   EXPECT_EQ(camera->gameObject().tag(), "MainCamera");
@@ -75,13 +75,13 @@ TEST_F(InstalledGame, TheTapAfterTheWarmUpStartsPlay) {
 
 TEST_F(InstalledGame, AHostMayPlayItsOwnLevelOrder) {
   install({20, "L3"});
-  EXPECT_EQ(session().levelManager->Levels->child(0)->gameObject().name(), "L3");
+  EXPECT_EQ(session().levelManager->levelParent->child(0)->gameObject().name(), "L3");
   EXPECT_TRUE(recorded("mnvsel"));
 }
 
 TEST_F(InstalledGame, EveryLevelChangeReloadsTheGameScene) {
   install();
-  game->assets.startLevel.SetValue(1);
+  game->assets.levelNumber.SetValue(1);
   engine.loadScene(kGameSceneName);
   engine.advance(kFrame);
   EXPECT_EQ(engine.findAll<LevelManager>().size(), 1u);

@@ -7,8 +7,8 @@
 #include "game/levels/remote_config_manager.h"
 #include "game/levels/save_load.h"
 #include "game/scenes/scenes.h"
+#include "game/services/ad_service.h"
 #include "game/services/remote_config.h"
-#include "game/services/vt_advertisement_manager.h"
 #include "game/session/game_session.h"
 #include "game/traffic/car_template.h"
 
@@ -29,7 +29,7 @@ std::unique_ptr<Game> InstallGame(engine::Engine& engine, const GameOptions& opt
   game->levels = BuildBuiltinLevelTemplates(&game->car->root(), problems);
   for (const std::string& problem : problems) engine.log().line("Level template left out: " + problem);
 
-  engine.createObject("VTAdvertisementManager").addComponent<VTAdvertisementManager>();
+  engine.createObject("AdService").addComponent<AdService>();
 
   Game& kept = *game;
   engine.registerScene(std::string(kSplashSceneName), [&kept](engine::Engine& e) { BuildSplashScene(e, kept); });

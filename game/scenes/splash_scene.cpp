@@ -7,7 +7,7 @@
 namespace jamless {
 
 void BuildSplashScene(engine::Engine& engine, Game& game) {
-  engine.createObject("SdkManager").addComponent<SdkManager>();
+  engine.createObject("SdkStarter").addComponent<SdkStarter>();
   auto& warmUp = engine.createObject("InitialPrefabSpawn").addComponent<InitialPrefabSpawn>();
   warmUp.templates.emplace_back(game.car->root());
 }

@@ -26,16 +26,17 @@ const char* NameOf(ProgressionStatus status) {
 
 }  // namespace
 
-void Orvelant::LevelStarted(engine::Engine& game, int level, const EventParameters& parameters) {
+void AnalyticsService::LevelStarted(engine::Engine& game, int level, const EventParameters& parameters) {
   RecordOrvelant(game, "LevelStarted", level, parameters);
 }
-void Orvelant::LevelCompleted(engine::Engine& game, int level, const EventParameters& parameters) {
+void AnalyticsService::LevelCompleted(engine::Engine& game, int level, const EventParameters& parameters) {
   RecordOrvelant(game, "LevelCompleted", level, parameters);
 }
-void Orvelant::LevelFailed(engine::Engine& game, int level, const EventParameters& parameters) {
+void AnalyticsService::LevelFailed(engine::Engine& game, int level, const EventParameters& parameters) {
   RecordOrvelant(game, "LevelFailed", level, parameters);
 }
-void Orvelant::Event(engine::Engine& game, const std::string& type, int level, const EventParameters& parameters) {
+void AnalyticsService::Event(engine::Engine& game, const std::string& type, int level,
+                             const EventParameters& parameters) {
   RecordOrvelant(game, type, level, parameters);
 }
 
@@ -57,7 +58,7 @@ void SocialSdk::Init(engine::Engine& game, const std::function<void()>& onInitCo
   if (onInitComplete) onInitComplete();
 }
 
-void SdkManager::onCreate() {
+void SdkStarter::onCreate() {
   AnalyticsSdk::Initialize(*engine());
   SocialSdk::Init(
       *engine(), [] {}, [](bool) {});

@@ -10,7 +10,7 @@ namespace jamless {
 // The publisher services below record each call in the publisher record of `game`'s engine.
 
 // The publisher's analytics service. The game passes every parameter set empty.
-struct Orvelant {
+struct AnalyticsService {
   static void LevelStarted(engine::Engine& game, int level, const EventParameters& parameters = {});
   static void LevelCompleted(engine::Engine& game, int level, const EventParameters& parameters = {});
   static void LevelFailed(engine::Engine& game, int level, const EventParameters& parameters = {});
@@ -37,7 +37,7 @@ struct SocialSdk {
 };
 
 // Starts the published SDKs when created: analytics, then social.
-class SdkManager : public engine::ComponentOf<SdkManager> {
+class SdkStarter : public engine::ComponentOf<SdkStarter> {
  public:
   void onCreate() override;
 };

@@ -19,10 +19,10 @@ class PublisherSdks : public ::testing::Test {
 TEST_F(PublisherSdks, RecordEveryCallInOrder) {
   Events handed;
   PublisherEvents::Of(game).setSink([&](const PublisherEvent& e) { handed.push_back(e); });
-  Orvelant::LevelStarted(game, 3);
-  Orvelant::LevelCompleted(game, 3, {{"k", "v"}});
-  Orvelant::LevelFailed(game, 4);
-  Orvelant::Event(game, "interstitialShow", 2);
+  AnalyticsService::LevelStarted(game, 3);
+  AnalyticsService::LevelCompleted(game, 3, {{"k", "v"}});
+  AnalyticsService::LevelFailed(game, 4);
+  AnalyticsService::Event(game, "interstitialShow", 2);
   AnalyticsSdk::NewProgressionEvent(game, ProgressionStatus::Undefined, "level-skip-4");
   AttributionSdk::TrackEvent(game, "h2ga9e");
   const Events expected{{"orvelant", "LevelStarted", 3, {}},
@@ -36,7 +36,7 @@ TEST_F(PublisherSdks, RecordEveryCallInOrder) {
 }
 
 TEST_F(PublisherSdks, SdkManagerStartsAnalyticsThenSocial) {
-  game.createObject("sdk").addComponent<SdkManager>();
+  game.createObject("sdk").addComponent<SdkStarter>();
   EXPECT_EQ(Recorded(), (Events{{"sdk", "analytics.initialize", {}, {}}, {"sdk", "social.initialize", {}, {}}}));
   bool completed = false;
   SocialSdk::Init(

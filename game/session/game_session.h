@@ -6,14 +6,14 @@
 
 namespace jamless {
 
-class DataManager;
+class Wallet;
 class HappinessMeter;
 class LevelManager;
 class RemoteConfigManager;
 class RouteController;
 class RuntimeRoadCreator;
 class TrafficController;
-class VTAdvertisementManager;
+class AdService;
 
 // One per engine: what happened in play, the configuration in force, and the controllers of the scene running,
 // which register themselves when they are created (the last one created wins; each reads as null once it is
@@ -38,8 +38,8 @@ class GameSession {
   engine::Ref<RuntimeRoadCreator> roadCreator;
   engine::Ref<LevelManager> levelManager;
   engine::Ref<HappinessMeter> happinessMeter;
-  engine::Ref<DataManager> money;
-  engine::Ref<VTAdvertisementManager> ads;
+  engine::Ref<Wallet> money;
+  engine::Ref<AdService> ads;
 
  private:
   engine::Engine& engine_;

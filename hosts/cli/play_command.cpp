@@ -286,9 +286,9 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
   if (engine::Button* button = tap ? tap->getComponent<engine::Button>() : nullptr) button->click();
 
   const LevelManager* manager = session.levelManager;
-  const int level = manager ? manager->startLevel : 0;
+  const int level = manager ? manager->levelNumber : 0;
   const std::string levelName =
-      manager ? manager->allLevels[static_cast<std::size_t>(manager->currentLevel)].levelName : "";
+      manager ? manager->playableLevels[static_cast<std::size_t>(manager->levelIndex)].levelName : "";
   const bool json = options.has(kJson.name);
   if (!json) {
     out << "level " << level << " (" << levelName << "), seed " << settings->seed << ", " << settings->fps

@@ -1,4 +1,4 @@
-#include "game/scenes/main_menu_ui.h"
+#include "game/scenes/main_menu_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -12,32 +12,32 @@ namespace {
 constexpr float kFrame = 1.0f / 64.0f;
 
 // Writes down every state raised on the channel.
-class StateLog : public engine::ComponentOf<StateLog>, public IGenericCallback {
+class StateLog : public engine::ComponentOf<StateLog>, public GameStateReactor {
  public:
-  void OnEventRaisedCallback(const EventArgs& param) override { states.push_back(*StateOf(param)); }
+  void OnGameState(const EventArgs& param) override { states.push_back(*StateOf(param)); }
   std::vector<GameState> states;
 };
 
 struct MainMenuScene {
   engine::Engine engine;
-  GameEvent channel;
+  GameStateChannel channel;
   StateLog* log = nullptr;
   InitialTrafficCreator* creator = nullptr;
-  MainMenuUI* menu = nullptr;
+  MainMenuScreen* menu = nullptr;
 
   // Built as a scene, so that every field is set before the components wake.
   explicit MainMenuScene(bool withCreator = true) {
     engine.registerScene("menu", [this, withCreator](engine::Engine& e) {
       engine::GameObject& listenerObject = e.createObject("Listener");
       log = &listenerObject.addComponent<StateLog>();
-      listenerObject.addComponent<GameEventListener>(&channel).Response.AddListener(*log);
+      listenerObject.addComponent<ChannelListener>(&channel).Response.AddListener(*log);
       if (withCreator) {
         creator = &e.createObject("InitialTrafficCreator").addComponent<InitialTrafficCreator>();
         creator->fastTimeScale = 1;  // game time runs with real time, so waits read plainly
         creator->startExecution(1);
       }
-      menu = &e.createObject("MainMenu").addComponent<MainMenuUI>();
-      menu->_gameStateEvent = &channel;
+      menu = &e.createObject("MainMenu").addComponent<MainMenuScreen>();
+      menu->gameStateChannel = &channel;
     });
     engine.loadScene("menu");
   }
@@ -46,12 +46,12 @@ struct MainMenuScene {
   }
 };
 
-TEST(MainMenuUI, AnnouncesTheMainMenuWhenCreated) {
+TEST(MainMenuScreen, AnnouncesTheMainMenuWhenCreated) {
   MainMenuScene scene;
   EXPECT_EQ(scene.log->states, std::vector<GameState>{GameState::MainMenu});
 }
 
-TEST(MainMenuUI, ATapDuringTheWarmUpStartsPlayOnceTheRestHasPassed) {
+TEST(MainMenuScreen, ATapDuringTheWarmUpStartsPlayOnceTheRestHasPassed) {
   MainMenuScene scene;
   scene.runSeconds(0.6f);
   scene.menu->OnTapToPlay();
@@ -63,7 +63,7 @@ TEST(MainMenuUI, ATapDuringTheWarmUpStartsPlayOnceTheRestHasPassed) {
   EXPECT_FALSE(scene.creator->remoteStop);
 }
 
-TEST(MainMenuUI, ATapAfterTheWarmUpStartsPlayAtOnceAndEndsTheFastMotion) {
+TEST(MainMenuScreen, ATapAfterTheWarmUpStartsPlayAtOnceAndEndsTheFastMotion) {
   MainMenuScene scene;
   scene.runSeconds(1.1f);
   scene.menu->OnTapToPlay();
@@ -71,7 +71,7 @@ TEST(MainMenuUI, ATapAfterTheWarmUpStartsPlayAtOnceAndEndsTheFastMotion) {
   EXPECT_TRUE(scene.creator->remoteStop);
 }
 
-TEST(MainMenuUI, EveryTapWhileWaitingSchedulesOneMoreStart) {
+TEST(MainMenuScreen, EveryTapWhileWaitingSchedulesOneMoreStart) {
   MainMenuScene scene;
   scene.runSeconds(0.5f);
   scene.menu->OnTapToPlay();
@@ -80,7 +80,7 @@ TEST(MainMenuUI, EveryTapWhileWaitingSchedulesOneMoreStart) {
   EXPECT_EQ(scene.log->states, (std::vector<GameState>{GameState::MainMenu, GameState::Gameplay, GameState::Gameplay}));
 }
 
-TEST(MainMenuUI, ATapWithoutAnInitialTrafficCreatorDoesNothing) {
+TEST(MainMenuScreen, ATapWithoutAnInitialTrafficCreatorDoesNothing) {
   MainMenuScene scene(false);
   scene.runSeconds(2);
   scene.menu->OnTapToPlay();

@@ -12,7 +12,7 @@ namespace jamless {
 // The soft currency: the balance is the preference "Money" (0 when absent) and never leaves 0 … INT_MAX.
 // Keeps the money display up to date and shows a short notice when a purchase is refused. Registers itself on the
 // game session when created.
-class DataManager : public engine::ComponentOf<DataManager> {
+class Wallet : public engine::ComponentOf<Wallet> {
  public:
   static constexpr std::string_view kMoneyKey = "Money";
   static constexpr float kInfoSeconds = 1;
@@ -21,17 +21,17 @@ class DataManager : public engine::ComponentOf<DataManager> {
   engine::Ref<engine::GameObject> InfoText;
 
   void onCreate() override;
-  void onStart() override { UpdateMoneyUi(); }
+  void onStart() override { UpdateMoneyText(); }
   bool receive(std::string_view message) override;
 
   int GetMoney() const;
   void AddMoney(int value);
   void RemoveMoney(int value);
   // True when the balance covers `value`; otherwise shows InfoText for a second and returns false.
-  bool isEnoughMoney(int value);
-  bool isEnoughMoneyNoInfo(int value) const { return GetMoney() >= value; }
+  bool CanAfford(int value);
+  bool HasAtLeast(int value) const { return GetMoney() >= value; }
   void HideInfoText();
-  void UpdateMoneyUi();
+  void UpdateMoneyText();
 
  private:
   void SetMoney(std::int64_t balance);

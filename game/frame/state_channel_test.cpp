@@ -1,4 +1,4 @@
-#include "game/frame/game_event.h"
+#include "game/frame/state_channel.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@ namespace jamless {
 namespace {
 
 // Notes its label in a journal on every raise, then runs an optional action.
-class Probe : public engine::ComponentOf<Probe>, public IGenericCallback {
+class Probe : public engine::ComponentOf<Probe>, public GameStateReactor {
  public:
   Probe(std::vector<std::string>* journal, std::string label) : journal_(journal), label_(std::move(label)) {}
-  void OnEventRaisedCallback(const EventArgs& param) override {
+  void OnGameState(const EventArgs& param) override {
     journal_->push_back(label_ + (StateOf(param) ? ":" + std::to_string(static_cast<int>(*StateOf(param))) : ""));
     if (then) then();
   }
@@ -24,21 +24,21 @@ class Probe : public engine::ComponentOf<Probe>, public IGenericCallback {
 
 class GameEventTest : public ::testing::Test {
  protected:
-  GameEventListener& Listener(const std::string& label) {
+  ChannelListener& Listener(const std::string& label) {
     engine::GameObject& object = engine.createObject(label);
     Probe& probe = object.addComponent<Probe>(&journal, label);
     probes[label] = &probe;
-    auto& listener = object.addComponent<GameEventListener>(&channel);
+    auto& listener = object.addComponent<ChannelListener>(&channel);
     listener.Response.AddListener(probe);
     return listener;
   }
-  GameEventTrigger& Trigger(const std::string& label) {
+  MultiChannelListener& Trigger(const std::string& label) {
     engine::GameObject& object = engine.createObject(label);
     Probe& probe = object.addComponent<Probe>(&journal, label);
     probes[label] = &probe;
-    EventData entry{label, &channel, {}};
+    ChannelEntry entry{label, &channel, {}};
     entry.response.AddListener(probe);
-    return object.addComponent<GameEventTrigger>(std::vector<EventData>{entry});
+    return object.addComponent<MultiChannelListener>(std::vector<ChannelEntry>{entry});
   }
   void Raise() {
     journal.clear();
@@ -46,7 +46,7 @@ class GameEventTest : public ::testing::Test {
   }
   using Journal = std::vector<std::string>;
 
-  GameEvent channel;
+  GameStateChannel channel;
   engine::Engine engine;
   Journal journal;
   std::map<std::string, Probe*> probes;
@@ -61,22 +61,22 @@ TEST_F(GameEventTest, ServesComponentListenersLatestFirstThenTriggerEntries) {
 }
 
 TEST_F(GameEventTest, RegistersEachListenerOnceAndIgnoresStrangers) {
-  GameEventListener& a = Listener("A");
+  ChannelListener& a = Listener("A");
   channel.RegisterListener(a);
-  GameEventListener& stranger = Listener("S");
+  ChannelListener& stranger = Listener("S");
   stranger.setEnabled(false);
   channel.UnregisterListener(stranger);
   Raise();
   EXPECT_EQ(journal, (Journal{"A:1"}));
 
-  GameEvent silent;
+  GameStateChannel silent;
   silent.Raise(Boxed(GameState::Gameplay));
   EXPECT_TRUE(silent.eventListeners.empty());
 }
 
 TEST_F(GameEventTest, ListenerRegisteredDuringARaiseWaitsForTheNextOne) {
   Listener("A");
-  GameEventListener& late = Listener("Late");
+  ChannelListener& late = Listener("Late");
   late.setEnabled(false);
   probes["A"]->then = [&] { late.setEnabled(true); };
   Raise();
@@ -88,7 +88,7 @@ TEST_F(GameEventTest, ListenerRegisteredDuringARaiseWaitsForTheNextOne) {
 
 TEST_F(GameEventTest, ListenerThatLeavesDuringARaiseLetsTheOthersBeServedOnce) {
   Listener("A");
-  GameEventListener& leaving = Listener("B");
+  ChannelListener& leaving = Listener("B");
   Listener("C");
   probes["B"]->then = [&] { leaving.setEnabled(false); };
   Raise();
@@ -98,8 +98,8 @@ TEST_F(GameEventTest, ListenerThatLeavesDuringARaiseLetsTheOthersBeServedOnce) {
 }
 
 TEST_F(GameEventTest, DisabledListenerMissesRaisesWhileTriggerEntriesStayUntilDestroyed) {
-  GameEventListener& a = Listener("A");
-  GameEventTrigger& c = Trigger("C");
+  ChannelListener& a = Listener("A");
+  MultiChannelListener& c = Trigger("C");
   a.setEnabled(false);
   c.setEnabled(false);
   Raise();
@@ -113,7 +113,7 @@ TEST_F(GameEventTest, DisabledListenerMissesRaisesWhileTriggerEntriesStayUntilDe
 }
 
 TEST_F(GameEventTest, DestroyedReactorIsSkippedByItsCallbackList) {
-  GameEventListener& a = Listener("A");
+  ChannelListener& a = Listener("A");
   engine::GameObject& other = engine.createObject("B");
   a.Response.AddListener(other.addComponent<Probe>(&journal, "B"));
   engine.destroy(other);

@@ -1,12 +1,12 @@
-#include "game/frame/game_event.h"
+#include "game/frame/state_channel.h"
 
 #include <algorithm>
 
 namespace jamless {
 
-void EventCallback::Invoke(const EventArgs& args) const {
+void ReactorList::Invoke(const EventArgs& args) const {
   for (const auto& target : targets_)
-    if (auto* reactor = dynamic_cast<IGenericCallback*>(target.get())) reactor->OnEventRaisedCallback(args);
+    if (auto* reactor = dynamic_cast<GameStateReactor*>(target.get())) reactor->OnGameState(args);
 }
 
 namespace {
@@ -26,31 +26,31 @@ void AddOnce(std::vector<Listener*>& listeners, Listener& listener) {
 
 }  // namespace
 
-void GameEvent::Raise(const EventArgs& obj) {
+void GameStateChannel::Raise(const EventArgs& obj) {
   ServeLatestFirst(eventListeners, obj);
   ServeLatestFirst(eventTriggers, obj);
 }
 
-void GameEvent::RegisterListener(GameEventListener& listener) { AddOnce(eventListeners, listener); }
-void GameEvent::RegisterListener(EventData& listener) { AddOnce(eventTriggers, listener); }
-void GameEvent::UnregisterListener(GameEventListener& listener) { std::erase(eventListeners, &listener); }
-void GameEvent::UnregisterListener(EventData& listener) { std::erase(eventTriggers, &listener); }
+void GameStateChannel::RegisterListener(ChannelListener& listener) { AddOnce(eventListeners, listener); }
+void GameStateChannel::RegisterListener(ChannelEntry& listener) { AddOnce(eventTriggers, listener); }
+void GameStateChannel::UnregisterListener(ChannelListener& listener) { std::erase(eventListeners, &listener); }
+void GameStateChannel::UnregisterListener(ChannelEntry& listener) { std::erase(eventTriggers, &listener); }
 
-void GameEventListener::onEnable() {
+void ChannelListener::onEnable() {
   if (Event) Event->RegisterListener(*this);
 }
 
-void GameEventListener::onDisable() {
+void ChannelListener::onDisable() {
   if (Event) Event->UnregisterListener(*this);
 }
 
-void GameEventTrigger::onCreate() {
-  for (EventData& entry : events)
+void MultiChannelListener::onCreate() {
+  for (ChannelEntry& entry : events)
     if (entry.gameEvent) entry.gameEvent->RegisterListener(entry);
 }
 
-void GameEventTrigger::onDestroy() {
-  for (EventData& entry : events)
+void MultiChannelListener::onDestroy() {
+  for (ChannelEntry& entry : events)
     if (entry.gameEvent) entry.gameEvent->UnregisterListener(entry);
 }
 

@@ -1,4 +1,4 @@
-#include "game/services/vt_advertisement_manager.h"
+#include "game/services/ad_service.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ class SimulatedAdService : public ::testing::Test {
   void SetUp() override {
     ads.simulation.initializationSeconds = 0.5f;
     ads.simulation.rewardedSeconds = 1;
-    ads.rewardedAdResultCallback = [this](VTRewardedAdResult r) { results.push_back(r); };
+    ads.rewardedAdResultCallback = [this](RewardedAdResult r) { results.push_back(r); };
   }
   void Run(float realSeconds) {
     for (int i = 0; i < static_cast<int>(realSeconds / kFrame + 0.5f); ++i) engine.advance(kFrame);
@@ -28,13 +28,13 @@ class SimulatedAdService : public ::testing::Test {
 
   engine::Engine engine;
   engine::GameObject& holder = engine.createObject("ads");
-  VTAdvertisementManager& ads = holder.addComponent<VTAdvertisementManager>();
-  std::vector<VTRewardedAdResult> results;
+  AdService& ads = holder.addComponent<AdService>();
+  std::vector<RewardedAdResult> results;
 };
 
 TEST_F(SimulatedAdService, RaisesItsInitialisedEventAfterTheDelayInRealTime) {
   int raised = 0;
-  ads.OnVantorAdsSdkInitializedEvent.Add(holder, [&] { ++raised; });
+  ads.onInitialized.Add(holder, [&] { ++raised; });
   engine.time().setTimeScale(0.001f);
   ads.init("50c7a3f08");
   ads.init("again");
@@ -76,13 +76,12 @@ TEST_F(SimulatedAdService, AvailabilityFollowsTheSimulationOnceStarted) {
 
 TEST_F(SimulatedAdService, ShownRewardedAdEndsAsSetAfterItsDelay) {
   Start();
-  for (VTRewardedAdResult outcome :
-       {VTRewardedAdResult::Finished, VTRewardedAdResult::Skipped, VTRewardedAdResult::Failed}) {
+  for (RewardedAdResult outcome : {RewardedAdResult::Finished, RewardedAdResult::Skipped, RewardedAdResult::Failed}) {
     results.clear();
     ads.simulation.rewardedOutcome = outcome;
     engine.time().setTimeScale(0.001f);
     ads.showRewardedVideo();
-    ads.simulation.rewardedOutcome = VTRewardedAdResult::Failed;  // decided when shown
+    ads.simulation.rewardedOutcome = RewardedAdResult::Failed;  // decided when shown
     Run(0.9f);
     EXPECT_TRUE(results.empty());
     Run(0.1f);
@@ -95,7 +94,7 @@ TEST_F(SimulatedAdService, UnavailableRewardedAdFailsAtOnceAndUnreadyInterstitia
   ads.simulation.rewardedAvailable = false;
   ads.showRewardedVideo();
   engine.advance(kFrame);
-  EXPECT_EQ(results, std::vector{VTRewardedAdResult::Failed});
+  EXPECT_EQ(results, std::vector{RewardedAdResult::Failed});
 
   ads.showInterstitial();
   EXPECT_TRUE(engine.log().contains("No interstitial is ready"));

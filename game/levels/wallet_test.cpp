@@ -1,4 +1,4 @@
-#include "game/levels/data_manager.h"
+#include "game/levels/wallet.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +13,13 @@ namespace {
 
 class Money : public ::testing::Test {
  protected:
-  Money() : info(engine.createObject("Info")), data(engine.createObject("Data").addComponent<DataManager>()) {
+  Money() : info(engine.createObject("Info")), data(engine.createObject("Data").addComponent<Wallet>()) {
     data.InfoText = &info;
     info.setActive(false);
   }
   engine::Engine engine;
   engine::GameObject& info;
-  DataManager& data;
+  Wallet& data;
 };
 
 TEST_F(Money, IsThePreferenceMoneyAndShowsInTheMoneyText) {
@@ -55,12 +55,12 @@ TEST_F(Money, NeverLeavesZeroToIntMax) {
 
 TEST_F(Money, ATooDearPurchaseShowsTheNoticeForASecond) {
   engine.preferences().setInt("Money", 250);
-  EXPECT_TRUE(data.isEnoughMoneyNoInfo(250));
-  EXPECT_FALSE(data.isEnoughMoneyNoInfo(251));
-  EXPECT_TRUE(data.isEnoughMoney(250));
+  EXPECT_TRUE(data.HasAtLeast(250));
+  EXPECT_FALSE(data.HasAtLeast(251));
+  EXPECT_TRUE(data.CanAfford(250));
   EXPECT_FALSE(info.activeSelf());
 
-  EXPECT_FALSE(data.isEnoughMoney(300));
+  EXPECT_FALSE(data.CanAfford(300));
   EXPECT_TRUE(info.activeSelf());
   EXPECT_EQ(data.GetMoney(), 250);
   for (int frame = 0; frame < 45; ++frame) engine.advance(0.02f);

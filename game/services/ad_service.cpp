@@ -1,4 +1,4 @@
-#include "game/services/vt_advertisement_manager.h"
+#include "game/services/ad_service.h"
 
 #include "engine/core/engine.h"
 #include "engine/services/log.h"
@@ -7,28 +7,28 @@
 
 namespace jamless {
 
-const char* NameOf(VTRewardedAdResult result) {
+const char* NameOf(RewardedAdResult result) {
   switch (result) {
-    case VTRewardedAdResult::Failed:
+    case RewardedAdResult::Failed:
       return "Failed";
-    case VTRewardedAdResult::Skipped:
+    case RewardedAdResult::Skipped:
       return "Skipped";
-    case VTRewardedAdResult::Finished:
+    case RewardedAdResult::Finished:
       return "Finished";
   }
   return "Unknown";
 }
 
-void VTAdvertisementManager::onCreate() {
+void AdService::onCreate() {
   GameSession::Of(*engine()).ads = this;
   engine()->keepAcrossLoads(gameObject());
 }
 
-void VTAdvertisementManager::Record(std::string call, EventParameters parameters) {
+void AdService::Record(std::string call, EventParameters parameters) {
   PublisherEvents::Of(*engine()).Record({"ads", std::move(call), {}, std::move(parameters)});
 }
 
-void VTAdvertisementManager::init(const std::string& appKey) {
+void AdService::init(const std::string& appKey) {
   if (initStarted_) {
     engine()->log().line("The ad service is already started; init was ignored.");
     return;
@@ -40,14 +40,14 @@ void VTAdvertisementManager::init(const std::string& appKey) {
       [this] {
         initialized_ = true;
         Record("initialized");
-        OnVantorAdsSdkInitializedEvent.Invoke();
+        onInitialized.Invoke();
       },
       true);
 }
 
-void VTAdvertisementManager::showRewardedVideo() {
+void AdService::showRewardedVideo() {
   const bool available = isRewardedVideoAvailable();
-  const VTRewardedAdResult result = available ? simulation.rewardedOutcome : VTRewardedAdResult::Failed;
+  const RewardedAdResult result = available ? simulation.rewardedOutcome : RewardedAdResult::Failed;
   Record("showRewardedVideo", {{"available", available ? "true" : "false"}});
   engine()->after(
       *this, available ? simulation.rewardedSeconds : 0,
@@ -58,12 +58,12 @@ void VTAdvertisementManager::showRewardedVideo() {
       true);
 }
 
-void VTAdvertisementManager::loadInterstitial() {
+void AdService::loadInterstitial() {
   Record("loadInterstitial");
   interstitialLoaded_ = true;
 }
 
-void VTAdvertisementManager::showInterstitial() {
+void AdService::showInterstitial() {
   if (!isInterstitialReady()) {
     engine()->log().line("No interstitial is ready; nothing was shown.");
     return;
@@ -71,6 +71,6 @@ void VTAdvertisementManager::showInterstitial() {
   Record("showInterstitial");
 }
 
-void VTAdvertisementManager::loadBanner() { Record("loadBanner"); }
+void AdService::loadBanner() { Record("loadBanner"); }
 
 }  // namespace jamless

@@ -8,15 +8,15 @@
 
 namespace jamless {
 
-class GameEventListener;
-struct EventData;
+class ChannelListener;
+struct ChannelEntry;
 
 // A callback list as the scenes configure it: the reactor components to call, in list order. A reactor that
 // has been destroyed is skipped.
-class EventCallback {
+class ReactorList {
  public:
   template <class Reactor>
-  requires std::is_base_of_v<engine::Component, Reactor> && std::is_base_of_v<IGenericCallback, Reactor>
+  requires std::is_base_of_v<engine::Component, Reactor> && std::is_base_of_v<GameStateReactor, Reactor>
   void AddListener(Reactor& reactor) { targets_.emplace_back(static_cast<engine::Component&>(reactor)); }
   void Invoke(const EventArgs& args) const;
 
@@ -26,53 +26,53 @@ class EventCallback {
 
 // An event channel: a process-lived asset that any holder can raise. It does not own its listeners; they add
 // and remove themselves.
-class GameEvent {
+class GameStateChannel {
  public:
   // Component listeners first, then trigger entries; within each list the latest registered first. A listener
   // registered during a raise waits for the next one.
   void Raise(const EventArgs& obj);
 
-  void RegisterListener(GameEventListener& listener);
-  void RegisterListener(EventData& listener);
-  void UnregisterListener(GameEventListener& listener);
-  void UnregisterListener(EventData& listener);
+  void RegisterListener(ChannelListener& listener);
+  void RegisterListener(ChannelEntry& listener);
+  void UnregisterListener(ChannelListener& listener);
+  void UnregisterListener(ChannelEntry& listener);
 
-  std::vector<GameEventListener*> eventListeners;
-  std::vector<EventData*> eventTriggers;
+  std::vector<ChannelListener*> eventListeners;
+  std::vector<ChannelEntry*> eventTriggers;
 };
 
 // Listens to one channel while enabled: a disabled listener misses every raise.
-class GameEventListener : public engine::ComponentOf<GameEventListener> {
+class ChannelListener : public engine::ComponentOf<ChannelListener> {
  public:
-  explicit GameEventListener(GameEvent* event = nullptr) : Event(event) {}
+  explicit ChannelListener(GameStateChannel* event = nullptr) : Event(event) {}
 
   void onEnable() override;
   void onDisable() override;
   void OnEventRaised(const EventArgs& obj) { Response.Invoke(obj); }
 
-  GameEvent* Event;
-  EventCallback Response;
+  GameStateChannel* Event;
+  ReactorList Response;
 };
 
-// One channel of a GameEventTrigger.
-struct EventData {
+// One channel of a MultiChannelListener.
+struct ChannelEntry {
   std::string name;  // a label only
-  GameEvent* gameEvent = nullptr;
-  EventCallback response;
+  GameStateChannel* gameEvent = nullptr;
+  ReactorList response;
 
   void OnEventRaised(const EventArgs& obj) { response.Invoke(obj); }
 };
 
 // Listens to several channels from creation to destruction, disabled or not. The channels hold the addresses
 // of the entries, so `events` must not change once the component is live.
-class GameEventTrigger : public engine::ComponentOf<GameEventTrigger> {
+class MultiChannelListener : public engine::ComponentOf<MultiChannelListener> {
  public:
-  explicit GameEventTrigger(std::vector<EventData> entries = {}) : events(std::move(entries)) {}
+  explicit MultiChannelListener(std::vector<ChannelEntry> entries = {}) : events(std::move(entries)) {}
 
   void onCreate() override;
   void onDestroy() override;
 
-  std::vector<EventData> events;
+  std::vector<ChannelEntry> events;
 };
 
 }  // namespace jamless

@@ -12,10 +12,10 @@ namespace jamless {
 // A process-lived value shared by scene components. It follows its default until first written, then keeps the
 // written value across scene loads until the asset is enabled again.
 template <class T>
-class GenericVariable {
+class SharedVariable {
  public:
-  GenericVariable() = default;
-  explicit GenericVariable(T defaultValue) : _defaultValue(std::move(defaultValue)) {}
+  SharedVariable() = default;
+  explicit SharedVariable(T defaultValue) : _defaultValue(std::move(defaultValue)) {}
 
   // Called when the asset is (re)loaded.
   void OnEnable() { isDefault = true; }
@@ -34,23 +34,23 @@ class GenericVariable {
   bool isDefault = true;
 };
 
-using BoolVariable = GenericVariable<bool>;
-using FloatVariable = GenericVariable<float>;
-using GameStateVariable = GenericVariable<GameState>;
-using IntVariable = GenericVariable<int>;
-using QuaternionVariable = GenericVariable<glm::quat>;
-using TransformVariable = GenericVariable<engine::Ref<engine::Transform>>;
-using Vector2Variable = GenericVariable<glm::vec2>;
-using Vector3Variable = GenericVariable<glm::vec3>;
-using GameObjectVariable = GenericVariable<engine::Ref<engine::GameObject>>;
+using BoolVariable = SharedVariable<bool>;
+using FloatVariable = SharedVariable<float>;
+using GameStateVariable = SharedVariable<GameState>;
+using IntVariable = SharedVariable<int>;
+using QuaternionVariable = SharedVariable<glm::quat>;
+using TransformVariable = SharedVariable<engine::Ref<engine::Transform>>;
+using Vector2Variable = SharedVariable<glm::vec2>;
+using Vector3Variable = SharedVariable<glm::vec3>;
+using GameObjectVariable = SharedVariable<engine::Ref<engine::GameObject>>;
 
 // A field that stands for a value: its own constant, or a shared variable.
 template <class T>
-struct GenericReference {
-  GenericReference() = default;
-  GenericReference(T value) : ConstantValue(std::move(value)) {}
-  static GenericReference Shared(GenericVariable<T>& variable) {
-    GenericReference reference;
+struct SharedValue {
+  SharedValue() = default;
+  SharedValue(T value) : ConstantValue(std::move(value)) {}
+  static SharedValue Shared(SharedVariable<T>& variable) {
+    SharedValue reference;
     reference.UseConstant = false;
     reference.Variable = &variable;
     return reference;
@@ -67,17 +67,17 @@ struct GenericReference {
 
   bool UseConstant = true;
   T ConstantValue{};
-  GenericVariable<T>* Variable = nullptr;
+  SharedVariable<T>* Variable = nullptr;
 };
 
 // Keeps a GameState variable in step with the game-state channel.
-class UpdateGameStateVariable : public engine::ComponentOf<UpdateGameStateVariable>, public IGenericCallback {
+class GameStateRecorder : public engine::ComponentOf<GameStateRecorder>, public GameStateReactor {
  public:
-  void OnEventRaisedCallback(const EventArgs& param) override {
+  void OnGameState(const EventArgs& param) override {
     if (auto state = StateOf(param)) _gameState.SetValue(*state);
   }
 
-  GenericReference<GameState> _gameState;
+  SharedValue<GameState> _gameState;
 };
 
 }  // namespace jamless

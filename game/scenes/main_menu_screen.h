@@ -2,7 +2,7 @@
 #include <string_view>
 
 #include "engine/core/component.h"
-#include "game/frame/game_event.h"
+#include "game/frame/state_channel.h"
 
 namespace jamless {
 
@@ -10,10 +10,10 @@ class InitialTrafficCreator;
 
 // The main-menu overlay: announces the main menu, and starts play on a tap once the warm-up behind it has run
 // its course.
-class MainMenuUI : public engine::ComponentOf<MainMenuUI> {
+class MainMenuScreen : public engine::ComponentOf<MainMenuScreen> {
  public:
-  GameEvent* _gameStateEvent = nullptr;
-  engine::Ref<InitialTrafficCreator> _initialTrafficCreator;
+  GameStateChannel* gameStateChannel = nullptr;
+  engine::Ref<InitialTrafficCreator> warmUp;
 
   void onCreate() override;
   void onEnable() override;

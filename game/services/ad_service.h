@@ -9,14 +9,14 @@
 
 namespace jamless {
 
-enum class VTRewardedAdResult : std::int32_t { Failed = 0, Skipped = 1, Finished = 2 };
+enum class RewardedAdResult : std::int32_t { Failed = 0, Skipped = 1, Finished = 2 };
 
 // How the simulated ad service behaves; tests and hosts set it. Its delays are real time, since the game runs
 // almost frozen while a rewarded ad shows.
 struct SimulatedAds {
   bool rewardedAvailable = true;
   bool interstitialAvailable = true;
-  VTRewardedAdResult rewardedOutcome = VTRewardedAdResult::Finished;
+  RewardedAdResult rewardedOutcome = RewardedAdResult::Finished;
   float rewardedSeconds = 2;        // from showing a rewarded ad to its result
   float initializationSeconds = 1;  // from init to the initialised event
 };
@@ -24,10 +24,10 @@ struct SimulatedAds {
 // The publisher's ad manager, simulated: ads are available as `simulation` says, a shown rewarded ad ends as it
 // says, and every call is recorded as a publisher event of kind "ads". Lives as long as its engine, across scene
 // loads, and registers itself on the game session.
-class VTAdvertisementManager : public engine::ComponentOf<VTAdvertisementManager> {
+class AdService : public engine::ComponentOf<AdService> {
  public:
   // Raised once the service is ready, after `init`.
-  Multicast<> OnVantorAdsSdkInitializedEvent;
+  Multicast<> onInitialized;
 
   void onCreate() override;
 
@@ -35,7 +35,7 @@ class VTAdvertisementManager : public engine::ComponentOf<VTAdvertisementManager
   bool initialized() const { return initialized_; }
 
   // Called when a shown rewarded ad ends.
-  std::function<void(VTRewardedAdResult)> rewardedAdResultCallback;
+  std::function<void(RewardedAdResult)> rewardedAdResultCallback;
   bool isRewardedVideoAvailable() const { return initialized_ && simulation.rewardedAvailable; }
   // An ad that is not available ends at once as failed, so that a waiting flow always hears back.
   void showRewardedVideo();
@@ -57,6 +57,6 @@ class VTAdvertisementManager : public engine::ComponentOf<VTAdvertisementManager
   bool interstitialLoaded_ = false;
 };
 
-const char* NameOf(VTRewardedAdResult result);
+const char* NameOf(RewardedAdResult result);
 
 }  // namespace jamless

@@ -1,17 +1,17 @@
-#include "game/scenes/main_menu_ui.h"
+#include "game/scenes/main_menu_screen.h"
 
 #include "engine/core/engine.h"
 #include "game/traffic/initial_traffic_creator.h"
 
 namespace jamless {
 
-void MainMenuUI::onCreate() {
-  if (_gameStateEvent) _gameStateEvent->Raise(Boxed(GameState::MainMenu));
+void MainMenuScreen::onCreate() {
+  if (gameStateChannel) gameStateChannel->Raise(Boxed(GameState::MainMenu));
 }
 
-void MainMenuUI::onEnable() { _initialTrafficCreator = engine()->findFirst<InitialTrafficCreator>(); }
+void MainMenuScreen::onEnable() { warmUp = engine()->findFirst<InitialTrafficCreator>(); }
 
-bool MainMenuUI::receive(std::string_view message) {
+bool MainMenuScreen::receive(std::string_view message) {
   if (message == "OnTapToPlay") {
     OnTapToPlay();
   } else if (message == "StartTheGame") {
@@ -22,8 +22,8 @@ bool MainMenuUI::receive(std::string_view message) {
   return true;
 }
 
-void MainMenuUI::OnTapToPlay() {
-  InitialTrafficCreator* creator = _initialTrafficCreator;
+void MainMenuScreen::OnTapToPlay() {
+  InitialTrafficCreator* creator = warmUp;
   if (!creator) return;
   const float remaining = creator->realSecondsLimit - creator->realSecondsElapsed;
   if (remaining > 0) {
@@ -34,8 +34,8 @@ void MainMenuUI::OnTapToPlay() {
   StartTheGame();
 }
 
-void MainMenuUI::StartTheGame() {
-  if (_gameStateEvent) _gameStateEvent->Raise(Boxed(GameState::Gameplay));
+void MainMenuScreen::StartTheGame() {
+  if (gameStateChannel) gameStateChannel->Raise(Boxed(GameState::Gameplay));
 }
 
 }  // namespace jamless
