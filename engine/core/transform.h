@@ -81,14 +81,12 @@ class Transform final : public ComponentOf<Transform> {
     return *at;
   }
   Transform& root() { return const_cast<Transform&>(std::as_const(*this).root()); }
-  // Asks the cache ahead for what the pose, stamps and walks up the chain read of this transform.
-  void prefetchPose() const { __builtin_prefetch(&localPosition_); }
 
  private:
   friend class Engine;
   friend class GameObject;
   friend class World;
-  // What a walk up the chain reads of each transform fills one cache line of its own.
+  // What a walk up the chain reads of each transform fills one cache line of its own, from the local position on.
   alignas(64) glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};

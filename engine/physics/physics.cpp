@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/core/detail/prefetch.h"
 #include "engine/core/game_object.h"
 
 namespace engine {
@@ -116,11 +117,11 @@ void Physics::syncTransforms() {
     // The roots and colliders lie scattered over the heap: asking for them a few slots ahead, and for a
     // collider's transform once the collider has come, lets the cache misses of several slots overlap.
     if (slot + 8 < trees_.size()) {
-      if (trees_[slot + 8].root) trees_[slot + 8].root->prefetchPose();
-      __builtin_prefetch(entries_[slot + 8].collider);
+      if (trees_[slot + 8].root) detail::prefetchPose(*trees_[slot + 8].root);
+      detail::prefetch(entries_[slot + 8].collider);
     }
     if (slot + 4 < trees_.size() && entries_[slot + 4].collider)
-      entries_[slot + 4].collider->transform().prefetchPose();
+      detail::prefetchPose(entries_[slot + 4].collider->transform());
     // Most colliders stand still under a root that holds still: one look at the root passes them all.
     Tree& tree = trees_[slot];
     if (tree.root && tree.root->treeStamp() == tree.stamp) continue;
