@@ -114,14 +114,9 @@ void Physics::refresh(std::uint32_t slot, std::uint64_t poseStamp) {
 
 void Physics::syncTransforms() {
   for (std::uint32_t slot = 0; slot < trees_.size(); ++slot) {
-    // The roots and colliders lie scattered over the heap: asking for them a few slots ahead, and for a
-    // collider's transform once the collider has come, lets the cache misses of several slots overlap.
-    if (slot + 8 < trees_.size()) {
-      if (trees_[slot + 8].root) detail::prefetchPose(*trees_[slot + 8].root);
-      detail::prefetch(entries_[slot + 8].collider);
-    }
-    if (slot + 4 < trees_.size() && entries_[slot + 4].collider)
-      detail::prefetchPose(entries_[slot + 4].collider->transform());
+    // The roots lie scattered over the heap: asking for them a few slots ahead lets the cache misses of several
+    // slots overlap. Only a slot whose tree changed reads its entry and collider, so those are not asked for.
+    if (slot + 8 < trees_.size() && trees_[slot + 8].root) detail::prefetchPose(*trees_[slot + 8].root);
     // Most colliders stand still under a root that holds still: one look at the root passes them all.
     Tree& tree = trees_[slot];
     if (tree.root && tree.root->treeStamp() == tree.stamp) continue;
