@@ -435,10 +435,7 @@ void Engine::endObject(GameObject& object) {
   endedObjects_.push_back(&object);
   for (std::size_t i = 0; i < object.components_.size(); ++i) endComponent(*object.components_[i]);
   for (Transform* child : std::vector<Transform*>(object.transform_->children())) endObject(child->gameObject());
-  if (Transform* parent = object.transform_->parent_) {
-    std::erase(parent->children_, object.transform_);
-    object.transform_->parent_ = nullptr;
-  }
+  if (object.transform_->parent_) object.transform_->leaveParent();
   object.endLife();
 }
 

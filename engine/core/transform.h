@@ -97,6 +97,8 @@ class Transform final : public ComponentOf<Transform> {
 
   // One counter for every transform, so that the newest change in a chain has the highest number.
   static std::uint64_t nextVersion();
+  // Takes this transform off its parent's children, where it stands exactly once, and makes it a root.
+  void leaveParent();
   void changed() { version_ = root().treeVersion_ = nextVersion(); }
   // A car standing in a queue is set to where it is every frame: the very same bits are no change, so the
   // stamps hold and nothing downstream rebuilds.

@@ -5,6 +5,7 @@
 
 #include "engine/core/detail/prefetch.h"
 #include "engine/core/game_object.h"
+#include "engine/core/invariant.h"
 
 namespace engine {
 
@@ -83,6 +84,9 @@ void Physics::add(Collider& collider) {
 
 void Physics::remove(Collider& collider, bool announceExits) {
   const std::uint32_t slot = collider.slot_;
+  ENGINE_INVARIANT(entries_[slot].collider == &collider,
+                   "slot " << slot << " of a collider on '" << collider.gameObject().name() << "' holds "
+                           << static_cast<const void*>(entries_[slot].collider) << ", not it");
   unplace(entries_[slot], slot);
   entries_[slot] = Entry{};
   trees_[slot] = Tree{};
