@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/audio/audio.h"
+#include "engine/core/detail/prefetch.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/services/data_folder.h"
@@ -233,8 +234,8 @@ void Engine::forEachLive(const std::vector<Component*>& list, std::uint8_t hookB
   for (std::size_t i = 0; i < list.size(); ++i) {
     // The components lie scattered over the heap: asking for those a few places ahead, and for their
     // transforms' poses once they have come, lets the cache misses of several overlap.
-    if (i + 8 < list.size()) __builtin_prefetch(list[i + 8]);
-    if (i + 4 < list.size()) list[i + 4]->transform_->prefetchPose();
+    if (i + 8 < list.size()) detail::prefetch(list[i + 8]);
+    if (i + 4 < list.size()) detail::prefetchPose(*list[i + 4]->transform_);
     Component* component = list[i];
     if (component->live_ && component->started_ && !component->destroyed_ && (component->hooks_ & hookBit))
       hook(*component);
@@ -435,10 +436,7 @@ void Engine::endObject(GameObject& object) {
   endedObjects_.push_back(&object);
   for (std::size_t i = 0; i < object.components_.size(); ++i) endComponent(*object.components_[i]);
   for (Transform* child : std::vector<Transform*>(object.transform_->children())) endObject(child->gameObject());
-  if (Transform* parent = object.transform_->parent_) {
-    std::erase(parent->children_, object.transform_);
-    object.transform_->parent_ = nullptr;
-  }
+  if (object.transform_->parent_) object.transform_->leaveParent();
   object.endLife();
 }
 

@@ -12,6 +12,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "engine/core/invariant.h"
+
 namespace engine {
 
 class Object;
@@ -107,8 +109,11 @@ class RefBase {
   Object* object() const {
     // The target comes from here, not from the cell, so that reading it need not wait for the cell's
     // cache miss: the check of the cell is a branch the processor guesses.
-    if (cell_ && cell_->target) [[likely]]
+    if (cell_ && cell_->target) [[likely]] {
+      ENGINE_INVARIANT(cell_->target == target_, "a reference to " << static_cast<const void*>(target_)
+                                                                   << " whose life cell holds " << cell_->target);
       return target_;
+    }
     return nullptr;
   }
   void repointTo(const Object* target) { *this = RefBase(target); }

@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/game_object.h"
+#include "engine/core/invariant.h"
 
 namespace engine {
 
@@ -84,7 +85,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
   const glm::vec3 worldScale = lossyScale();
   if (parent_) {
     changed();  // for the tree it leaves
-    std::erase(parent_->children_, this);
+    leaveParent();
   }
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
@@ -96,6 +97,13 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     localScale_ = worldScale / nonZero(parentScale);
   }
   gameObject().hierarchyChanged(wasActive);
+}
+
+void Transform::leaveParent() {
+  [[maybe_unused]] const auto listed = std::erase(parent_->children_, this);
+  ENGINE_INVARIANT(listed == 1, "'" << gameObject().name() << "' stood " << listed << " times among the children of '"
+                                    << parent_->gameObject().name() << "'");
+  parent_ = nullptr;
 }
 
 Transform* Transform::child(int index) const {

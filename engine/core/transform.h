@@ -81,14 +81,12 @@ class Transform final : public ComponentOf<Transform> {
     return *at;
   }
   Transform& root() { return const_cast<Transform&>(std::as_const(*this).root()); }
-  // Asks the cache ahead for what the pose, stamps and walks up the chain read of this transform.
-  void prefetchPose() const { __builtin_prefetch(&localPosition_); }
 
  private:
   friend class Engine;
   friend class GameObject;
   friend class World;
-  // What a walk up the chain reads of each transform fills one cache line of its own.
+  // What a walk up the chain reads of each transform fills one cache line of its own, from the local position on.
   alignas(64) glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
@@ -99,6 +97,8 @@ class Transform final : public ComponentOf<Transform> {
 
   // One counter for every transform, so that the newest change in a chain has the highest number.
   static std::uint64_t nextVersion();
+  // Takes this transform off its parent's children, where it stands exactly once, and makes it a root.
+  void leaveParent();
   void changed() { version_ = root().treeVersion_ = nextVersion(); }
   // A car standing in a queue is set to where it is every frame: the very same bits are no change, so the
   // stamps hold and nothing downstream rebuilds.

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/core/invariant.h"
+
 namespace engine {
 
 std::int64_t CellGrid::Span::cellCount() const {
@@ -52,14 +54,15 @@ void GridCell::push(std::uint32_t slot) {
   ++count_;
 }
 
-void GridCell::erase(std::uint32_t slot) {
+bool GridCell::erase(std::uint32_t slot) {
   for (std::uint32_t i = 0; i < count_; ++i) {
     if (at(i) != slot) continue;
     at(i) = at(count_ - 1);
     if (count_ > kInside) rest_.pop_back();
     --count_;
-    return;
+    return true;
   }
+  return false;
 }
 
 const GridCell* CellGrid::find(const glm::ivec3& cell) const {
@@ -95,7 +98,12 @@ void CellGrid::insert(std::uint32_t slot, const Span& span) {
 void CellGrid::erase(std::uint32_t slot, const Span& span) {
   for (int x = span.min.x; x <= span.max.x; ++x) {
     for (int y = span.min.y; y <= span.max.y; ++y) {
-      for (int z = span.min.z; z <= span.max.z; ++z) table_[probe(key({x, y, z}))].erase(slot);
+      for (int z = span.min.z; z <= span.max.z; ++z) {
+        // A slot leaves with the span it was inserted under, so every cell of it lists the slot.
+        [[maybe_unused]] const bool listed = table_[probe(key({x, y, z}))].erase(slot);
+        ENGINE_INVARIANT(listed, "slot " << slot << " missing from cell (" << x << ", " << y << ", " << z
+                                         << ") of the span it leaves");
+      }
     }
   }
   --entries_;

@@ -26,8 +26,8 @@ class alignas(64) GridCell {
   static constexpr std::uint64_t kNoKey = ~std::uint64_t{0};
   static constexpr std::uint32_t kInside = 7;
   void push(std::uint32_t slot);
-  // The last slot takes the place of the one erased.
-  void erase(std::uint32_t slot);
+  // The last slot takes the place of the one erased. False when the cell does not list the slot.
+  bool erase(std::uint32_t slot);
   std::uint32_t& at(std::uint32_t i) { return i < kInside ? first_[i] : rest_[i - kInside]; }
 
   std::uint64_t key_ = kNoKey;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/core/detail/prefetch.h"
 #include "engine/core/game_object.h"
+#include "engine/core/invariant.h"
 
 namespace engine {
 
@@ -82,6 +84,9 @@ void Physics::add(Collider& collider) {
 
 void Physics::remove(Collider& collider, bool announceExits) {
   const std::uint32_t slot = collider.slot_;
+  ENGINE_INVARIANT(entries_[slot].collider == &collider,
+                   "slot " << slot << " of a collider on '" << collider.gameObject().name() << "' holds "
+                           << static_cast<const void*>(entries_[slot].collider) << ", not it");
   unplace(entries_[slot], slot);
   entries_[slot] = Entry{};
   trees_[slot] = Tree{};
@@ -113,14 +118,9 @@ void Physics::refresh(std::uint32_t slot, std::uint64_t poseStamp) {
 
 void Physics::syncTransforms() {
   for (std::uint32_t slot = 0; slot < trees_.size(); ++slot) {
-    // The roots and colliders lie scattered over the heap: asking for them a few slots ahead, and for a
-    // collider's transform once the collider has come, lets the cache misses of several slots overlap.
-    if (slot + 8 < trees_.size()) {
-      if (trees_[slot + 8].root) trees_[slot + 8].root->prefetchPose();
-      __builtin_prefetch(entries_[slot + 8].collider);
-    }
-    if (slot + 4 < trees_.size() && entries_[slot + 4].collider)
-      entries_[slot + 4].collider->transform().prefetchPose();
+    // The roots lie scattered over the heap: asking for them a few slots ahead lets the cache misses of several
+    // slots overlap. Only a slot whose tree changed reads its entry and collider, so those are not asked for.
+    if (slot + 8 < trees_.size() && trees_[slot + 8].root) detail::prefetchPose(*trees_[slot + 8].root);
     // Most colliders stand still under a root that holds still: one look at the root passes them all.
     Tree& tree = trees_[slot];
     if (tree.root && tree.root->treeStamp() == tree.stamp) continue;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/detail/prefetch.h"
+
 namespace engine {
 namespace {
 
@@ -230,20 +232,14 @@ float Spline::length() const {
   return sampleDistances_.empty() ? 0.0f : sampleDistances_.back();
 }
 
-void Spline::prefetch(double percent) const {
-  if (dirty_ || segments_.empty()) return;  // the next read rebuilds the samples anyway
-  const auto at = static_cast<std::size_t>(locate(percent).segment);
-  const auto* segment = reinterpret_cast<const char*>(&segments_[at]);
-  __builtin_prefetch(segment);
-  __builtin_prefetch(segment + sizeof(Segment) - 1);
-  __builtin_prefetch(&segmentStarts_[at]);
-}
-
 double Spline::travel(double fromPercent, float distance, Direction direction) const {
   const double from = clampPercent(fromPercent);
   if (distance == 0.0f || std::isnan(distance) || segments().empty()) return from;
   const float signedDistance = direction == Direction::Forward ? distance : -distance;
   const Step at = stepAt(from);
+  // A travel seldom leaves the segment it starts on, and the pose where it ends is read next: that segment's
+  // lines come while the distances are searched.
+  detail::prefetch(&segments_[static_cast<std::size_t>(at.segment)], sizeof(Segment));
   return percentAtDistance(distanceAt(at) + signedDistance, at);
 }
 

@@ -48,9 +48,6 @@ class Spline final : public ComponentOf<Spline> {
   glm::vec3 evaluatePosition(double percent) const;
 
   float length() const;
-  // Asks the cache ahead for the piece of the curve at `percent`, so that a walk along it from there need not
-  // wait for each of its reads in turn.
-  void prefetch(double percent) const;
   // The percent reached after `distance` world units from `fromPercent`, stopping at the ends.
   double travel(double fromPercent, float distance, Direction direction = Direction::Forward) const;
   // Arc length between two percents, in either order.

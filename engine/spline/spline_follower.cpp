@@ -31,7 +31,6 @@ void SplineFollower::setPercent(double percent) {
 void SplineFollower::onFrame() {
   const Spline* path = spline;
   if (!follow || !path) return;
-  path->prefetch(percent_);  // a frame's travel seldom leaves the segment it starts on
   const float distance = followSpeed * engine()->time().deltaTime();
   const double before = percent_;
   percent_ = path->travel(before, distance, direction);

@@ -6,6 +6,7 @@
 #include <glm/gtx/rotate_vector.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/core/invariant.h"
 #include "engine/core/transform.h"
 #include "engine/services/random.h"
 
@@ -261,6 +262,8 @@ void TweenState::step(float delta) {
     return;
   }
   const auto loop = static_cast<std::int64_t>(active / duration);
+  ENGINE_INVARIANT(loops < 0 || loop < loops, "loop " << loop << " of " << loops << " shown after " << active
+                                                      << " s of " << duration << " s each");
   show(loop, static_cast<float>((active - static_cast<double>(loop) * duration) / duration));
 }
 
