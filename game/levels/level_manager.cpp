@@ -71,8 +71,10 @@ void ApplySpawnerRow(SpawnPointController& spawner, const SpawnerMembers& member
 }  // namespace
 
 std::optional<int> LevelIndexFor(int startLevel, int count) {
-  if (count <= 0) return std::nullopt;
-  return startLevel > count ? (startLevel + kRepeatFrom - 1) % count : (startLevel - 1) % count;
+  if (count <= 0 || startLevel < 1) return std::nullopt;
+  // In 64 bits: near the top of the int range the sum overflows.
+  const long long level = startLevel;
+  return static_cast<int>(level > count ? (level + kRepeatFrom - 1) % count : (level - 1) % count);
 }
 
 std::optional<std::string_view> MilestoneToken(int levelNo) {
@@ -105,9 +107,10 @@ void LevelManager::onCreate() {
   }
 
   startLevel = SaveLoad::Fetch(SaveKeys::_level);
-  if (startLevel < 1) {
-    log.line("The stored level " + std::to_string(startLevel) + " has no level to play; level 1 plays instead.");
-    startLevel = 1;
+  if (PlayableLevel(startLevel) != startLevel) {
+    log.line("The stored level " + std::to_string(startLevel) + " has no level to play; level " +
+             std::to_string(PlayableLevel(startLevel)) + " plays instead.");
+    startLevel = PlayableLevel(startLevel);
   }
   const std::optional<int> index = LevelIndexFor(startLevel, static_cast<int>(allLevels.size()));
   if (!index) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/engine.h"
 #include "engine/services/log.h"
 #include "game/junctions/junction.h"
@@ -104,6 +106,28 @@ TEST(LevelIndex, PlaysTheListInOrderThenGoesRoundFromIndexTen) {
                         {1, 1, 0},   {2, 1, 0},    {50, 1, 0},   {11, 11, 10}, {12, 11, 10},
                         {1, 0, {}}};
   for (const Case& c : cases) EXPECT_EQ(LevelIndexFor(c.level, c.count), c.index) << c.level << " of " << c.count;
+}
+
+TEST(LevelIndex, StaysInTheListUpToTheIntLimitAndHasNoneBelowLevelOne) {
+  constexpr int kTop = std::numeric_limits<int>::max();
+  EXPECT_EQ(LevelIndexFor(kTop, 38), static_cast<int>((kTop + 9LL) % 38));
+  EXPECT_EQ(LevelIndexFor(kTop, 1), 0);
+  EXPECT_EQ(LevelIndexFor(kTop - 9, 7), static_cast<int>(kTop % 7));
+  for (int level : {0, -5, std::numeric_limits<int>::min()}) EXPECT_EQ(LevelIndexFor(level, 38), std::nullopt);
+}
+
+TEST_F(LevelActivation, AStoredLevelOutOfRangePlaysTheNearestPlayableOne) {
+  const std::vector<std::string> order = SplitPattern(builtin::kLevelOrder);
+  const std::pair<int, int> cases[] = {{std::numeric_limits<int>::max(), SaveKeys::kMaxLevel}, {0, 1}, {-5, 1}};
+  for (const auto& [stored, played] : cases) {
+    engine.log().clear();
+    const LevelManager& manager = start(stored);
+    EXPECT_EQ(manager.startLevel, played) << stored;
+    EXPECT_EQ(playedTemplate(), order[static_cast<std::size_t>(*LevelIndexFor(played, int(order.size())))]);
+    EXPECT_TRUE(engine.log().contains("The stored level " + std::to_string(stored) + " has no level to play; level " +
+                                      std::to_string(played) + " plays instead."))
+        << stored;
+  }
 }
 
 TEST_F(LevelActivation, StoredLevelPicksTheEntryOfTheDefaultOrder) {
