@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -97,6 +98,17 @@ TEST_F(PlayFolder, WithoutADataFolderTheRunStartsFromThePlayersProgressAndWrites
   EXPECT_EQ(nlohmann::json::parse(result.out)["level"], 3);
   EXPECT_EQ(std::filesystem::last_write_time(player / "SaveData.json"), before);
   EXPECT_EQ(storedLevel(player.string()), "3\n");
+}
+
+TEST_F(PlayFolder, AWarmUpLongerThanPlayWaitsForIsNamedAsSuch) {
+  std::filesystem::create_directories(dir);
+  const nlohmann::json table = {{"1", {{"LevelName", "L1"}, {"InitialTimeScale", 100}}}};
+  std::ofstream(dir / "remote-config.json") << nlohmann::json{{"LevelRemoteSettings", table.dump()}}.dump();
+  const Outcome result = play({"--data-dir", dir.string(), "--level", "1", "--fps", "1", "--seconds", "1"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("the level's warm-up lasts 100 s, longer than the 60 s play waits for it"),
+            std::string::npos)
+      << result.err;
 }
 
 }  // namespace

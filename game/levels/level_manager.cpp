@@ -135,7 +135,20 @@ void LevelManager::PlaceBottomPanel() {
 
 void LevelManager::SetLevelData() {
   allLevels.clear();
-  for (const std::string& name : SplitPattern(GlobalVariables::RemoteConfig->RemoteLevelPattern)) SetLevel(name);
+  std::vector<std::string> unknown;
+  for (const std::string& name : SplitPattern(GlobalVariables::RemoteConfig->RemoteLevelPattern)) {
+    const std::size_t before = allLevels.size();
+    SetLevel(name);
+    if (allLevels.size() == before) unknown.push_back(name);
+  }
+  if (unknown.empty()) return;
+  // One line however long the order: a few names are enough to find the typo.
+  constexpr std::size_t kShown = 5;
+  std::string names;
+  for (std::size_t i = 0; i < std::min(unknown.size(), kShown); ++i) names += (i ? ", \"" : "\"") + unknown[i] + "\"";
+  if (unknown.size() > kShown) names += ", ...";
+  engine()->log().line("The level order names " + std::to_string(unknown.size()) +
+                       " level(s) without a template, which are skipped: " + names);
 }
 
 void LevelManager::SetLevel(const std::string& levelName) {

@@ -162,6 +162,15 @@ TEST_F(LevelActivation, AnOrderWithoutTemplatesFallsBackToTheBuiltInOrder) {
   }
 }
 
+TEST_F(LevelActivation, NamesWithoutATemplateAreSkippedInOneLogLine) {
+  start(1, R"({"LevelOrderV114": "L3/L99/L2/x1/x2/x3/x4/x5"})");
+  EXPECT_EQ(LevelManager::Instance->allLevels.size(), 2u);
+  EXPECT_EQ(playedTemplate(), "L3");
+  EXPECT_TRUE(engine.log().contains(
+      "The level order names 6 level(s) without a template, which are skipped: \"L99\", \"x1\", \"x2\", \"x3\", "
+      "\"x4\", ..."));
+}
+
 TEST_F(LevelActivation, TheRowIsAppliedOnlyWhileRemoteLevelSettingsAreActive) {
   start(1, withTable(R"(, "LevelOrderV114": "L1", "isRemoteLevelSettingsActive": 0)"));
   EXPECT_TRUE(LevelManager::Instance->IsHasRemoteLevelSettings);  // the row exists, but stays unused
