@@ -13,6 +13,32 @@ namespace engine {
 inline constexpr std::size_t kMaxJsonInputBytes = std::size_t{1} << 20;
 inline constexpr int kMaxJsonInputDepth = 64;
 
+// Whether the brackets of `text`, outside strings, nest deeper than kMaxJsonInputDepth: exact for valid JSON, and
+// for anything else the parser has the last word. (The parser's own hook for this, its callback, rescans the
+// parent's elements whenever an object ends, which is quadratic in a long array of objects.)
+inline bool nestsTooDeep(std::string_view text) {
+  int depth = 0;
+  bool inString = false, escaped = false;
+  for (const char c : text) {
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonInputDepth) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
 // `text` parsed (no exceptions: the web build has none), or a discarded value. When a limit refused the text,
 // `problem` says which in words that follow the file's name ("is larger than 1 MiB", "nests deeper than 64
 // levels"); for text that is simply not JSON it stays empty, and the caller words that itself.
@@ -22,21 +48,11 @@ Json parseJsonInput(std::string_view text, std::string& problem) {
     problem = "is larger than 1 MiB";
     return Json(Json::value_t::discarded);
   }
-  bool tooDeep = false;
-  Json parsed = Json::parse(
-      text,
-      [&tooDeep](int depth, typename Json::parse_event_t event, Json&) {
-        const bool opens =
-            event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
-        if (opens && depth >= kMaxJsonInputDepth) tooDeep = true;
-        return !tooDeep;
-      },
-      /*allow_exceptions=*/false);
-  if (tooDeep) {
+  if (nestsTooDeep(text)) {
     problem = "nests deeper than " + std::to_string(kMaxJsonInputDepth) + " levels";
     return Json(Json::value_t::discarded);
   }
-  return parsed;
+  return Json::parse(text, nullptr, /*allow_exceptions=*/false);
 }
 
 }  // namespace engine
