@@ -32,5 +32,14 @@ TEST(JsonInput, RefusesTextBeyondTheDepthAndSizeLimitsAndReadsTheRest) {
   EXPECT_EQ(found, "");  // not JSON: the caller says so in its own words
 }
 
+TEST(JsonInput, ANumberTooLargeForADoubleReadsAsItsText) {
+  std::string problem;
+  const nlohmann::json parsed =
+      parseJsonInput<nlohmann::json>(R"({"a": 1e400, "b": [-2E+999, 1e-400, 7], "c": "1e400", "d": 2.5})", problem);
+  EXPECT_EQ(parsed, nlohmann::json::parse(R"({"a": "1e400", "b": ["-2E+999", 0.0, 7], "c": "1e400", "d": 2.5})"));
+  EXPECT_EQ(problem, "");
+  EXPECT_TRUE(parseJsonInput<nlohmann::json>(R"({"a": 1e400)", problem).is_discarded());  // still broken
+}
+
 }  // namespace
 }  // namespace engine

@@ -90,5 +90,15 @@ TEST(RemoteConfigService, AnOverlargeOrDeeplyNestedSourceIsRefusedWithItsReason)
   EXPECT_TRUE(log.contains("\"BannerActive\" should be a whole number"));
 }
 
+TEST(RemoteConfigService, ANumberTooLargeForADoubleCostsOnlyItsOwnKey) {
+  engine::Log log;
+  RemoteConfig service;
+  service.Load(R"({"RemoteStopMaxTime": 1e400, "BannerActive": 1})", "huge.json", log);
+  EXPECT_EQ(service.GetInt("BannerActive", 0), 1);
+  EXPECT_EQ(service.GetFloat("RemoteStopMaxTime", 3), 3);
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"Remote config huge.json: \"RemoteStopMaxTime\" should be a number "
+                                                  "but is \"1e400\"; keeping the default."});
+}
+
 }  // namespace
 }  // namespace jamless
