@@ -196,8 +196,9 @@ TEST_F(Cli, LevelsBeyondTheHighestAreRefusedAndStoredOnesOutOfRangeAreNamed) {
   for (const int stored : {0, -5, 2147483647}) {
     const auto entries = nlohmann::ordered_json::array(
         {{{"_key", "Level"}, {"_value", "{\"Value\":[" + std::to_string(stored) + "]}"}}});
-    writeFile(dir / "SaveData.json",
-              nlohmann::ordered_json{{"hashValue", engine::sha256Hex(entries.dump(4))}, {"_savedData", entries}}.dump());
+    writeFile(
+        dir / "SaveData.json",
+        nlohmann::ordered_json{{"hashValue", engine::sha256Hex(entries.dump(4))}, {"_savedData", entries}}.dump());
     const Outcome result = progress();
     EXPECT_EQ(result.status, 0) << stored;
     EXPECT_EQ(result.out, stored < 1 ? "1\n" : "1000000\n");

@@ -1,5 +1,4 @@
 #include "engine/services/data_folder.h"
-#include "engine/testing/file_modes.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -12,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/testing/file_modes.h"
 
 namespace engine {
 namespace {

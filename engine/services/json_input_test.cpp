@@ -16,8 +16,8 @@ TEST(JsonInput, RefusesTextBeyondTheDepthAndSizeLimitsAndReadsTheRest) {
       {nested(65), "nests deeper than 64 levels"},
       {R"({"a": )" + nested(63) + "}", ""},
       {R"({"a": )" + nested(64) + "}", "nests deeper than 64 levels"},
-      {"[\"" + inString + "\"]", ""},            // brackets in a string do not nest
-      {"[\"\\\"" + inString + "\"]", ""},        // nor after an escaped quote
+      {"[\"" + inString + "\"]", ""},                                     // brackets in a string do not nest
+      {"[\"\\\"" + inString + "\"]", ""},                                 // nor after an escaped quote
       {"[\"\\\\\", " + nested(64) + "]", "nests deeper than 64 levels"},  // an escaped backslash ends no string
       {"[\"" + std::string(kMaxJsonInputBytes, 'x') + "\"]", "is larger than 1 MiB"},
   };

@@ -120,7 +120,8 @@ std::optional<LevelTable> GetJsonLevelArray(std::string_view json, std::string* 
   };
   std::string limit;
   const Json parsed = engine::parseJsonInput<Json>(json, limit);
-  if (parsed.is_discarded()) return fail(limit.empty() ? "the level table is not valid JSON" : "the level table " + limit);
+  if (parsed.is_discarded())
+    return fail(limit.empty() ? "the level table is not valid JSON" : "the level table " + limit);
   if (!parsed.is_object()) return fail("the level table is not a JSON object of rows");
   if (parsed.empty()) return fail("the level table has no rows");
   LevelTable table;

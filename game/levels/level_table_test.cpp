@@ -84,8 +84,8 @@ TEST(LevelTable, RefusesNumbersTheLevelStartCannotConvert) {
     EXPECT_FALSE(GetJsonLevelArray(text, &problem)) << text;
     EXPECT_NE(problem.find(fragment), std::string::npos) << text << " gave: " << problem;
   }
-  const std::optional<LevelTable> edges =
-      GetJsonLevelArray(R"({"1": {"Roads": -2147483520, "SpawnerA_SpawnDistanceMax": 2147483520, "Junction3Max": 3e38}})");
+  const std::optional<LevelTable> edges = GetJsonLevelArray(
+      R"({"1": {"Roads": -2147483520, "SpawnerA_SpawnDistanceMax": 2147483520, "Junction3Max": 3e38}})");
   ASSERT_TRUE(edges);
   EXPECT_EQ(edges->front().second.Roads, -2147483520.0f);
   EXPECT_EQ(edges->front().second.SpawnerA_SpawnDistanceMax, 2147483520.0f);

@@ -79,9 +79,8 @@ TEST(RemoteConfigService, AnOverlargeOrDeeplyNestedSourceIsRefusedWithItsReason)
     RemoteConfig service;
     service.Load(text, "hostile.json", log);
     EXPECT_EQ(service.GetInt("BannerActive", 0), 0) << reason;
-    EXPECT_EQ(log.lines(),
-              std::vector<std::string>{"Remote config hostile.json " + std::string(reason) +
-                                       "; using the built-in defaults."});
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"Remote config hostile.json " + std::string(reason) +
+                                                    "; using the built-in defaults."});
   }
   engine::Log log;
   RemoteConfig service;

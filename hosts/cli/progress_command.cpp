@@ -34,8 +34,8 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
   const std::optional<int> level = setLevel ? levelNumber(*setLevel) : std::nullopt;
   if (setLevel && !level) {
     return usageError(progressCommand,
-                      "the level must be a whole number from 1 to " + std::to_string(SaveKeys::kMaxLevel) +
-                          ", not \"" + *setLevel + "\"",
+                      "the level must be a whole number from 1 to " + std::to_string(SaveKeys::kMaxLevel) + ", not \"" +
+                          *setLevel + "\"",
                       err);
   }
 
