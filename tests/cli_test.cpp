@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/services/sha256.h"
+#include "engine/testing/file_modes.h"
 #include "hosts/cli/commands.h"
 
 namespace jamless::cli {
@@ -160,12 +161,10 @@ TEST_F(Cli, ABrokenOverrideFileStillStartsOnTheDefaults) {
   const std::pair<const char*, const char*> cases[] = {
       {"{\"BannerActive\": ", "is not a JSON object"},
       {R"({"BannerActive": "yes", "RewardPerLevel": 500})", "\"BannerActive\" should be a whole number"},
-      {nullptr, "could not be read"},
   };
   for (const auto& [text, logged] : cases) {
     const fs::path file = dir / "broken.json";
-    fs::remove(file);
-    if (text) writeFile(file, text);
+    writeFile(file, text);
     std::string err;
     auto fields = config({"--remote-config", file.string()}, &err);
     EXPECT_NE(err.find(logged), std::string::npos) << err;
@@ -175,6 +174,90 @@ TEST_F(Cli, ABrokenOverrideFileStillStartsOnTheDefaults) {
     fields["RewardPerLevel"] = 250;
     EXPECT_EQ(fields, defaults);
   }
+}
+
+TEST_F(Cli, ConfigFailsOnAnOverrideFileThatCannotBeRead) {
+  const fs::path missing = dir / "missing.json";
+  const Outcome result = runCli({"config", "--data-dir", dir.string(), "--remote-config", missing.string()});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "jamless config: " + missing.string() + " could not be read\n");
+  EXPECT_TRUE(result.out.empty());
+}
+
+TEST_F(Cli, LevelsBeyondTheHighestAreRefusedAndStoredOnesOutOfRangeAreNamed) {
+  for (const char* level : {"1000001", "2147483647"}) {
+    EXPECT_EQ(progress({"--set-level", level}).status, 2) << level;
+    EXPECT_EQ(runCli({"play", "--data-dir", dir.string(), "--level", level}).status, 2) << level;
+  }
+  EXPECT_FALSE(fs::exists(dir));
+  ASSERT_EQ(progress({"--set-level", "1000000"}).status, 0);
+
+  // Levels an earlier version or a hand could store, signed as this version signs them.
+  for (const int stored : {0, -5, 2147483647}) {
+    const auto entries = nlohmann::ordered_json::array(
+        {{{"_key", "Level"}, {"_value", "{\"Value\":[" + std::to_string(stored) + "]}"}}});
+    writeFile(
+        dir / "SaveData.json",
+        nlohmann::ordered_json{{"hashValue", engine::sha256Hex(entries.dump(4))}, {"_savedData", entries}}.dump());
+    const Outcome result = progress();
+    EXPECT_EQ(result.status, 0) << stored;
+    EXPECT_EQ(result.out, stored < 1 ? "1\n" : "1000000\n");
+    EXPECT_NE(result.err.find("the stored level " + std::to_string(stored) + " is not one from 1 to 1000000"),
+              std::string::npos)
+        << result.err;
+  }
+}
+
+// The development machines and CI run as root, for whom file modes do not count unless dropped.
+TEST_F(Cli, AProgressFileThatCannotBeReadIsKeptAndReported) {
+  ASSERT_EQ(progress({"--set-level", "14"}).status, 0);
+  const std::string signedDocument = readFile(dir / "SaveData.json");
+  fs::permissions(dir / "SaveData.json", fs::perms::none);
+  std::vector<Outcome> runs;
+  {
+    engine::testing::FileModesApply modes;
+    runs = {progress(), progress({"--set-level", "2"})};
+  }
+  for (const Outcome& result : runs) {
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("could not be read"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("tampering"), std::string::npos) << result.err;
+  }
+  fs::permissions(dir / "SaveData.json", fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(readFile(dir / "SaveData.json"), signedDocument);
+  EXPECT_EQ(progress().out, "14\n");
+}
+
+TEST_F(Cli, ACorruptProgressFileIsKeptBesideTheNewOne) {
+  fs::create_directories(dir);
+  writeFile(dir / "SaveData.json", "{\"hashValue\": ");
+  const Outcome result = progress();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "1\n");
+  EXPECT_NE(result.err.find("kept as " + (dir / "SaveData.json.corrupt-1").string()), std::string::npos) << result.err;
+  EXPECT_EQ(readFile(dir / "SaveData.json.corrupt-1"), "{\"hashValue\": ");
+}
+
+TEST_F(Cli, AResetThatCannotDeleteTheFileFails) {
+  ASSERT_EQ(progress({"--set-level", "6"}).status, 0);
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+  Outcome reset;
+  {
+    engine::testing::FileModesApply modes;
+    reset = progress({"--reset"});
+  }
+  fs::permissions(dir, fs::perms::owner_all);
+  EXPECT_EQ(reset.status, 1);
+  EXPECT_NE(reset.err.find("could not be deleted; it is still there"), std::string::npos) << reset.err;
+  EXPECT_EQ(progress().out, "6\n");
+}
+
+TEST_F(Cli, AProgressReadOnAnUnusableDataFolderFails) {
+  writeFile(dir, "a file where the folder should be");
+  const Outcome result = progress();
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("Progress could not be written"), std::string::npos) << result.err;
+  fs::remove(dir);
 }
 
 }  // namespace

@@ -115,5 +115,16 @@ TEST_F(PlayFolder, AGameAfterAnotherInTheSameProcessPlaysAsInAProcessOfItsOwn) {
   EXPECT_EQ(nlohmann::json::parse(after.out)["events"].front()["name"], "analytics.initialize");
 }
 
+TEST_F(PlayFolder, AWarmUpLongerThanPlayWaitsForIsNamedAsSuch) {
+  std::filesystem::create_directories(dir);
+  const nlohmann::json table = {{"1", {{"LevelName", "L1"}, {"InitialTimeScale", 100}}}};
+  std::ofstream(dir / "remote-config.json") << nlohmann::json{{"LevelRemoteSettings", table.dump()}}.dump();
+  const Outcome result = play({"--data-dir", dir.string(), "--level", "1", "--fps", "1", "--seconds", "1"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("the level's warm-up lasts 100 s, longer than the 60 s play waits for it"),
+            std::string::npos)
+      << result.err;
+}
+
 }  // namespace
 }  // namespace jamless::cli

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
@@ -58,13 +59,9 @@ bool DataFolder::isValidName(std::string_view name) {
       name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos) {
     return false;
   }
-  // ".<name>.tmp" is where write() stages a file; such names are reserved.
+  // ".<name>.<pid>-<n>.tmp" is where write() stages a file; such names are reserved.
   const bool reserved = name.size() > 5 && name.front() == '.' && name.substr(name.size() - 4) == ".tmp";
   return !reserved;
-}
-
-std::filesystem::path DataFolder::tempPathOf(std::string_view name) const {
-  return root_ / ("." + std::string(name) + ".tmp");
 }
 
 std::filesystem::path DataFolder::pathOf(std::string_view name) const { return root_ / std::string(name); }
@@ -127,9 +124,12 @@ bool DataFolder::write(std::string_view name, std::string_view contents) {
     return false;
   }
   const std::filesystem::path target = pathOf(name);
-  // One fixed temporary name per target: a temporary file left by a crash is simply replaced by the next write.
-  const std::filesystem::path temp = tempPathOf(name);
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A temporary name of this process and this write alone: another process saving the same file at the same
+  // moment must not truncate or rename the text this one is staging.
+  static std::atomic<unsigned> writes{0};
+  const std::filesystem::path temp =
+      root_ / ("." + std::string(name) + "." + std::to_string(::getpid()) + "-" + std::to_string(writes++) + ".tmp");
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
     return false;
   }
@@ -156,6 +156,26 @@ bool DataFolder::remove(std::string_view name) {
     return false;
   }
   return ::unlink(path.c_str()) == 0;
+}
+
+std::optional<std::string> DataFolder::keepAside(std::string_view name) {
+  if (!exists(name)) return std::nullopt;
+  for (int n = 1;; ++n) {
+    std::string kept = std::string(name) + ".corrupt-" + std::to_string(n);
+    if (memory_) {
+      if (memory_->count(kept)) continue;
+      const auto file = memory_->find(name);
+      (*memory_)[kept] = std::move(file->second);
+      memory_->erase(file);
+      return kept;
+    }
+    const std::filesystem::path keptPath = pathOf(kept);
+    struct stat info {};
+    if (::lstat(keptPath.c_str(), &info) == 0) continue;
+    if (std::rename(pathOf(name).c_str(), keptPath.c_str()) != 0) return std::nullopt;
+    syncDirectory(root_);
+    return kept;
+  }
 }
 
 }  // namespace engine

@@ -1,13 +1,18 @@
 #include "engine/services/data_folder.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/testing/file_modes.h"
 
 namespace engine {
 namespace {
@@ -110,10 +115,15 @@ TEST_F(DataFolderTest, FailedWriteKeepsTheOldContentAndLeavesNoTemporaryFile) {
 TEST_F(DataFolderTest, FailedWriteOverAnExistingFileKeepsIt) {
   DataFolder folder(scratch_);
   ASSERT_TRUE(folder.write("SaveData.json", "old"));
-  // The temporary file's place is taken by a non-empty directory, so staging the new text fails.
-  fs::create_directories(scratch_ / ".SaveData.json.tmp" / "x");
-  EXPECT_FALSE(folder.write("SaveData.json", "new"));
+  // In a read-only folder the new text cannot even be staged.
+  fs::permissions(scratch_, fs::perms::owner_read | fs::perms::owner_exec);
+  {
+    testing::FileModesApply modes;
+    EXPECT_FALSE(folder.write("SaveData.json", "new"));
+  }
+  fs::permissions(scratch_, fs::perms::owner_all);
   EXPECT_EQ(folder.read("SaveData.json"), "old");
+  EXPECT_EQ(entries(scratch_), std::vector<std::string>{"SaveData.json"});
 }
 
 TEST_F(DataFolderTest, WriteFailsWhenTheRootIsAFile) {
@@ -159,6 +169,55 @@ TEST_F(DataFolderTest, RefusesNamesThatAreNotPlainFileNames) {
     EXPECT_TRUE(folder.write(name, name)) << name;
     EXPECT_EQ(folder.read(name), name) << name;
   }
+}
+
+// Two processes saving the same file over and over while a third reads it: every save succeeds and every read is
+// one whole text, never an empty or half-written one.
+TEST_F(DataFolderTest, ConcurrentWritersNeverDisturbEachOther) {
+  constexpr int kWrites = 200;
+  const std::string texts[] = {std::string(50000, 'a'), std::string(70000, 'b')};
+  DataFolder folder(scratch_);
+  ASSERT_TRUE(folder.write("SaveData.json", texts[0]));
+  std::vector<pid_t> children;
+  for (int child = 0; child < 3; ++child) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      bool ok = true;
+      for (int i = 0; i < kWrites; ++i) {
+        if (child < 2) {
+          ok = folder.write("SaveData.json", texts[child]) && ok;
+        } else {
+          const std::optional<std::string> read = folder.read("SaveData.json");
+          ok = read && (*read == texts[0] || *read == texts[1]) && ok;
+        }
+      }
+      ::_exit(ok ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (const pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child " << pid;
+  }
+  EXPECT_EQ(entries(scratch_), std::vector<std::string>{"SaveData.json"});
+}
+
+TEST_F(DataFolderTest, KeepAsideMovesAFileToTheFirstFreeCorruptName) {
+  DataFolder disk(scratch_);
+  DataFolder memory = DataFolder::inMemory();
+  for (DataFolder* folder : {&disk, &memory}) {
+    EXPECT_EQ(folder->keepAside("SaveData.json"), std::nullopt);  // nothing to keep
+    ASSERT_TRUE(folder->write("SaveData.json", "first"));
+    EXPECT_EQ(folder->keepAside("SaveData.json"), "SaveData.json.corrupt-1");
+    ASSERT_TRUE(folder->write("SaveData.json", "second"));
+    EXPECT_EQ(folder->keepAside("SaveData.json"), "SaveData.json.corrupt-2");
+    EXPECT_FALSE(folder->exists("SaveData.json"));
+    EXPECT_EQ(folder->read("SaveData.json.corrupt-1"), "first");
+    EXPECT_EQ(folder->read("SaveData.json.corrupt-2"), "second");
+  }
+  EXPECT_EQ(entries(scratch_), (std::vector<std::string>{"SaveData.json.corrupt-1", "SaveData.json.corrupt-2"}));
 }
 
 }  // namespace

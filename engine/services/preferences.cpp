@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/services/data_folder.h"
+#include "engine/services/json_input.h"
 
 namespace engine {
 
@@ -13,17 +14,19 @@ Preferences::Preferences(DataFolder* folder, std::string fileName) : folder_(fol
   if (folder_ == nullptr || !folder_->exists(fileName_)) {
     return;
   }
+  loadFailed_ = true;
   const std::optional<std::string> text = folder_->read(fileName_);
   if (!text) {
-    loadFailed_ = true;
+    // The file is there but could not be read: it may hold the player's money, so nothing replaces it.
+    unreadable_ = true;
     return;
   }
-  // Non-throwing parse: exceptions are off in the WebAssembly build.
-  nlohmann::json parsed = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+  std::string problem;
+  nlohmann::json parsed = parseJsonInput<nlohmann::json>(*text, problem);
   if (parsed.is_discarded() || !parsed.is_object()) {
-    loadFailed_ = true;
     return;
   }
+  loadFailed_ = false;
   values_ = std::move(parsed);
 }
 
@@ -91,6 +94,14 @@ void Preferences::removeAll() {
 void Preferences::save() {
   if (folder_ == nullptr) {
     return;
+  }
+  if (unreadable_) {
+    saveFailed_ = true;
+    return;
+  }
+  // A file that could not be used is kept beside the new one, once, so it can still be recovered by hand.
+  if (loadFailed_ && !keptAside_) {
+    keptAside_ = folder_->keepAside(fileName_).has_value();
   }
   // Invalid UTF-8 in a key or string is replaced rather than thrown on (no exceptions on the web).
   const std::string text = values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);

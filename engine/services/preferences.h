@@ -12,8 +12,10 @@ class DataFolder;
 // data folder and written (atomically, through DataFolder) on every change. Without a folder it lives in memory.
 //
 // Typed reads: a value stored with another type than the one asked for reads as the fallback.
-// A file that cannot be read or is not a JSON object leaves the store empty and sets loadFailed(); the file is left
-// as it is until the first change, so merely reading preferences never destroys anything.
+// A file that cannot be read or is not a JSON object (or breaks the limits of engine/services/json_input.h) leaves
+// the store empty and sets loadFailed(); merely reading preferences never changes the file. A file that could not
+// be read is never replaced: changes then stay in memory and saveFailed() is set. A file that is not usable
+// JSON is renamed to "<name>.corrupt-<n>" by the first change, which then writes a new file.
 class Preferences {
  public:
   explicit Preferences(DataFolder* folder = nullptr, std::string fileName = "preferences.json");
@@ -44,6 +46,8 @@ class Preferences {
   std::string fileName_;
   nlohmann::json values_ = nlohmann::json::object();
   bool loadFailed_ = false;
+  bool unreadable_ = false;
+  bool keptAside_ = false;
   bool saveFailed_ = false;
 };
 

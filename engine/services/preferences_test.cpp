@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/services/data_folder.h"
+#include "engine/testing/file_modes.h"
 
 namespace engine {
 namespace {
@@ -192,6 +193,39 @@ TEST_F(PreferencesTest, InvalidUtf8IsStoredWithoutFailing) {
   Preferences again(&folder());
   EXPECT_FALSE(again.loadFailed());
   EXPECT_TRUE(again.has("bad"));
+}
+
+TEST_F(PreferencesTest, AnUnusableFileIsKeptBesideTheFirstChange) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const std::string files[] = {"{\"Money\": 5", "{\"Money\": " + deep + "}"};
+  for (const std::string& corrupt : files) {
+    fs::remove_all(scratch_);
+    ASSERT_TRUE(folder().write("preferences.json", corrupt));
+    Preferences prefs(&folder());
+    EXPECT_TRUE(prefs.loadFailed());
+    prefs.setInt("Money", 40);
+    EXPECT_FALSE(prefs.saveFailed());
+    prefs.setInt("Money", 50);  // kept once, not at every change
+    EXPECT_EQ(folder().read("preferences.json.corrupt-1"), corrupt);
+    EXPECT_FALSE(folder().exists("preferences.json.corrupt-2"));
+    EXPECT_EQ(Preferences(&folder()).getInt("Money"), 50);
+  }
+}
+
+TEST_F(PreferencesTest, AFileThatCannotBeReadIsNeverReplaced) {
+  folder().write("preferences.json", R"({"Money": 900})");
+  fs::permissions(scratch_ / "preferences.json", fs::perms::none);
+  {
+    testing::FileModesApply modes;
+    Preferences prefs(&folder());
+    EXPECT_TRUE(prefs.loadFailed());
+    prefs.setInt("Money", 1);
+    EXPECT_TRUE(prefs.saveFailed());
+    EXPECT_EQ(prefs.getInt("Money"), 1);  // in memory for this run
+  }
+  fs::permissions(scratch_ / "preferences.json", fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(Preferences(&folder()).getInt("Money"), 900);
+  EXPECT_EQ(folder().read("preferences.json.corrupt-1"), std::nullopt);
 }
 
 }  // namespace

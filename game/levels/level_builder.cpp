@@ -9,6 +9,7 @@
 #include "engine/physics/colliders.h"
 #include "engine/physics/physics.h"
 #include "engine/render/renderers.h"
+#include "engine/services/json_input.h"
 #include "engine/spline/spline.h"
 #include "game/junctions/cross_walk.h"
 #include "game/junctions/junction.h"
@@ -33,6 +34,8 @@ using Json = nlohmann::ordered_json;
 
 // Lane points stand at most this far apart: the drawing tool snaps to them.
 constexpr float kPointSpacing = 15;
+// Farther from the origin than any point of any map, in either coordinate.
+constexpr double kMapReach = 10000;
 // Light heads stand on the kerb beside the lane that leads in, the stop collider just past the lane's end.
 constexpr float kKerbFromLane = 3;
 constexpr float kStopAhead = 1;
@@ -81,6 +84,12 @@ std::optional<std::vector<glm::vec3>> ReadPolyline(const Json& value, const std:
   for (const Json& at : value) {
     if (!at.is_array() || at.size() != 2 || !at[0].is_number() || !at[1].is_number()) {
       problem.fail(what + " has a point that is not [x, z]: " + at.dump());
+      return std::nullopt;
+    }
+    // Roads are resampled every few units: a point far out would ask for billions of them.
+    if (std::abs(at[0].get<double>()) > kMapReach || std::abs(at[1].get<double>()) > kMapReach) {
+      problem.fail(what + " has a point beyond " + std::to_string(static_cast<int>(kMapReach)) +
+                   " units: " + at.dump());
       return std::nullopt;
     }
     line.emplace_back(at[0].get<float>(), 0, at[1].get<float>());
@@ -600,10 +609,12 @@ class LevelBuilder {
 
 std::vector<LevelTemplate> BuildLevelTemplates(std::string_view descriptions, engine::GameObject* carModel,
                                                std::vector<std::string>& problems) {
-  const Json all = Json::parse(descriptions, nullptr, false);
+  std::string limit;
+  const Json all = engine::parseJsonInput<Json>(descriptions, limit);
   std::vector<LevelTemplate> levels;
   if (all.is_discarded() || !all.is_object()) {
-    problems.push_back("the level descriptions are not a JSON object of levels");
+    problems.push_back(limit.empty() ? "the level descriptions are not a JSON object of levels"
+                                     : "the text of the level descriptions " + limit);
     return levels;
   }
   const std::shared_ptr<const engine::Template> pedestrian = BuildPedestrianTemplate();

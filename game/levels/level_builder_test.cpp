@@ -199,6 +199,27 @@ TEST(LevelBuilder, BrokenDescriptionsAreLeftOutWithTheirFault) {
   EXPECT_EQ(problems.size(), 1u);
 }
 
+TEST(LevelBuilder, DescriptionsBeyondTheLimitsAreLeftOutWithTheirFault) {
+  const std::pair<std::string, const char*> cases[] = {
+      {TLevel([](auto& l) {
+         l["spawners"]["A"]["road"][1] = {13222222223.0, -20};
+       }),
+       "spawner A has a point beyond 10000 units: [13222222223.0,-20]"},
+      {TLevel([](auto& l) {
+         l["spawners"]["A"]["road"][0] = {0, -1e300};
+       }),
+       "spawner A has a point beyond"},
+      {"{\"L1\": " + std::string(100, '[') + std::string(100, ']') + "}",
+       "the text of the level descriptions nests deeper than 64 levels"},
+  };
+  for (const auto& [descriptions, fault] : cases) {
+    std::vector<std::string> problems;
+    EXPECT_TRUE(BuildLevelTemplates(descriptions, nullptr, problems).empty()) << fault;
+    ASSERT_EQ(problems.size(), 1u) << fault;
+    EXPECT_NE(problems[0].find(fault), std::string::npos) << problems[0];
+  }
+}
+
 TEST(LevelCheck, FindsWhatARowNeedsAndTheTemplateLacks) {
   struct Case {
     std::function<void(nlohmann::json&)> change;

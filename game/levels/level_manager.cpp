@@ -69,8 +69,10 @@ void ApplySpawnerRow(SpawnPointController& spawner, const SpawnerMembers& member
 }  // namespace
 
 std::optional<int> LevelIndexFor(int levelNumber, int count) {
-  if (count <= 0) return std::nullopt;
-  return levelNumber > count ? (levelNumber + kRepeatFrom - 1) % count : (levelNumber - 1) % count;
+  if (count <= 0 || levelNumber < 1) return std::nullopt;
+  // In 64 bits: near the top of the int range the sum overflows.
+  const long long level = levelNumber;
+  return static_cast<int>(level > count ? (level + kRepeatFrom - 1) % count : (level - 1) % count);
 }
 
 std::optional<std::string_view> MilestoneToken(int levelNo) {
@@ -104,9 +106,10 @@ void LevelManager::onCreate() {
   }
 
   levelNumber = SaveLoad::Fetch(SaveKeys::_level);
-  if (levelNumber < 1) {
-    log.line("The stored level " + std::to_string(levelNumber) + " has no level to play; level 1 plays instead.");
-    levelNumber = 1;
+  if (PlayableLevel(levelNumber) != levelNumber) {
+    log.line("The stored level " + std::to_string(levelNumber) + " has no level to play; level " +
+             std::to_string(PlayableLevel(levelNumber)) + " plays instead.");
+    levelNumber = PlayableLevel(levelNumber);
   }
   const std::optional<int> index = LevelIndexFor(levelNumber, static_cast<int>(playableLevels.size()));
   if (!index) {
@@ -130,7 +133,20 @@ void LevelManager::PlaceBottomPanel() {
 
 void LevelManager::BuildPlayableList() {
   playableLevels.clear();
-  for (const std::string& name : SplitPattern(Configuration()->RemoteLevelPattern)) AddPlayable(name);
+  std::vector<std::string> unknown;
+  for (const std::string& name : SplitPattern(Configuration()->RemoteLevelPattern)) {
+    const std::size_t before = playableLevels.size();
+    AddPlayable(name);
+    if (playableLevels.size() == before) unknown.push_back(name);
+  }
+  if (unknown.empty()) return;
+  // One line however long the order: a few names are enough to find the typo.
+  constexpr std::size_t kShown = 5;
+  std::string names;
+  for (std::size_t i = 0; i < std::min(unknown.size(), kShown); ++i) names += (i ? ", \"" : "\"") + unknown[i] + "\"";
+  if (unknown.size() > kShown) names += ", ...";
+  engine()->log().line("The level order names " + std::to_string(unknown.size()) +
+                       " level(s) without a template, which are skipped: " + names);
 }
 
 void LevelManager::AddPlayable(const std::string& levelName) {

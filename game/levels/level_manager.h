@@ -25,7 +25,7 @@ struct LevelEntry {
 };
 
 // The playable list index of a 1-based level number over a list of `count` levels: levels 1 … count play the list
-// in order, later ones go round again from index 10. Nullopt for an empty list.
+// in order, later ones go round again from index 10. Nullopt for an empty list or a level below 1.
 std::optional<int> LevelIndexFor(int levelNumber, int count);
 
 // The attribution token of the milestone level `levelNo` (10, 20, … 50); none for other levels.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/engine.h"
 #include "engine/services/log.h"
 #include "game/junctions/junction.h"
@@ -100,6 +102,28 @@ TEST(LevelIndex, PlaysTheListInOrderThenGoesRoundFromIndexTen) {
   for (const Case& c : cases) EXPECT_EQ(LevelIndexFor(c.level, c.count), c.index) << c.level << " of " << c.count;
 }
 
+TEST(LevelIndex, StaysInTheListUpToTheIntLimitAndHasNoneBelowLevelOne) {
+  constexpr int kTop = std::numeric_limits<int>::max();
+  EXPECT_EQ(LevelIndexFor(kTop, 38), static_cast<int>((kTop + 9LL) % 38));
+  EXPECT_EQ(LevelIndexFor(kTop, 1), 0);
+  EXPECT_EQ(LevelIndexFor(kTop - 9, 7), static_cast<int>(kTop % 7));
+  for (int level : {0, -5, std::numeric_limits<int>::min()}) EXPECT_EQ(LevelIndexFor(level, 38), std::nullopt);
+}
+
+TEST_F(LevelActivation, AStoredLevelOutOfRangePlaysTheNearestPlayableOne) {
+  const std::vector<std::string> order = SplitPattern(builtin::kLevelOrder);
+  const std::pair<int, int> cases[] = {{std::numeric_limits<int>::max(), SaveKeys::kMaxLevel}, {0, 1}, {-5, 1}};
+  for (const auto& [stored, played] : cases) {
+    engine.log().clear();
+    const LevelManager& manager = start(stored);
+    EXPECT_EQ(manager.levelNumber, played) << stored;
+    EXPECT_EQ(playedTemplate(), order[static_cast<std::size_t>(*LevelIndexFor(played, int(order.size())))]);
+    EXPECT_TRUE(engine.log().contains("The stored level " + std::to_string(stored) + " has no level to play; level " +
+                                      std::to_string(played) + " plays instead."))
+        << stored;
+  }
+}
+
 TEST_F(LevelActivation, StoredLevelPicksTheEntryOfTheDefaultOrder) {
   const std::vector<std::string> order = SplitPattern(builtin::kLevelOrder);
   const int n = static_cast<int>(order.size());
@@ -130,6 +154,15 @@ TEST_F(LevelActivation, AnOrderWithoutTemplatesFallsBackToTheBuiltInOrder) {
     EXPECT_EQ(playedTemplate(), "L2") << order;
     EXPECT_TRUE(engine.log().contains("playing the built-in order")) << order;
   }
+}
+
+TEST_F(LevelActivation, NamesWithoutATemplateAreSkippedInOneLogLine) {
+  start(1, R"({"LevelOrderV114": "L3/L99/L2/x1/x2/x3/x4/x5"})");
+  EXPECT_EQ(GameSession::Of(engine).levelManager->playableLevels.size(), 2u);
+  EXPECT_EQ(playedTemplate(), "L3");
+  EXPECT_TRUE(engine.log().contains(
+      "The level order names 6 level(s) without a template, which are skipped: \"L99\", \"x1\", \"x2\", \"x3\", "
+      "\"x4\", ..."));
 }
 
 TEST_F(LevelActivation, TheRowIsAppliedOnlyWhileRemoteLevelSettingsAreActive) {

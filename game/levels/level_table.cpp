@@ -1,10 +1,14 @@
 #include "game/levels/level_table.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+
+#include "engine/services/json_input.h"
 
 namespace jamless {
 
@@ -43,6 +47,16 @@ void forEachMember(Text text, Number number) {
   }
 }
 
+// The largest float below 2^31: every float up to it in size converts to int.
+constexpr double kLargestIntFloat = 2147483520.0;
+
+bool truncatedToInt(LevelNumber member) {
+  if (member == &LevelInfo::Roads || member == &LevelInfo::Lights || member == &LevelInfo::Crosswalks) return true;
+  return std::any_of(kSpawnerMembers.begin(), kSpawnerMembers.end(), [&](const SpawnerMembers& s) {
+    return member == s.SpawnDistanceMin || member == s.SpawnDistanceMax;
+  });
+}
+
 std::optional<int> rowNumber(std::string_view name) {
   int value = 0;
   const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), value);
@@ -70,11 +84,16 @@ std::optional<LevelInfo> readRow(const Json& object, std::string& problem) {
       [&](std::string_view key, LevelNumber member) {
         const auto it = object.find(key);
         if (it == object.end()) return;
-        if (it->is_number()) {
-          row.*member = it->get<float>();
-        } else {
-          wrongType(key, "a number");
+        if (!it->is_number()) return wrongType(key, "a number");
+        // Counts and distances are truncated to int when the level starts; outside the range the conversion
+        // (double to float, or float to int) is undefined.
+        const bool whole = truncatedToInt(member);
+        const double limit = whole ? kLargestIntFloat : std::numeric_limits<float>::max();
+        const double value = it->get<double>();
+        if (std::abs(value) > limit) {
+          return wrongType(key, whole ? "a number from -2147483520 to 2147483520" : "a number within the float range");
         }
+        row.*member = static_cast<float>(value);
       });
   if (!problem.empty()) return std::nullopt;
   return row;
@@ -99,8 +118,10 @@ std::optional<LevelTable> GetJsonLevelArray(std::string_view json, std::string* 
     if (problem) *problem = std::move(text);
     return std::nullopt;
   };
-  const Json parsed = Json::parse(json, nullptr, /*allow_exceptions=*/false);
-  if (parsed.is_discarded()) return fail("the level table is not valid JSON");
+  std::string limit;
+  const Json parsed = engine::parseJsonInput<Json>(json, limit);
+  if (parsed.is_discarded())
+    return fail(limit.empty() ? "the level table is not valid JSON" : "the level table " + limit);
   if (!parsed.is_object()) return fail("the level table is not a JSON object of rows");
   if (parsed.empty()) return fail("the level table has no rows");
   LevelTable table;

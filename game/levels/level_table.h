@@ -108,8 +108,9 @@ using LevelTable = std::vector<std::pair<int, LevelInfo>>;
 // Reads a level table text: one JSON object whose member names are decimal 32-bit row numbers and whose values are
 // row objects. Numbers read into number members with or without a fraction; a text member also takes a number, as
 // its decimal text; a missing key keeps the member's default and unknown keys are ignored. Anything else (not an
-// object, an empty table, a row name that is not a number, a value of the wrong type) gives nullopt and, when
-// `problem` is given, a sentence naming the row and key at fault.
+// object, an empty table, a row name that is not a number, a value of the wrong type, a number beyond the float
+// range, or a count or spawn distance beyond ±2147483520, which the level start truncates to int) gives nullopt
+// and, when `problem` is given, a sentence naming the row and key at fault.
 std::optional<LevelTable> GetJsonLevelArray(std::string_view json, std::string* problem = nullptr);
 
 // The row as its JSON object, members in record order; a missing text member is null.

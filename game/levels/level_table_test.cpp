@@ -69,6 +69,28 @@ TEST(LevelTable, RefusesTextsThatAreNotATableOfRows) {
   }
 }
 
+TEST(LevelTable, RefusesNumbersTheLevelStartCannotConvert) {
+  const std::pair<std::string, const char*> cases[] = {
+      {R"({"1": {"Roads": 1e30}})", "row \"1\": \"Roads\" is not a number from -2147483520 to 2147483520"},
+      {R"({"1": {"Crosswalks": -3e9}})", "\"Crosswalks\" is not a number from"},
+      {R"({"2": {"SpawnerA_SpawnDistanceMin": 3e9}})", "row \"2\": \"SpawnerA_SpawnDistanceMin\" is not"},
+      {R"({"2": {"SpawnerJ_SpawnDistanceMax": 2147483600}})", "\"SpawnerJ_SpawnDistanceMax\" is not"},
+      {R"({"1": {"InitialTimeScale": 1e39}})", "\"InitialTimeScale\" is not a number within the float range"},
+      {"{\"1\": {\"Roads\": " + std::string(100, '[') + std::string(100, ']') + "}}",
+       "the level table nests deeper than 64 levels"},
+  };
+  for (const auto& [text, fragment] : cases) {
+    std::string problem;
+    EXPECT_FALSE(GetJsonLevelArray(text, &problem)) << text;
+    EXPECT_NE(problem.find(fragment), std::string::npos) << text << " gave: " << problem;
+  }
+  const std::optional<LevelTable> edges = GetJsonLevelArray(
+      R"({"1": {"Roads": -2147483520, "SpawnerA_SpawnDistanceMax": 2147483520, "Junction3Max": 3e38}})");
+  ASSERT_TRUE(edges);
+  EXPECT_EQ(edges->front().second.Roads, -2147483520.0f);
+  EXPECT_EQ(edges->front().second.SpawnerA_SpawnDistanceMax, 2147483520.0f);
+}
+
 TEST(LevelTable, MatchesTemplateNamesAfterTrimmingAndPicksTheLastMatch) {
   std::vector<LevelInfo> rows(3);
   rows[0].LevelName = " L3 ";

@@ -1,9 +1,11 @@
 #include "game/levels/save_load.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "engine/core/engine.h"
 #include "engine/services/data_folder.h"
+#include "engine/services/json_input.h"
 #include "engine/services/log.h"
 #include "engine/services/sha256.h"
 
@@ -37,7 +39,8 @@ std::string digestOf(const std::vector<SaveLoad::DictionaryParsing>& entries) {
 // The document in `text`, or nullopt when it is not one (not JSON, or members of the wrong shape). A missing or
 // non-text hashValue reads as empty, which never matches a digest.
 std::optional<SaveLoad::SavedInformation> readDocument(std::string_view text) {
-  const Json json = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  std::string problem;
+  const Json json = engine::parseJsonInput<Json>(text, problem);
   if (json.is_discarded() || !json.is_object()) return std::nullopt;
   SaveLoad::SavedInformation document;
   if (const auto hash = json.find("hashValue"); hash != json.end() && hash->is_string()) {
@@ -85,6 +88,7 @@ void SaveLoad::Open(engine::Engine& engine) {
   dictionary_.clear();
   savedInformation_ = {};
   loaded_ = false;
+  unreadable_ = false;
 }
 
 void SaveLoad::Store(std::string_view key, const nlohmann::json& wrapped) {
@@ -102,6 +106,10 @@ std::optional<nlohmann::json> SaveLoad::Stored(std::string_view key) {
 }
 
 bool SaveLoad::SaveProgress() {
+  if (unreadable_) {
+    log().line("Progress is not saved: " + GetPath() + " could not be read and is kept as it is.");
+    return false;
+  }
   savedInformation_._savedData.clear();
   for (const auto& [key, text] : dictionary_) savedInformation_._savedData.push_back({key, text});
   savedInformation_.hashValue = digestOf(savedInformation_._savedData);
@@ -112,27 +120,48 @@ bool SaveLoad::SaveProgress() {
   return false;
 }
 
-void SaveLoad::LoadProgress() {
+bool SaveLoad::LoadProgress() {
   engine::DataFolder& folder = SaveLoad::folder();
   engine::Log& log = SaveLoad::log();
   const std::string name = fileNameWithExtension();
+  loaded_ = true;
+  bool stored = true;
   if (folder.exists(name)) {
-    std::optional<SavedInformation> document = readDocument(folder.read(name).value_or(""));
-    if (document && document->hashValue == digestOf(document->_savedData)) {
+    const std::optional<std::string> text = folder.read(name);
+    std::optional<SavedInformation> document = text ? readDocument(*text) : std::nullopt;
+    if (!text) {
+      // A read error says nothing about the file's content: it is the player's progress until shown otherwise.
+      unreadable_ = true;
+      log.line("Progress could not be read from " + GetPath() +
+               "; the file is kept as it is and this run starts from the defaults.");
+      stored = false;
+    } else if (document && document->hashValue == digestOf(document->_savedData)) {
       savedInformation_ = std::move(*document);
     } else {
+      // Kept beside the new document, so a wrongly refused file can still be recovered by hand.
+      const std::optional<std::string> kept = folder.keepAside(name);
       folder.remove(name);
-      SaveProgress();  // the memory is still empty: the new document has no entries
+      stored = SaveProgress();  // the memory is still empty: the new document has no entries
       log.line("File tampering detected. Resetting Progress");
+      if (kept) log.line("The refused file is kept as " + (folder.root() / *kept).string());
     }
-    log.line("Game Load Successful: " + GetPath());
+    if (text) log.line("Game Load Successful: " + GetPath());
   } else {
-    SaveProgress();
+    stored = SaveProgress();
     log.line("New Game Creation Successful: " + GetPath());
   }
+  // One pass with an index: a file of many entries (or of one key many times over) loads in linear time.
   dictionary_.clear();
-  for (const DictionaryParsing& entry : savedInformation_._savedData) setEntry(dictionary_, entry._key, entry._value);
-  loaded_ = true;
+  std::unordered_map<std::string_view, std::size_t> positions;
+  for (const DictionaryParsing& entry : savedInformation_._savedData) {
+    const auto [at, added] = positions.emplace(entry._key, dictionary_.size());
+    if (added) {
+      dictionary_.emplace_back(entry._key, entry._value);
+    } else {
+      dictionary_[at->second].second = entry._value;
+    }
+  }
+  return stored;
 }
 
 bool SaveLoad::DeleteProgress() { return folder().remove(fileNameWithExtension()); }

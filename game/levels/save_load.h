@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -27,12 +28,21 @@ struct SaveKeys {
   };
   // The player's 1-based level number: the next level to play.
   static constexpr Keys<int> _level{"Level", 1};
+  // The highest level number that is stored or played: beyond any real game, and far enough below the int limit
+  // that the level arithmetic (the next level, the list index) cannot overflow.
+  static constexpr int kMaxLevel = 1'000'000;
 };
+
+// The level a stored level number plays: the number itself from 1 to SaveKeys::kMaxLevel, else the nearer end.
+constexpr int PlayableLevel(int stored) { return std::clamp(stored, 1, SaveKeys::kMaxLevel); }
 
 // The progress store, one per process: a key → value-text table kept in memory and written on demand to
 // "SaveData.json" in the data folder as one document guarded by a SHA-256 digest of its entries. The file is read
-// once, by the first Save or Fetch; a file whose digest does not match (or that is not a progress document at all)
-// counts as tampered: it is replaced by an empty document and progress starts again from the defaults.
+// once, by the first Save or Fetch; a file whose digest does not match (or that is not a progress document at all,
+// or breaks the limits of engine/services/json_input.h) counts as tampered: it is kept as
+// "SaveData.json.corrupt-<n>", replaced by an empty document, and progress starts again from the defaults. A file
+// that exists but cannot be read is not tampered: it is left alone, progress starts from the defaults for this
+// run, and SaveProgress refuses to replace it.
 class SaveLoad {
  public:
   struct DictionaryParsing {
@@ -66,9 +76,11 @@ class SaveLoad {
     return Holds<T>(value->front()) ? value->front().template get<T>() : key.defaultValue;
   }
 
-  // Writes the document, replacing the file; false (and a log line) when the write failed.
+  // Writes the document, replacing the file; false (and a log line) when the write failed or was refused.
   static bool SaveProgress();
-  static void LoadProgress();
+  // Reads the file (see above); false when it could not be read or the new document could not be written, so
+  // what is in memory is not what is on disk.
+  static bool LoadProgress();
   // Deletes the file if there is one (true when one was deleted); memory is untouched.
   static bool DeleteProgress();
   static std::string GetPath();
@@ -101,6 +113,7 @@ class SaveLoad {
   static inline std::vector<std::pair<std::string, std::string>> dictionary_;  // in insertion order
   static inline SavedInformation savedInformation_;
   static inline bool loaded_ = false;
+  static inline bool unreadable_ = false;  // the file exists but could not be read: never overwritten
 };
 
 }  // namespace jamless

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/core/engine.h"
 #include "engine/services/data_folder.h"
+#include "engine/services/json_input.h"
 #include "engine/services/log.h"
 #include "engine/services/sha256.h"
+#include "engine/testing/file_modes.h"
 
 namespace jamless {
 namespace {
@@ -30,8 +34,11 @@ class ProgressStore : public ::testing::Test {
   }
   void expectResetToAnEmptyDocument() {
     EXPECT_EQ(SaveLoad::Fetch(SaveKeys::_level), 1);
-    EXPECT_EQ(engine.log().lines(), (std::vector<std::string>{"File tampering detected. Resetting Progress",
-                                                              "Game Load Successful: SaveData.json"}));
+    const std::vector<std::string>& lines = engine.log().lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "File tampering detected. Resetting Progress");
+    EXPECT_EQ(lines[1].rfind("The refused file is kept as SaveData.json.corrupt-", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2], "Game Load Successful: SaveData.json");
     EXPECT_EQ(document()["_savedData"], nlohmann::ordered_json::array());
   }
 
@@ -126,6 +133,57 @@ TEST_F(ProgressStore, DeletingTheFileKeepsTheProgressInMemory) {
   EXPECT_EQ(SaveLoad::Fetch(SaveKeys::_level), 5);
   restart();
   EXPECT_EQ(SaveLoad::Fetch(SaveKeys::_level), 1);
+}
+
+TEST_F(ProgressStore, ARefusedFileIsKeptBesideTheNewDocument) {
+  saveLevel(8);
+  const std::string signedDocument = engine.dataFolder().read(kFile).value();
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const std::string refused[] = {
+      "{\"hashValue\": 1, \"_savedData\": " + deep + "}",
+      signedDocument + std::string(engine::kMaxJsonInputBytes, ' '),  // valid, but larger than any real one
+      "{\"hashValue\": \"",
+  };
+  int copies = 0;
+  for (const std::string& text : refused) {
+    SCOPED_TRACE(text.substr(0, 40));
+    engine.dataFolder().write(kFile, text);
+    restart();
+    EXPECT_EQ(SaveLoad::Fetch(SaveKeys::_level), 1);
+    const std::string kept = "SaveData.json.corrupt-" + std::to_string(++copies);
+    EXPECT_TRUE(engine.log().contains("The refused file is kept as " + kept));
+    EXPECT_EQ(engine.dataFolder().read(kept), text);
+  }
+}
+
+// The progress of a player whose file cannot be read for now (permissions, a failing disk) is not lost.
+TEST(ProgressStoreOnDisk, AFileThatCannotBeReadIsNeitherResetNorReplaced) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "jamless-progress-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path dir = pattern;
+  engine::Engine engine;
+  engine.useDataFolder(dir);
+  SaveLoad::Open(engine);
+  SaveLoad::Save(SaveKeys::_level.Key, 12);
+  ASSERT_TRUE(SaveLoad::SaveProgress());
+  const std::string signedDocument = engine.dataFolder().read(kFile).value();
+  std::filesystem::permissions(dir / kFile, std::filesystem::perms::none);
+  {
+    engine::testing::FileModesApply modes;
+    SaveLoad::Open(engine);
+    EXPECT_FALSE(SaveLoad::LoadProgress());
+    EXPECT_EQ(SaveLoad::Fetch(SaveKeys::_level), 1);
+    EXPECT_TRUE(engine.log().contains("could not be read"));
+    EXPECT_FALSE(engine.log().contains("File tampering detected"));
+    SaveLoad::Save(SaveKeys::_level.Key, 2);
+    EXPECT_FALSE(SaveLoad::SaveProgress());  // a won level must not overwrite level 12
+  }
+  std::filesystem::permissions(dir / kFile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(engine.dataFolder().read(kFile), signedDocument);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+  SaveLoad::Open(engine);
+  EXPECT_EQ(SaveLoad::Fetch(SaveKeys::_level), 12);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

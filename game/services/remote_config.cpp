@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/services/data_folder.h"
+#include "engine/services/json_input.h"
 #include "engine/services/log.h"
 
 namespace jamless {
@@ -48,9 +49,11 @@ void RemoteConfig::Load(const std::optional<std::string>& text, std::string_view
     log.line("Remote config " + source_ + " could not be read; using the built-in defaults.");
     return;
   }
-  nlohmann::json parsed = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+  std::string problem;
+  nlohmann::json parsed = engine::parseJsonInput<nlohmann::json>(*text, problem);
   if (parsed.is_discarded() || !parsed.is_object()) {
-    log.line("Remote config " + source_ + " is not a JSON object; using the built-in defaults.");
+    const std::string why = problem.empty() ? "is not a JSON object" : problem;
+    log.line("Remote config " + source_ + " " + why + "; using the built-in defaults.");
     return;
   }
   overrides_ = std::move(parsed);

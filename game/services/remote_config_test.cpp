@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/services/data_folder.h"
+#include "engine/services/json_input.h"
 #include "engine/services/log.h"
 
 namespace jamless {
@@ -63,6 +64,39 @@ TEST(RemoteConfigService, ReadsItsFileFromTheDataFolder) {
   service.Load(folder, log);  // the earlier overrides go with their file
   EXPECT_EQ(service.GetInt("BannerActive", 0), 0);
   EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(RemoteConfigService, AnOverlargeOrDeeplyNestedSourceIsRefusedWithItsReason) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const std::string nested63 = std::string(63, '[') + std::string(63, ']');  // with the object: 64 levels
+  const std::string large(engine::kMaxJsonInputBytes, ' ');
+  const std::pair<std::string, const char*> cases[] = {
+      {R"({"BannerActive": )" + deep + "}", "nests deeper than 64 levels"},
+      {R"({"BannerActive": 1, "x": ")" + large + "\"}", "is larger than 1 MiB"},
+  };
+  for (const auto& [text, reason] : cases) {
+    engine::Log log;
+    RemoteConfig service;
+    service.Load(text, "hostile.json", log);
+    EXPECT_EQ(service.GetInt("BannerActive", 0), 0) << reason;
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"Remote config hostile.json " + std::string(reason) +
+                                                    "; using the built-in defaults."});
+  }
+  engine::Log log;
+  RemoteConfig service;
+  service.Load(R"({"BannerActive": )" + nested63 + "}", "deep.json", log);
+  EXPECT_EQ(service.GetInt("BannerActive", 0), 0);  // read, and reported as of the wrong type
+  EXPECT_TRUE(log.contains("\"BannerActive\" should be a whole number"));
+}
+
+TEST(RemoteConfigService, ANumberTooLargeForADoubleCostsOnlyItsOwnKey) {
+  engine::Log log;
+  RemoteConfig service;
+  service.Load(R"({"RemoteStopMaxTime": 1e400, "BannerActive": 1})", "huge.json", log);
+  EXPECT_EQ(service.GetInt("BannerActive", 0), 1);
+  EXPECT_EQ(service.GetFloat("RemoteStopMaxTime", 3), 3);
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"Remote config huge.json: \"RemoteStopMaxTime\" should be a number "
+                                                  "but is \"1e400\"; keeping the default."});
 }
 
 }  // namespace

@@ -115,7 +115,13 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
   if (!openDataFolder(engine, options, err)) return 1;
   RemoteConfig& service = RemoteConfig::Of(engine);
   if (const std::optional<std::string> file = options.value(kRemoteConfig.name)) {
-    service.Load(readTextFile(*file), *file, engine.log());
+    // A file asked for by name that is not there is a mistake to report, not a reason to show the defaults.
+    const std::optional<std::string> text = readTextFile(*file);
+    if (!text) {
+      err << "jamless config: " << *file << " could not be read\n";
+      return 1;
+    }
+    service.Load(text, *file, engine.log());
   } else {
     service.Load(engine.dataFolder(), engine.log());
   }

@@ -85,8 +85,9 @@ std::optional<Settings> readSettings(const Options& options, std::string& proble
     return true;
   };
   const auto isInt = [](const std::string& t) { return parseNumber<int>(t); };
+  const std::string levelWanted = "a whole number from 1 to " + std::to_string(SaveKeys::kMaxLevel);
   if (!check(
-          kLevel, isInt, [](int n) { return n >= 1; }, "a whole number of at least 1"))
+          kLevel, isInt, [](int n) { return PlayableLevel(n) == n; }, levelWanted.c_str()))
     return std::nullopt;
   if (!check(
           kFps, isInt, [](int n) { return n >= 1 && n <= 1000; }, "a whole number from 1 to 1000"))
@@ -277,7 +278,13 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
   long long warmUpFrames = 0;
   for (; !warmUpOver(engine); ++warmUpFrames) {
     if (warmUpFrames == warmUpLimit) {
-      err << "jamless play: the main menu never let play start; no level was activated\n";
+      const auto* creator = engine.findFirst<InitialTrafficCreator>();
+      if (creator && creator->executionStarted) {
+        err << "jamless play: the level's warm-up lasts " << creator->realSecondsLimit << " s, longer than the "
+            << kWarmUpLimitSeconds << " s play waits for it (the level table's InitialTimeScale)\n";
+      } else {
+        err << "jamless play: the main menu never let play start; no level was activated\n";
+      }
       return 1;
     }
     step();

@@ -16,10 +16,28 @@ const TYPES = {
   '.svg': 'image/svg+xml',
 };
 
+// The decoded path of a request target, or null when it is not one (a broken escape, a bad absolute URL).
+function pathOf(target) {
+  try {
+    return decodeURIComponent(new URL(target, 'http://x').pathname);
+  } catch {
+    return null;
+  }
+}
+
 export function serve(siteDir, { port = 8080, host = '127.0.0.1' } = {}) {
   const root = resolve(siteDir);
   const server = createServer(async (request, response) => {
-    const path = decodeURIComponent(new URL(request.url ?? '/', 'http://x').pathname);
+    // A static site has nothing to post, put or delete.
+    if (request.method !== 'GET' && request.method !== 'HEAD') {
+      response.writeHead(405, { Allow: 'GET, HEAD' }).end();
+      return;
+    }
+    const path = pathOf(request.url ?? '/');
+    if (path === null || path.includes('\0')) {
+      response.writeHead(400).end('bad request');
+      return;
+    }
     const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
     if (file !== root && !file.startsWith(root + sep)) {
       response.writeHead(403).end();
