@@ -88,7 +88,7 @@ void SaveLoad::Open(engine::Engine& engine) {
   dictionary_.clear();
   savedInformation_ = {};
   loaded_ = false;
-  unreadable_ = false;
+  keepFile_ = false;
 }
 
 void SaveLoad::Store(std::string_view key, const nlohmann::json& wrapped) {
@@ -106,8 +106,8 @@ std::optional<nlohmann::json> SaveLoad::Stored(std::string_view key) {
 }
 
 bool SaveLoad::SaveProgress() {
-  if (unreadable_) {
-    log().line("Progress is not saved: " + GetPath() + " could not be read and is kept as it is.");
+  if (keepFile_) {
+    log().line("Progress is not saved: " + GetPath() + " could not be read or set aside and is kept as it is.");
     return false;
   }
   savedInformation_._savedData.clear();
@@ -129,23 +129,24 @@ bool SaveLoad::LoadProgress() {
   if (folder.exists(name)) {
     const std::optional<std::string> text = folder.read(name);
     std::optional<SavedInformation> document = text ? readDocument(*text) : std::nullopt;
-    if (!text) {
-      // A read error says nothing about the file's content: it is the player's progress until shown otherwise.
-      unreadable_ = true;
-      log.line("Progress could not be read from " + GetPath() +
-               "; the file is kept as it is and this run starts from the defaults.");
-      stored = false;
-    } else if (document && document->hashValue == digestOf(document->_savedData)) {
+    // Kept beside the new document, so a wrongly refused file can still be recovered by hand.
+    const bool valid = document && document->hashValue == digestOf(document->_savedData);
+    const std::optional<std::string> kept = text && !valid ? folder.keepAside(name) : std::nullopt;
+    if (valid) {
       savedInformation_ = std::move(*document);
-    } else {
-      // Kept beside the new document, so a wrongly refused file can still be recovered by hand.
-      const std::optional<std::string> kept = folder.keepAside(name);
-      folder.remove(name);
+    } else if (kept) {
       stored = SaveProgress();  // the memory is still empty: the new document has no entries
       log.line("File tampering detected. Resetting Progress");
-      if (kept) log.line("The refused file is kept as " + (folder.root() / *kept).string());
+      log.line("The refused file is kept as " + (folder.root() / *kept).string());
+    } else {
+      // A read error says nothing about the file's content: it is the player's progress until shown otherwise.
+      // Nor is a file replaced that could not be set aside.
+      keepFile_ = true;
+      log.line("Progress could not be " + std::string(text ? "set aside" : "read") + " at " + GetPath() +
+               "; the file is kept as it is and this run starts from the defaults.");
+      stored = false;
     }
-    if (text) log.line("Game Load Successful: " + GetPath());
+    if (valid || kept) log.line("Game Load Successful: " + GetPath());
   } else {
     stored = SaveProgress();
     log.line("New Game Creation Successful: " + GetPath());

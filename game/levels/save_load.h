@@ -41,8 +41,8 @@ constexpr int PlayableLevel(int stored) { return std::clamp(stored, 1, SaveKeys:
 // once, by the first Save or Fetch; a file whose digest does not match (or that is not a progress document at all,
 // or breaks the limits of engine/services/json_input.h) counts as tampered: it is kept as
 // "SaveData.json.corrupt-<n>", replaced by an empty document, and progress starts again from the defaults. A file
-// that exists but cannot be read is not tampered: it is left alone, progress starts from the defaults for this
-// run, and SaveProgress refuses to replace it.
+// that exists but cannot be read (or not set aside) is not replaced: progress starts from the defaults for this
+// run, and SaveProgress refuses to write.
 class SaveLoad {
  public:
   struct DictionaryParsing {
@@ -113,7 +113,7 @@ class SaveLoad {
   static inline std::vector<std::pair<std::string, std::string>> dictionary_;  // in insertion order
   static inline SavedInformation savedInformation_;
   static inline bool loaded_ = false;
-  static inline bool unreadable_ = false;  // the file exists but could not be read: never overwritten
+  static inline bool keepFile_ = false;  // the file could not be read or set aside: never overwritten
 };
 
 }  // namespace jamless

@@ -156,34 +156,57 @@ TEST_F(ProgressStore, ARefusedFileIsKeptBesideTheNewDocument) {
   }
 }
 
-// The progress of a player whose file cannot be read for now (permissions, a failing disk) is not lost.
-TEST(ProgressStoreOnDisk, AFileThatCannotBeReadIsNeitherResetNorReplaced) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "jamless-progress-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const std::filesystem::path dir = pattern;
+// A data folder on disk, where file modes can make the progress file unreadable or the folder read-only.
+class ProgressStoreOnDisk : public ::testing::Test {
+ protected:
+  ProgressStoreOnDisk() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "jamless-progress-XXXXXX").string();
+    EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    engine.useDataFolder(dir);
+    SaveLoad::Open(engine);
+  }
+  ~ProgressStoreOnDisk() override {
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+    std::filesystem::remove_all(dir);
+  }
+  // Restarts with the modes applied on `path` (the file or the folder) and checks what a run then sees: the
+  // defaults, and no save over the file.
+  void expectTheFileKeptUnder(const std::filesystem::path& path, std::filesystem::perms modes) {
+    const std::string before = engine.dataFolder().read(kFile).value();
+    const std::filesystem::perms old = std::filesystem::status(path).permissions();
+    std::filesystem::permissions(path, modes);
+    {
+      engine::testing::FileModesApply applied;
+      SaveLoad::Open(engine);
+      EXPECT_FALSE(SaveLoad::LoadProgress());
+      EXPECT_EQ(SaveLoad::Fetch(SaveKeys::_level), 1);
+      EXPECT_TRUE(engine.log().contains("the file is kept as it is"));
+      EXPECT_FALSE(engine.log().contains("File tampering detected"));
+      SaveLoad::Save(SaveKeys::_level.Key, 2);
+      EXPECT_FALSE(SaveLoad::SaveProgress());  // a won level must not overwrite the file
+    }
+    std::filesystem::permissions(path, old);
+    EXPECT_EQ(engine.dataFolder().read(kFile), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+  }
+
+  std::filesystem::path dir;
   engine::Engine engine;
-  engine.useDataFolder(dir);
-  SaveLoad::Open(engine);
+};
+
+// The progress of a player whose file cannot be read for now (permissions, a failing disk) is not lost.
+TEST_F(ProgressStoreOnDisk, AFileThatCannotBeReadIsNeitherResetNorReplaced) {
   SaveLoad::Save(SaveKeys::_level.Key, 12);
   ASSERT_TRUE(SaveLoad::SaveProgress());
-  const std::string signedDocument = engine.dataFolder().read(kFile).value();
-  std::filesystem::permissions(dir / kFile, std::filesystem::perms::none);
-  {
-    engine::testing::FileModesApply modes;
-    SaveLoad::Open(engine);
-    EXPECT_FALSE(SaveLoad::LoadProgress());
-    EXPECT_EQ(SaveLoad::Fetch(SaveKeys::_level), 1);
-    EXPECT_TRUE(engine.log().contains("could not be read"));
-    EXPECT_FALSE(engine.log().contains("File tampering detected"));
-    SaveLoad::Save(SaveKeys::_level.Key, 2);
-    EXPECT_FALSE(SaveLoad::SaveProgress());  // a won level must not overwrite level 12
-  }
-  std::filesystem::permissions(dir / kFile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-  EXPECT_EQ(engine.dataFolder().read(kFile), signedDocument);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+  expectTheFileKeptUnder(dir / kFile, std::filesystem::perms::none);
   SaveLoad::Open(engine);
   EXPECT_EQ(SaveLoad::Fetch(SaveKeys::_level), 12);
-  std::filesystem::remove_all(dir);
+}
+
+TEST_F(ProgressStoreOnDisk, ARefusedFileThatCannotBeSetAsideIsNotReplaced) {
+  ASSERT_TRUE(engine.dataFolder().write(kFile, "{\"hashValue\": "));
+  expectTheFileKeptUnder(dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
 }
 
 }  // namespace
