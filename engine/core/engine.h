@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <typeindex>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -103,14 +102,14 @@ class Engine final : public World {
   // takes one) and destroyed with the engine, after its scene objects, in the reverse order of making.
   template <class T>
   T& attached() {
-    for (const auto& [type, object] : attachments_)
-      if (type == typeid(T)) return *static_cast<T*>(object.get());
+    for (const auto& [key, object] : attachments_)
+      if (key == &AttachmentKey<T>::key) return *static_cast<T*>(object.get());
     std::shared_ptr<T> made;
     if constexpr (std::is_constructible_v<T, Engine&>)
       made = std::make_shared<T>(*this);
     else
       made = std::make_shared<T>();
-    attachments_.emplace_back(typeid(T), made);
+    attachments_.emplace_back(&AttachmentKey<T>::key, made);
     return *made;
   }
 
@@ -120,6 +119,11 @@ class Engine final : public World {
   struct Scheduled;
   struct PendingDestroy;
   struct SceneEntry;
+  // One address per type, found faster than the type's name: frame steps look attachments up.
+  template <class T>
+  struct AttachmentKey {
+    static constexpr char key = 0;
+  };
 
   void componentAttached(Component& component) override;
   void activeChanged(GameObject& object, bool wasActive) override;
@@ -154,7 +158,7 @@ class Engine final : public World {
   void loadSceneNow(std::size_t index);
 
   Time time_;
-  std::vector<std::pair<std::type_index, std::shared_ptr<void>>> attachments_;
+  std::vector<std::pair<const char*, std::shared_ptr<void>>> attachments_;
   std::unique_ptr<Input> input_;
   std::unique_ptr<Physics> physics_;
   std::unique_ptr<Tweens> tweens_;

@@ -568,10 +568,6 @@ TEST(Scenes, LoadAtTheEndOfTheFrameKeepObjectsAndRefuseUnknownNames) {
   EXPECT_TRUE(engine.log().contains("Nowhere"));
 }
 
-}  // namespace
-}  // namespace engine
-
-#ifndef NDEBUG
 // Objects a program attaches: one per type and engine, gone with the engine after its scene objects.
 struct Noted {
   ~Noted() {
@@ -585,9 +581,16 @@ struct MadeWithEngine : Noted {
   explicit MadeWithEngine(Engine& engine) : madeBy(&engine) {}
   Engine* madeBy;
 };
-class NotesOnDestroy : public ComponentOf<NotesOnDestroy> {
+// Notes its end in an attachment it holds, which must still be there.
+class NotesItsEnd : public ComponentOf<NotesItsEnd> {
  public:
-  void onDestroy() override { engine()->attached<FirstNoted>().journal->push_back("object gone"); }
+  explicit NotesItsEnd(Noted* noted = nullptr) : noted_(noted) {}
+  ~NotesItsEnd() override {
+    if (noted_) noted_->journal->push_back("object gone");
+  }
+
+ private:
+  Noted* noted_;
 };
 
 TEST(Attachments, OnePerTypeAndEngineMadeWithItAndDestroyedAfterItsObjectsInReverse) {
@@ -604,11 +607,15 @@ TEST(Attachments, OnePerTypeAndEngineMadeWithItAndDestroyedAfterItsObjectsInReve
     EXPECT_EQ(second.madeBy, &engine);
     second.journal = &journal;
     second.label = "second";
-    engine.createObject("o").addComponent<NotesOnDestroy>();
+    engine.createObject("o").addComponent<NotesItsEnd>(&first);
   }
   EXPECT_EQ(journal, (std::vector<std::string>{"object gone", "second gone", "first gone"}));
 }
 
+}  // namespace
+}  // namespace engine
+
+#ifndef NDEBUG
 TEST(InvariantDeathTest, ABrokenInvariantStopsWithWhatItFound) {
   const int count = -1;
   EXPECT_DEATH(ENGINE_INVARIANT(count >= 0, "count " << count), "invariant broken: count >= 0\n  found: count -1");

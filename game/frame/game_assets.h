@@ -1,6 +1,6 @@
 #pragma once
-#include "game/frame/shared_variable.h"
 #include "game/frame/state_channel.h"
+#include "game/session/shared_variable.h"
 
 namespace jamless {
 

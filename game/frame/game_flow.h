@@ -7,8 +7,8 @@
 #include "engine/core/routine.h"
 #include "engine/render/particle_system.h"
 #include "engine/ui/widgets.h"
-#include "game/frame/game_state.h"
-#include "game/frame/shared_variable.h"
+#include "game/session/game_state.h"
+#include "game/session/shared_variable.h"
 
 namespace jamless {
 

@@ -1,4 +1,4 @@
-#include "game/frame/shared_variable.h"
+#include "game/session/shared_variable.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "game/frame/game_state.h"
+#include "game/session/game_state.h"
 
 namespace jamless {
 

@@ -2,9 +2,9 @@
 #include <cstdint>
 
 #include "engine/core/component.h"
-#include "game/frame/shared_variable.h"
 #include "game/frame/state_channel.h"
 #include "game/session/play_events.h"
+#include "game/session/shared_variable.h"
 
 namespace jamless {
 

@@ -10,8 +10,8 @@
 #include "engine/core/transform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
-#include "game/frame/shared_variable.h"
 #include "game/levels/level_table.h"
+#include "game/session/shared_variable.h"
 
 namespace jamless {
 

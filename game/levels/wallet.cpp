@@ -9,7 +9,7 @@
 
 namespace jamless {
 
-void Wallet::onCreate() { GameSession::Of(*engine()).money = this; }
+void Wallet::onCreate() { GameSession::Of(*engine()).wallet = this; }
 
 bool Wallet::receive(std::string_view message) {
   if (message != "HideInfoText") return false;

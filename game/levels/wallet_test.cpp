@@ -23,7 +23,7 @@ class Money : public ::testing::Test {
 };
 
 TEST_F(Money, IsThePreferenceMoneyAndShowsInTheMoneyText) {
-  EXPECT_EQ(GameSession::Of(engine).money.get(), &data);
+  EXPECT_EQ(GameSession::Of(engine).wallet.get(), &data);
   EXPECT_EQ(data.GetMoney(), 0);
   engine.preferences().setInt("Money", 40);
   engine.advance(0.02f);  // first active: the display catches up

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/core/component.h"
-#include "game/frame/multicast.h"
 #include "game/services/publisher_events.h"
+#include "game/session/multicast.h"
 
 namespace jamless {
 

@@ -6,14 +6,14 @@
 
 namespace jamless {
 
-class Wallet;
+class AdService;
 class HappinessMeter;
 class LevelManager;
 class RemoteConfigManager;
 class RouteController;
 class RuntimeRoadCreator;
 class TrafficController;
-class AdService;
+class Wallet;
 
 // One per engine: what happened in play, the configuration in force, and the controllers of the scene running,
 // which register themselves when they are created (the last one created wins; each reads as null once it is
@@ -30,7 +30,7 @@ class GameSession {
   PlayEvents& events() { return events_; }
   const PlayEvents& events() const { return events_; }
 
-  // Null until the game builds one; without it every remotely tunable value keeps its built-in default.
+  // Null until the game builds one; the steps that read it are skipped or keep their built-in values without it.
   std::shared_ptr<RemoteConfigManager> configuration;
 
   engine::Ref<TrafficController> traffic;
@@ -38,7 +38,7 @@ class GameSession {
   engine::Ref<RuntimeRoadCreator> roadCreator;
   engine::Ref<LevelManager> levelManager;
   engine::Ref<HappinessMeter> happinessMeter;
-  engine::Ref<Wallet> money;
+  engine::Ref<Wallet> wallet;
   engine::Ref<AdService> ads;
 
  private:

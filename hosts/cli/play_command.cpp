@@ -121,7 +121,7 @@ struct Tally {
   const char* playerState = "main";
   // Arrivals by spawner letter, then by the letter of the spawn point reached.
   std::map<std::string, std::map<std::string, int>> arrivedAt;
-  // The first frame of the game scene at which each impossible state showed.
+  // The first frame at which each impossible state showed.
   std::map<std::string, long long> faults;
 
   void add(const PlayEvent& event);

@@ -5,7 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
-#include "game/frame/game_state.h"
+#include "game/session/game_state.h"
 
 namespace jamless {
 
