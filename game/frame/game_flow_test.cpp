@@ -59,7 +59,7 @@ class LevelScene : public ::testing::Test {
   // The level numbers the session's level events carried, each with the event's index in the variant.
   std::vector<std::pair<std::size_t, int>> LevelEvents() {
     std::vector<std::pair<std::size_t, int>> found;
-    for (const PlayEvent& event : GameSession::Of(engine).events().all()) {
+    for (const PlayEvent& event : history.events()) {
       std::visit(
           [&]<class Happening>(const Happening& what) {
             if constexpr (requires { what.level; }) found.emplace_back(event.what.index(), what.level);
@@ -75,6 +75,7 @@ class LevelScene : public ::testing::Test {
 
   GameAssets assets;
   engine::Engine engine;
+  EventRecorder history{GameSession::Of(engine).events()};
   GameFlow* flow = nullptr;
   std::size_t forgotten = 0;
 };

@@ -43,6 +43,7 @@ class InstalledGame : public ::testing::Test {
   GameSession& session() { return GameSession::Of(engine); }
 
   engine::Engine engine;
+  EventRecorder history{GameSession::Of(engine).events()};
   std::unique_ptr<Game> game;
 };
 
@@ -91,8 +92,7 @@ TEST_F(InstalledGame, EveryLevelChangeReloadsTheGameScene) {
 
 // How many events of the kind `Happening` the session published.
 template <class Happening>
-long Published(const GameSession& session) {
-  const auto& events = session.events().all();
+long Published(const std::vector<PlayEvent>& events) {
   return std::count_if(events.begin(), events.end(),
                        [](const PlayEvent& e) { return std::holds_alternative<Happening>(e.what); });
 }
@@ -101,7 +101,7 @@ TEST_F(InstalledGame, PublishesWhatHappensToTheCarsAndTheLevelInTheOrderItHappen
   install({7, std::nullopt});
   tapWhenTheWarmUpIsOver();
   for (int i = 0; i < 64 * 60; ++i) engine.advance(kFrame);
-  const auto& events = session().events().all();
+  const auto& events = history.events();
   const auto started = std::find_if(events.begin(), events.end(),
                                     [](const PlayEvent& e) { return std::holds_alternative<LevelStarted>(e.what); });
   ASSERT_NE(started, events.end());
@@ -109,25 +109,27 @@ TEST_F(InstalledGame, PublishesWhatHappensToTheCarsAndTheLevelInTheOrderItHappen
   EXPECT_GT(started - events.begin(), 0);  // the warm-up's cars came first
   EXPECT_TRUE(std::is_sorted(events.begin(), events.end(),
                              [](const PlayEvent& a, const PlayEvent& b) { return a.frame < b.frame; }));
-  const long spawned = Published<CarSpawned>(session());
-  const long arrived = Published<CarArrived>(session());
+  const long spawned = Published<CarSpawned>(events);
+  const long arrived = Published<CarArrived>(events);
   EXPECT_GT(arrived, 0);
-  EXPECT_GE(Published<CarReachedExit>(session()), arrived);
-  EXPECT_EQ(session().traffic->TOTALCARCOUNT, spawned - Published<CarReachedExit>(session()));
+  EXPECT_GE(Published<CarReachedExit>(events), arrived);
+  EXPECT_EQ(session().traffic->TOTALCARCOUNT, spawned - Published<CarReachedExit>(events));
   EXPECT_EQ(static_cast<long>(engine.findAll<Car>().size()),
-            spawned - arrived - Published<CarCrashed>(session()) - Published<CarBrokeDown>(session()));
+            spawned - arrived - Published<CarCrashed>(events) - Published<CarBrokeDown>(events));
 }
 
 TEST_F(InstalledGame, ASecondGameInTheSameProcessStartsWithASessionOfItsOwn) {
   install({7, std::nullopt});
   tapWhenTheWarmUpIsOver();
   engine::Engine second;
-  const GameSession& fresh = GameSession::Of(second);
-  EXPECT_TRUE(fresh.events().all().empty());
+  GameSession& fresh = GameSession::Of(second);
+  const EventRecorder heardBySecond(fresh.events());
+  engine.advance(kFrame);
+  EXPECT_TRUE(heardBySecond.events().empty());
   EXPECT_FALSE(fresh.configuration || fresh.traffic || fresh.routes || fresh.levelManager || fresh.ads);
   EXPECT_TRUE(PublisherEvents::Of(second).events().empty());
   EXPECT_TRUE(RemoteConfig::Of(second).source().empty());
-  EXPECT_FALSE(session().events().all().empty());
+  EXPECT_FALSE(history.events().empty());
 }
 
 }  // namespace

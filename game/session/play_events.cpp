@@ -4,12 +4,11 @@
 
 namespace jamless {
 
-void PlayEvents::publish(PlayEvent event) {
-  events_.push_back(std::move(event));
+void PlayEvents::publish(const PlayEvent& event) {
   // By index: a listener may start or stop listeners while it hears the event.
   for (std::size_t i = 0; i < listeners_.size(); ++i) {
     const Listener listener = listeners_[i].second;
-    listener(events_.back());
+    listener(event);
   }
 }
 

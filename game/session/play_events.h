@@ -64,22 +64,38 @@ struct PlayEvent {
 };
 
 // The stream of what happened, in order. Listeners hear each event synchronously as it is published, so what
-// they keep from it is up to date in the same step.
+// they keep from it is up to date in the same step. The stream itself keeps nothing: a game left running for hours
+// publishes without end, so only a listener that wants the history keeps it (see EventRecorder).
 class PlayEvents {
  public:
   using Listener = std::function<void(const PlayEvent&)>;
 
-  void publish(PlayEvent event);
-  const std::vector<PlayEvent>& all() const { return events_; }
+  void publish(const PlayEvent& event);
 
   // Returns the key that stops the listener again.
   int listen(Listener listener);
   void stopListening(int key);
 
  private:
-  std::vector<PlayEvent> events_;
   std::vector<std::pair<int, Listener>> listeners_;
   int nextKey_ = 0;
+};
+
+// Keeps every event published on a stream while it lives, for tests and tools that read the history back.
+class EventRecorder {
+ public:
+  explicit EventRecorder(PlayEvents& stream)
+      : stream_(stream), key_(stream.listen([this](const PlayEvent& event) { events_.push_back(event); })) {}
+  EventRecorder(const EventRecorder&) = delete;
+  EventRecorder& operator=(const EventRecorder&) = delete;
+  ~EventRecorder() { stream_.stopListening(key_); }
+
+  const std::vector<PlayEvent>& events() const { return events_; }
+
+ private:
+  PlayEvents& stream_;
+  int key_;
+  std::vector<PlayEvent> events_;
 };
 
 }  // namespace jamless
