@@ -18,7 +18,7 @@ class CarSpawner;
 // number.
 struct CarSpawned {
   std::uint64_t car;
-  engine::Ref<CarSpawner> spawner;
+  engine::Ref<CarSpawner> spawner{};
 };
 // The car's forward ray met the kill volume at the end of its route. Published in every frame it does, so a car
 // held up right at the exit is published more than once; the count of cars on the map follows it all the same.
@@ -28,8 +28,8 @@ struct CarReachedExit {
 // The car left the map at the kill volume at the end of its route.
 struct CarArrived {
   std::uint64_t car;
-  engine::Ref<CarSpawner> spawner;
-  engine::Ref<engine::GameObject> exit;  // the kill volume met
+  engine::Ref<CarSpawner> spawner{};
+  engine::Ref<engine::GameObject> exit{};  // the kill volume met
 };
 struct CarCrashed {
   std::uint64_t car;
