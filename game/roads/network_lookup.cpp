@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "engine/core/engine.h"
+#include "game/roads/car_spawner.h"
 #include "game/roads/route_controller.h"
-#include "game/traffic/car_spawner.h"
 
 namespace jamless {
 

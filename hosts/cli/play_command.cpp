@@ -19,16 +19,16 @@
 #include "game/frame/traffic_controller.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/save_load.h"
+#include "game/roads/car_spawner.h"
 #include "game/roads/route_controller.h"
+#include "game/roads/spawn_point_name.h"
 #include "game/scenes/install_game.h"
 #include "game/scenes/scenes.h"
 #include "game/services/publisher_events.h"
 #include "game/services/remote_config.h"
 #include "game/traffic/car.h"
-#include "game/traffic/car_spawner.h"
 #include "game/traffic/initial_traffic_creator.h"
 #include "game/traffic/spawn_point_controller.h"
-#include "game/traffic/spawn_point_name.h"
 #include "hosts/cli/commands.h"
 #include "hosts/cli/host.h"
 
@@ -135,14 +135,14 @@ class CarWatcher : public engine::ComponentOf<CarWatcher> {
   void onFrame() override {
     for (Car* car : engine()->findAll<Car>()) {
       if (seen_.insert(car->sequence()).second) ++tally_->spawned;
-      if (ended_.contains(car->sequence()) || !car->spawnPoint || stillListed(*car)) continue;
+      if (ended_.contains(car->sequence()) || !car->spawner() || stillListed(*car)) continue;
       ended_.insert(car->sequence());
-      if (car->sawArrival) {
+      if (car->phase() == Car::Phase::arrived) {
         ++tally_->arrived;
         const auto* reached =
-            car->arrivalHit.collider ? car->arrivalHit.collider->gameObject().getComponentInParent<SpawnPointName>() : nullptr;
-        ++tally_->arrivedAt[letterOf(car->spawnPoint)][reached ? reached->letter : "?"];
-      } else if (car->meetingSeconds > car->crashAfterSeconds)
+            car->arrivalVolume() ? car->arrivalVolume()->gameObject().getComponentInParent<SpawnPointName>() : nullptr;
+        ++tally_->arrivedAt[letterOf(car->spawner())][reached ? reached->letter : "?"];
+      } else if (car->phase() == Car::Phase::crashed)
         ++tally_->accidents;
       else
         ++tally_->breakdowns;
@@ -154,7 +154,7 @@ class CarWatcher : public engine::ComponentOf<CarWatcher> {
 
  private:
   static bool stillListed(const Car& car) {
-    const auto& cars = car.spawnPoint->cars;
+    const auto& cars = car.spawner()->cars;
     return std::any_of(cars.begin(), cars.end(), [&](const auto& listed) { return listed.get() == &car.transform(); });
   }
 
@@ -217,11 +217,11 @@ std::string stateHash(const engine::Engine& engine) {
   for (const Car* car : engine.findAll<Car>()) {
     const glm::vec3 at = car->transform().position();
     for (int axis = 0; axis < 3; ++axis) add(std::bit_cast<std::uint32_t>(at[axis]));
-    add(car->follower ? std::bit_cast<std::uint64_t>(car->follower->percent()) : 0);
-    add(static_cast<int>(car->mood));
-    add(static_cast<int>(car->direction));
-    add(car->queuedAtGate);
-    add(car->inJunctionBox);
+    add(car->follower() ? std::bit_cast<std::uint64_t>(car->follower()->percent()) : 0);
+    add(static_cast<int>(car->mood()));
+    add(static_cast<int>(car->direction()));
+    add(car->queuedAtGate());
+    add(car->inJunctionBox());
     state += '\n';
   }
   return engine::sha256Hex(state);

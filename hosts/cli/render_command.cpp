@@ -13,7 +13,7 @@
 #include "game/roads/point.h"
 #include "game/roads/road.h"
 #include "game/roads/route_controller.h"
-#include "game/traffic/spawn_point_name.h"
+#include "game/roads/spawn_point_name.h"
 #include "hosts/cli/commands.h"
 
 namespace jamless::cli {
