@@ -17,16 +17,17 @@
 #include "game/frame/traffic_controller.h"
 #include "game/junctions/junction.h"
 #include "game/levels/remote_config_manager.h"
+#include "game/roads/car_spawner.h"
 #include "game/roads/junction_point.h"
 #include "game/roads/network_builder.h"
 #include "game/roads/point.h"
+#include "game/roads/ray_target.h"
 #include "game/roads/road.h"
+#include "game/roads/spawn_point_name.h"
 #include "game/session/game_session.h"
 #include "game/traffic/car.h"
-#include "game/traffic/car_spawner.h"
 #include "game/traffic/car_template.h"
 #include "game/traffic/spawn_point_controller.h"
-#include "game/traffic/spawn_point_name.h"
 
 namespace jamless {
 namespace {
@@ -103,6 +104,7 @@ class District {
     const engine::Transform& last = NetworkBuilder::firstRoadOf(spawner).forwardPoints.back()->transform();
     engine::GameObject& kill = spawner.gameObject().createChild("Kill");
     kill.setTag("Kill");
+    markRayTarget(kill, RayTargetKind::arrival);
     kill.transform().setPositionAndRotation(last.position() - last.forward() * 4.0f,
                                             engine::lookRotation(last.forward()));
     box(kill, {3, 4, 1}, {0, 2, 0});
@@ -196,7 +198,7 @@ void TrafficFrame(benchmark::State& state) {
   int queued = 0;
   int standing = 0;
   for (const Car* car : grid.engine.findAll<Car>()) {
-    queued += car->queuedAtGate;
+    queued += car->queuedAtGate();
     standing += car->followSpeed() == 0;
   }
   state.counters["queued"] = queued;

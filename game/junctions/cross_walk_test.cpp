@@ -4,58 +4,16 @@
 
 #include "engine/physics/physics.h"
 #include "engine/render/renderers.h"
+#include "game/junctions/junction_fixtures.h"
 #include "game/junctions/pedestrian.h"
-#include "game/traffic/traffic_test_scene.h"
 
 namespace jamless {
 namespace {
 
 using testing::kFrame;
 
-// A crosswalk over a road that runs along +z through x = 0 (a car at the origin has its body at x = 2.2 and casts its
-// ray along +z). The walk crosses 3 units ahead; the bridge path climbs to 8 units above the road beside it.
-struct CrossWalkScene : testing::TrafficScene {
-  engine::Template pedestrian{"Pedestrian"};
-  CrossWalk& crossWalk;
-
-  explicit CrossWalkScene(int pedestrians) : crossWalk(engine.createObject("CrossWalk").addComponent<CrossWalk>()) {
-    pedestrian.root().addComponent<Pedestrian>();
-    engine::GameObject& body = pedestrian.root().createChild("Body");
-    body.setTag("Walker");
-    auto& box = body.addComponent<engine::BoxCollider>();
-    box.setSize({1, 4, 1});
-    box.setCenter({0, 2, 0});
-
-    engine::GameObject& site = crossWalk.gameObject();
-    site.setTag("CrossWalk");
-    crossWalk.pedestrianCount = pedestrians;
-    crossWalk.pedestrianTemplate = &pedestrian.root();
-    crossWalk.pedestrianParent = &site.transform();
-    crossWalk.pathOnRoad = waypoints({{-8, 0, 3}, {-3, 0, 2}, {3, 0, 4}, {8, 0, 3}});
-    crossWalk.pathOverBridge = waypoints({{-8, 0, 3}, {-6, 8, 3}, {6, 8, 3}, {8, 0, 3}});
-    crossWalk.arrow = &site.createChild("Arrow");
-    crossWalk.pointer = &site.createChild("Pointer");
-    crossWalk.buildBox = &site.createChild("Box").addComponent<engine::MeshRenderer>();
-    crossWalk.marking = &site.createChild("Marking");
-    crossWalk.bridgeModel = &site.createChild("Bridge");
-    crossWalk.bridgeModel->setActive(false);
-  }
-  CrossWalk::Path waypoints(const std::vector<glm::vec3>& positions) {
-    CrossWalk::Path path;
-    for (const glm::vec3& at : positions) {
-      engine::GameObject& waypoint = crossWalk.gameObject().createChild("Waypoint");
-      waypoint.transform().setPosition(at);
-      path.emplace_back(waypoint.transform());
-    }
-    return path;
-  }
-  Pedestrian& walker(int i) { return *crossWalk.pedestrians.at(i)->getComponent<Pedestrian>(); }
-  // Whether a pedestrian stands in the car lane, where a car's ray runs.
-  bool walkerInLane() {
-    for (const auto& hit : engine.physics().raycastAll({2.2f, 2, -20}, {0, 0, 1}, 40))
-      if (hit.collider->gameObject().compareTag("Walker")) return true;
-    return false;
-  }
+struct CrossWalkScene : testing::EngineScene, testing::CrossWalkSite {
+  explicit CrossWalkScene(int pedestrians) : CrossWalkSite(engine, pedestrians) {}
 };
 
 TEST(CrossWalk, FourPedestriansWalkTwoWaysFacingAheadWithLapsOfOneToOneAndAHalfMoveTimes) {
@@ -123,28 +81,6 @@ TEST(CrossWalk, OfferingAndWithdrawingTheSiteOnlyShowsOrHidesItsMarkers) {
   }
   scene.run(1);
   EXPECT_EQ(scene.engine.findAll<Pedestrian>().size(), 2u);
-}
-
-TEST(CrossWalk, TheBridgeTakesThePedestriansOffTheRoadAndTheWaitingCarDrivesOn) {
-  CrossWalkScene scene(4);
-  Car& car = scene.addCar();
-  bool held = false;
-  for (int frame = 0; frame < 64 * 8 && !held; ++frame) {
-    scene.run(1);
-    held = scene.walkerInLane() && car.followSpeed() == 0;
-  }
-  ASSERT_TRUE(held) << "nobody crossed the car's lane";
-
-  scene.crossWalk.buildBridge();
-  EXPECT_TRUE(scene.crossWalk.bridgeBuilt);
-  EXPECT_TRUE(scene.crossWalk.bridgeModel->activeSelf());
-  EXPECT_FALSE(scene.crossWalk.marking->activeSelf());
-  for (int frame = 0; frame < 64 * 16; ++frame) {
-    scene.run(1);
-    ASSERT_FALSE(scene.walkerInLane()) << "at frame " << frame;
-    ASSERT_EQ(car.followSpeed(), car.cruiseSpeed) << "at frame " << frame;
-  }
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(scene.walker(i).path, scene.crossWalk.pathOverBridge);
 }
 
 }  // namespace

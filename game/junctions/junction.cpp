@@ -3,24 +3,24 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "engine/core/invariant.h"
 #include "engine/services/random.h"
-#include "game/traffic/car.h"
 
 namespace jamless {
 
 namespace {
-void eraseFirst(Junction::CarList& list, const Car* car) {
+void eraseFirst(Junction::CarList& list, const QueuedCar* car) {
   auto found = std::find_if(list.begin(), list.end(), [&](const auto& entry) { return entry.get() == car; });
   if (found != list.end()) list.erase(found);
 }
 }  // namespace
 
-void Junction::addWaiting(Car& car) {
+void Junction::addWaiting(QueuedCar& car) {
   if (std::none_of(waitingCars_.begin(), waitingCars_.end(), [&](const auto& entry) { return entry.get() == &car; }))
     waitingCars_.emplace_back(car);
 }
 
-void Junction::addToGate(Car& car, int gateNumber) {
+void Junction::addToGate(QueuedCar& car, int gateNumber) {
   if (gateNumber >= 1 && gateNumber <= kGates) gates_[gateNumber - 1].emplace_back(car);
 }
 
@@ -47,16 +47,16 @@ void Junction::onFrame() {
 
 void Junction::checkJam() {
   const auto crossing = std::count_if(releasedCars_.begin(), releasedCars_.end(),
-                                      [](const auto& car) { return car && car->inJunctionBox; });
+                                      [](const auto& car) { return car && car->inJunctionBox(); });
   jammed_ = crossing >= maxCarsCrossing;
-  std::erase_if(releasedCars_, [](const auto& car) { return !car || (!car->inJunctionBox && !car->queuedAtGate); });
+  std::erase_if(releasedCars_, [](const auto& car) { return !car || (!car->inJunctionBox() && !car->queuedAtGate()); });
 }
 
 void Junction::releaseCarFromLight() {
   auto found = std::find_if(waitingCars_.begin(), waitingCars_.end(),
-                            [](const auto& car) { return car && car->metPlacedLight; });
+                            [](const auto& car) { return car && car->metPlacedLight(); });
   if (found == waitingCars_.end()) return;
-  Car& car = **found;
+  QueuedCar& car = **found;
   releasedCars_.emplace_back(car);
   letGo(car);
   waitingCars_.erase(found);
@@ -85,7 +85,7 @@ void Junction::releaseTick() {
         gate->erase(drawn);
         return;
       }
-      Car& car = **drawn;
+      QueuedCar& car = **drawn;
       gate->erase(drawn);
       eraseFirst(waitingCars_, &car);
       releasedCars_.emplace_back(car);
@@ -98,10 +98,10 @@ void Junction::releaseTick() {
   }
 }
 
-void Junction::letGo(Car& car) {
-  car.driveAtCruiseSpeed();
-  car.queuedAtGate = false;
-  car.queueBrake = 0;
+void Junction::letGo(QueuedCar& car) {
+  // A car that ended while queued is gone by the next frame and drawn as an empty entry; one still here waits.
+  ENGINE_INVARIANT(car.queuedAtGate(),
+                   "junction " << name << " let go of a car that was not queued: " << car.gameObject().name());
   car.release(releaseBlendSeconds);
 }
 

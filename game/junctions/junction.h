@@ -5,10 +5,9 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "game/junctions/queued_car.h"
 
 namespace jamless {
-
-class Car;
 
 // Queues the cars that found their way across occupied and lets them go one at a time, at random intervals,
 // choosing the gate by a cyclic pattern such as "1/3/3/1/2". While maxCarsCrossing released cars are still
@@ -16,7 +15,7 @@ class Car;
 class Junction : public engine::ComponentOf<Junction> {
  public:
   enum class JunctionType : std::int32_t { threeJunction = 0, fourJunction = 1 };
-  using CarList = std::vector<engine::Ref<Car>>;
+  using CarList = std::vector<engine::Ref<QueuedCar>>;
   static constexpr int kGates = 4;
   // Empty gates one tick passes over before it gives up.
   static constexpr int kMaxEmptyGatesPerTick = 20;
@@ -31,8 +30,9 @@ class Junction : public engine::ComponentOf<Junction> {
   // Gate numbers "1" to "4"; any other token names no gate.
   std::vector<std::string> gatePattern;
 
-  void addWaiting(Car& car);
-  void addToGate(Car& car, int gateNumber);
+  // A car whose way across is occupied waits here, at its gate.
+  void addWaiting(QueuedCar& car);
+  void addToGate(QueuedCar& car, int gateNumber);
 
   void onStart() override;
   void onFrame() override;
@@ -54,7 +54,7 @@ class Junction : public engine::ComponentOf<Junction> {
  private:
   void checkJam();
   void releaseCarFromLight();
-  void letGo(Car& car);
+  void letGo(QueuedCar& car);
   CarList* gateNamed(const std::string& token);
   void advancePattern();
   float drawReleaseInterval();

@@ -4,7 +4,7 @@
 
 #include "engine/physics/colliders.h"
 #include "engine/render/renderers.h"
-#include "game/traffic/traffic_test_scene.h"
+#include "game/junctions/junction_fixtures.h"
 
 namespace jamless {
 namespace {
@@ -12,53 +12,8 @@ namespace {
 using State = TrafficLight::State;
 using Group = TrafficLight::Group;
 
-// A junction's light controller with one entry of light heads. Each head stands on the lane of a car at the origin
-// (body at x = 2.2, ray along +z): its stop collider 3 units ahead at the ray's height, its tap capsule off the road.
-struct LightScene : testing::TrafficScene {
-  LightController& controller = engine.createObject("Lights").addComponent<LightController>();
-
-  explicit LightScene(float yellowTime = 1) {
-    controller.yellowSeconds = yellowTime;
-    controller.sets.emplace_back();
-  }
-  TrafficLight& head(Group group, int entry = 0) {
-    engine::GameObject& site = controller.gameObject().createChild("TrafficLight");
-    site.setTag("LightBuild");
-    site.transform().setPosition({2.2f, 0, 3.5f});
-    auto& light = site.addComponent<TrafficLight>();
-    light.group = group;
-    light.state = State::yellow2;  // the controller decides A and B
-    light.sprites = {"red", "green", "yellow"};
-    auto& tap = site.addComponent<engine::CapsuleCollider>();
-    tap.setCenter({6, 2, 0});
-    auto& stop = site.addComponent<engine::BoxCollider>();
-    stop.setSize({3, 4, 1});
-    stop.setCenter({0, 2, 0});
-    stop.setEnabled(false);
-    light.stopCollider = &stop;
-    light.lamp = &site.createChild("Light");
-    light.lamp->createChild("Lamp").addComponent<engine::SpriteRenderer>();
-    light.buildBox = &site.createChild("Box").addComponent<engine::MeshRenderer>();
-    light.arrow = &site.createChild("Arrow");
-    light.pointer = &site.createChild("Pointer");
-    if (entry >= static_cast<int>(controller.sets.size()))
-      controller.sets.resize(entry + 1);
-    controller.sets[entry].lights.emplace_back(light);
-    return light;
-  }
-  static const std::string& sprite(const TrafficLight& light) {
-    return light.lamp->child(0)->getComponent<engine::SpriteRenderer>()->sprite();
-  }
-  // Frames until `light` changes its lamp, the changing frame included.
-  int framesUntilChange(const TrafficLight& light, float frame) {
-    const State before = light.state;
-    int frames = 0;
-    while (light.state == before && frames < 100000) {
-      engine.advance(frame);
-      ++frames;
-    }
-    return frames;
-  }
+struct LightScene : testing::EngineScene, testing::LightHeads {
+  explicit LightScene(float yellowTime = 1) : LightHeads(engine, yellowTime) {}
 };
 
 TEST(LightCycle, PhasesRunBGreenYellowAGreenYellowWithTheirFrameCounts) {
@@ -191,24 +146,6 @@ TEST(TrafficLightSite, APlacedLightsStopColliderIsOnWhileRedOrYellowAndAnUnplace
       EXPECT_EQ(light.stopCollider->enabled(),
                 placedIn >= 0 && (light.state == State::red || light.state == State::yellow));
     }
-  }
-}
-
-TEST(TrafficLightSite, APlacedRedLightStopsACarUntilGreenAndAnUnplacedOneNever) {
-  for (bool placed : {false, true}) {
-    SCOPED_TRACE(placed);
-    LightScene scene;
-    TrafficLight& light = scene.head(Group::A);
-    scene.head(Group::B);
-    Car& car = scene.addCar();
-    scene.run(1);
-    if (placed) light.place();
-    scene.run(1);
-    EXPECT_EQ(car.followSpeed(), placed ? 0 : car.cruiseSpeed);
-    EXPECT_EQ(car.metPlacedLight, placed);
-    while (light.state != State::green) scene.run(1);
-    scene.run(2);
-    EXPECT_EQ(car.followSpeed(), car.cruiseSpeed);
   }
 }
 

@@ -80,8 +80,8 @@ TEST(JunctionTraffic, ALeftTurnWaitsForTheOncomingLaneItCrosses) {
   const WayConflicts* straightOn = WaysWaitedFor(junction, b, c);
   ASSERT_TRUE(leftTurn && straightOn);
   const auto& waited = leftTurn->crossingWays;
-  EXPECT_TRUE(std::any_of(waited.begin(), waited.end(),
-                          [&](const auto& way) { return way.get() == straightOn->way.get(); }));
+  EXPECT_TRUE(
+      std::any_of(waited.begin(), waited.end(), [&](const auto& way) { return way.get() == straightOn->way.get(); }));
 }
 
 }  // namespace

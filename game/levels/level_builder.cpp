@@ -17,14 +17,15 @@
 #include "game/junctions/traffic_light.h"
 #include "game/levels/builtin_data.h"
 #include "game/levels/level_visuals.h"
+#include "game/roads/car_spawner.h"
 #include "game/roads/junction_point.h"
 #include "game/roads/network_builder.h"
 #include "game/roads/point.h"
+#include "game/roads/ray_target.h"
 #include "game/roads/road.h"
-#include "game/traffic/car_spawner.h"
+#include "game/roads/spawn_point_name.h"
 #include "game/traffic/car_template.h"
 #include "game/traffic/spawn_point_controller.h"
-#include "game/traffic/spawn_point_name.h"
 
 namespace jamless {
 
@@ -148,6 +149,7 @@ std::shared_ptr<const engine::Template> BuildPedestrianTemplate() {
   pedestrian->root().addComponent<Pedestrian>();
   engine::GameObject& body = pedestrian->root().createChild("Body");
   body.setTag("Walker");
+  markRayTarget(body, RayTargetKind::pedestrian);
   body.addComponent<engine::MeshRenderer>("capsule");
   Box(body, {1, 3, 1}, {0, 1.5f, 0});
   return pedestrian;
@@ -278,6 +280,7 @@ class LevelBuilder {
     const Point& last = *NetworkBuilder::firstRoadOf(spawner).forwardPoints.back();
     engine::GameObject& object = spawner.gameObject().createChild("Kill");
     object.setTag("Kill");
+    markRayTarget(object, RayTargetKind::arrival);
     const glm::vec3 heading = last.transform().forward();
     object.transform().setPositionAndRotation(last.transform().position() - heading * kKillBeforeEnd,
                                               engine::lookRotation(heading));
@@ -441,6 +444,7 @@ class LevelBuilder {
 
     engine::GameObject& head = controller.gameObject().createChild("TrafficLight");
     head.setTag("LightBuild");
+    markRayTarget(head, RayTargetKind::trafficLight);
     head.transform().setPositionAndRotation(lane + RightOf(heading) * kKerbFromLane, engine::lookRotation(heading));
     auto& light = head.addComponent<TrafficLight>();
     light.group = group;

@@ -10,14 +10,14 @@
 #include "game/junctions/cross_walk.h"
 #include "game/junctions/junction.h"
 #include "game/junctions/traffic_light.h"
+#include "game/roads/car_spawner.h"
 #include "game/roads/junction_point.h"
 #include "game/roads/point.h"
 #include "game/roads/road.h"
 #include "game/roads/route_controller.h"
+#include "game/roads/spawn_point_name.h"
 #include "game/session/game_session.h"
-#include "game/traffic/car_spawner.h"
 #include "game/traffic/spawn_point_controller.h"
-#include "game/traffic/spawn_point_name.h"
 
 namespace jamless {
 
@@ -60,8 +60,7 @@ void CheckLinks(const engine::Engine& engine, std::vector<std::string>& problems
 
 const SpawnPointName* SpawnPointNamed(const engine::Engine& engine, char letter) {
   for (const SpawnPointName* pair : engine.findAll<SpawnPointName>())
-    if (Trimmed(pair->letter) == std::string(1, letter) &&
-        &pair->spawnPoint->gameObject() == &pair->gameObject())
+    if (Trimmed(pair->letter) == std::string(1, letter) && &pair->spawnPoint->gameObject() == &pair->gameObject())
       return pair;
   return nullptr;
 }
@@ -109,8 +108,8 @@ void CheckJunctions(const engine::Engine& engine, const LevelInfo& row, std::vec
     const std::string pattern = (row.*member).value_or("");
     if (pattern.empty()) continue;
     const std::vector<Junction*> all = engine.findAll<Junction>();
-    const auto junction = std::find_if(all.begin(), all.end(),
-                                       [&, name = name](const Junction* j) { return Trimmed(j->name) == name; });
+    const auto junction =
+        std::find_if(all.begin(), all.end(), [&, name = name](const Junction* j) { return Trimmed(j->name) == name; });
     if (junction == all.end()) {
       problems.push_back("junction " + std::string(name) + ": not in the level");
       continue;

@@ -9,12 +9,12 @@
 #include "game/junctions/junction.h"
 #include "game/levels/remote_config_manager.h"
 #include "game/levels/save_load.h"
+#include "game/roads/spawn_point_name.h"
 #include "game/roads/start_order.h"
 #include "game/services/publisher_sdks.h"
 #include "game/session/game_session.h"
 #include "game/traffic/initial_traffic_creator.h"
 #include "game/traffic/spawn_point_controller.h"
-#include "game/traffic/spawn_point_name.h"
 
 namespace jamless {
 

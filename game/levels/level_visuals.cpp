@@ -16,7 +16,7 @@
 #include "game/junctions/traffic_light.h"
 #include "game/roads/junction_point.h"
 #include "game/roads/road.h"
-#include "game/traffic/spawn_point_name.h"
+#include "game/roads/spawn_point_name.h"
 
 namespace jamless {
 
@@ -212,8 +212,7 @@ void AddLight(TrafficLight& light) {
 
 void AddCrossWalk(CrossWalk& site) {
   const Looks& looks = TheLooks();
-  if (site.marking)
-    Place(site.marking->transform(), {0, kMarkingTop, 0}, {kRoadWidth, kCrossingDepth, 1}, kFaceUp);
+  if (site.marking) Place(site.marking->transform(), {0, kMarkingTop, 0}, {kRoadWidth, kCrossingDepth, 1}, kFaceUp);
   if (site.buildBox) {
     Place(site.buildBox->transform(), {0, kMarkingTop, 0}, {kRoadWidth + 2, 2 * kMarkingTop, kCrossingDepth + 1});
     site.buildBox->setMaterial(looks.buildSpot);

@@ -9,11 +9,11 @@
 #include "engine/render/renderers.h"
 #include "game/levels/level_builder.h"
 #include "game/levels/level_check.h"
+#include "game/roads/car_spawner.h"
 #include "game/roads/point.h"
 #include "game/roads/road.h"
 #include "game/roads/route_controller.h"
 #include "game/session/game_session.h"
-#include "game/traffic/car_spawner.h"
 
 namespace jamless {
 namespace {

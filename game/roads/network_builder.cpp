@@ -8,13 +8,14 @@
 #include "engine/physics/physics.h"
 #include "engine/spline/spline.h"
 #include "game/building/runtime_road_creator.h"
+#include "game/roads/car_spawner.h"
 #include "game/roads/junction_point.h"
+#include "game/roads/layers.h"
 #include "game/roads/point.h"
+#include "game/roads/ray_target.h"
 #include "game/roads/road.h"
 #include "game/roads/route_controller.h"
-#include "game/traffic/car_spawner.h"
-#include "game/traffic/car_template.h"
-#include "game/traffic/spawn_point_name.h"
+#include "game/roads/spawn_point_name.h"
 
 namespace jamless {
 
@@ -33,27 +34,29 @@ glm::vec3 headingAt(const std::vector<glm::vec3>& centre, std::size_t i) {
 glm::vec3 rightOf(const glm::vec3& heading) { return {heading.z, 0.0f, -heading.x}; }
 
 engine::GameObject& makeMarker(engine::GameObject& parent, const std::string& name, const std::string& tag,
-                           const glm::vec3& position, const glm::vec3& facing) {
+                               const glm::vec3& position, const glm::vec3& facing) {
   engine::GameObject& marker = parent.createChild(name);
   marker.setTag(tag);
   marker.transform().setPositionAndRotation(position, engine::lookRotation(facing));
   return marker;
 }
 
-// Added after the marker's own component, which look-ups then meet first.
-engine::BoxCollider& addMarkerCollider(engine::GameObject& marker) {
+// Added after the marker's own component, which look-ups then meet first; the ray-target mark comes next, which a
+// car's forward check looks up at every hit.
+engine::BoxCollider& addMarkerCollider(engine::GameObject& marker, RayTargetKind kind) {
+  markRayTarget(marker, kind);
   auto& collider = marker.addComponent<engine::BoxCollider>();
   collider.setSize(kMarkerSize);
   collider.setCenter(kMarkerCenter);
   return collider;
 }
 
-Point& makeLanePoint(engine::GameObject& road, const std::string& name, const glm::vec3& position, const glm::vec3& facing,
-                 Point::Direction direction, int splineIndex, engine::Spline& spline) {
+Point& makeLanePoint(engine::GameObject& road, const std::string& name, const glm::vec3& position,
+                     const glm::vec3& facing, Point::Direction direction, int splineIndex, engine::Spline& spline) {
   engine::GameObject& object = makeMarker(road, name, "Point", position, facing);
   Point& point = object.addComponent<Point>();
   // The drawing tool switches a point's collider on when it makes the point part of a player road.
-  addMarkerCollider(object).setEnabled(false);
+  addMarkerCollider(object, RayTargetKind::lanePoint).setEnabled(false);
   point.direction = direction;
   point.splineIndex = splineIndex;
   point.spline = spline;
@@ -89,23 +92,25 @@ Road& NetworkBuilder::makeRoad(engine::GameObject& object, const std::vector<glm
   for (std::size_t i = 0; i < n; ++i) {
     const glm::vec3 heading = headingAt(centre, i);
     road.forwardPoints.emplace_back(makeLanePoint(object, "Point F" + std::to_string(i),
-                                              centre[i] + rightOf(heading) * kLaneOffset, heading,
-                                              Point::Direction::forward, static_cast<int>(i), spline));
+                                                  centre[i] + rightOf(heading) * kLaneOffset, heading,
+                                                  Point::Direction::forward, static_cast<int>(i), spline));
   }
   for (std::size_t i = n; i-- > 0;) {
     const glm::vec3 heading = headingAt(centre, i);
     road.backwardPoints.emplace_back(makeLanePoint(object, "Point B" + std::to_string(i),
-                                               centre[i] - rightOf(heading) * kLaneOffset, -heading,
-                                               Point::Direction::backward, static_cast<int>(i), spline));
+                                                   centre[i] - rightOf(heading) * kLaneOffset, -heading,
+                                                   Point::Direction::backward, static_cast<int>(i), spline));
   }
   const glm::vec3 first = headingAt(centre, 0);
   const glm::vec3 last = headingAt(centre, n - 1);
-  engine::GameObject& forwardEntry = makeMarker(object, "ForwardPoint", "ForwardPoint",
-                                            centre.front() + first * kEntryInset + rightOf(first) * kLaneOffset, first);
-  engine::GameObject& backwardEntry = makeMarker(object, "BackwardPoint", "BackwardPoint",
-                                             centre.back() - last * kEntryInset - rightOf(last) * kLaneOffset, -last);
-  road.forwardEntry = addMarkerCollider(forwardEntry).transform();
-  road.backwardEntry = addMarkerCollider(backwardEntry).transform();
+  engine::GameObject& forwardEntry =
+      makeMarker(object, "ForwardPoint", "ForwardPoint",
+                 centre.front() + first * kEntryInset + rightOf(first) * kLaneOffset, first);
+  engine::GameObject& backwardEntry =
+      makeMarker(object, "BackwardPoint", "BackwardPoint",
+                 centre.back() - last * kEntryInset - rightOf(last) * kLaneOffset, -last);
+  road.forwardEntry = addMarkerCollider(forwardEntry, RayTargetKind::forwardEntry).transform();
+  road.backwardEntry = addMarkerCollider(backwardEntry, RayTargetKind::backwardEntry).transform();
   return road;
 }
 
@@ -135,7 +140,7 @@ JunctionPoint& NetworkBuilder::junctionPoint(const std::string& name, const glm:
   object.setTag("junctionPoint");
   object.transform().setPosition(position);
   auto& entry = object.addComponent<JunctionPoint>();
-  addMarkerCollider(object);
+  addMarkerCollider(object, RayTargetKind::junctionEntry);
   for (std::size_t k = 0; k < ways.size(); ++k) {
     auto& spline = object.createChild("Way " + std::to_string(k)).addComponent<engine::Spline>();
     spline.setPoints(controlPoints(ways[k]));
@@ -192,7 +197,7 @@ Road& NetworkBuilder::playerRoad(Point& start, Point& end, const std::vector<glm
   for (std::size_t k = 0; k < waypoints.size(); ++k) {
     const glm::vec3 heading = glm::normalize(path[k + 2] - path[k]);
     road.forwardPoints.emplace_back(makeLanePoint(object, "Waypoint", waypoints[k], heading, Point::Direction::forward,
-                                              static_cast<int>(k + 1), spline));
+                                                  static_cast<int>(k + 1), spline));
   }
   road.forwardEntry = start.transform();
   road.backwardEntry = end.transform();

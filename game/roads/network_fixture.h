@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "game/roads/car_spawner.h"
 #include "game/roads/junction_point.h"
 #include "game/roads/network_builder.h"
 #include "game/roads/point.h"
 #include "game/roads/road.h"
-#include "game/traffic/car_spawner.h"
 
 namespace jamless::testing_networks {
 

@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "engine/core/engine.h"
+#include "game/roads/car_spawner.h"
 #include "game/roads/route_controller.h"
 #include "game/session/game_session.h"
-#include "game/traffic/car_spawner.h"
 
 namespace jamless {
 

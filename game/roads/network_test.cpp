@@ -9,11 +9,11 @@
 #include "engine/spline/spline.h"
 #include "engine/spline/spline_follower.h"
 #include "game/building/runtime_road_creator.h"
+#include "game/roads/layers.h"
 #include "game/roads/network_fixture.h"
+#include "game/roads/ray_target.h"
 #include "game/roads/route_controller.h"
 #include "game/session/game_session.h"
-#include "game/traffic/car.h"
-#include "game/traffic/car_template.h"
 
 namespace jamless {
 namespace {
@@ -36,21 +36,20 @@ class Network : public ::testing::Test {
     object.transform().setPosition(position);
     return object;
   }
-  // A car as the traffic builds it: a root that hits report, with its controller and follower, and its collider on
-  // a child. The controller stays switched off: these tests drive the network, not the car.
-  Car& addCar(const glm::vec3& position, engine::Spline* spline) {
+  // A car as the network sees it: a root that hits report, with its follower, and its body on a child, marked as a
+  // car body. The follower stays switched off: these tests drive the network, not the car.
+  engine::Transform& addCar(const glm::vec3& position, engine::Spline* spline) {
     engine::GameObject& root = engine.createObject("Car");
     root.transform().setPosition(position);
     root.addComponent<engine::PhysicsBody>();
     auto& follower = root.addComponent<engine::SplineFollower>();
     follower.spline = spline;
     follower.setEnabled(false);
-    auto& car = root.addComponent<Car>();
-    car.setEnabled(false);
     engine::GameObject& body = root.createChild("Body");
     body.setLayer(kCarLayer);  // where the car template puts its body
+    markRayTarget(body, RayTargetKind::carBody);
     body.addComponent<engine::BoxCollider>().setSize({2, 2, 4});
-    return car;
+    return root.transform();
   }
 
   engine::Engine engine{3};
@@ -274,14 +273,14 @@ TEST_F(Network, ActivePointWatchesTheLaneAheadOfIt) {
   watcher.setActive(true);
   const glm::vec3 ahead = watcher.transform().position() + watcher.transform().forward() * 3.0f;
 
-  Car& onOther = addCar(ahead, other->spline);
+  engine::Transform& onOther = addCar(ahead, other->spline);
   engine.advance(0.02f);
   EXPECT_FALSE(watcher.laneCarAtPoint);
   EXPECT_EQ(watcher.lastCarSeen.get(), &onOther);
   engine.destroy(onOther.gameObject());
   engine.advance(0.02f);
 
-  Car& onLane = addCar(ahead, road->spline);
+  engine::Transform& onLane = addCar(ahead, road->spline);
   engine.advance(0.02f);
   EXPECT_TRUE(watcher.laneCarAtPoint);
   EXPECT_EQ(watcher.lastCarSeen.get(), &onLane);

@@ -4,7 +4,7 @@
 #include "engine/physics/physics.h"
 #include "engine/spline/spline_follower.h"
 #include "game/roads/network_lookup.h"
-#include "game/traffic/car.h"
+#include "game/roads/ray_target.h"
 
 namespace jamless {
 
@@ -36,12 +36,12 @@ void Point::watchLane() {
     lastCarSeen = nullptr;
     return;
   }
-  if (!hit.object || !hit.object->getComponent<Car>()) return;
+  if (!hit.object || rayTargetOf(hit) != RayTargetKind::carBody) return;
   const auto* follower = hit.object->getComponent<engine::SplineFollower>();
   if (!follower) return;
   if (follower->spline.get() == spline.get()) laneCarAtPoint = true;
-  const engine::GameObject* root = hit.collider ? hit.collider->gameObject().parent() : nullptr;
-  lastCarSeen = root ? root->getComponent<Car>() : nullptr;
+  engine::GameObject* root = hit.collider ? hit.collider->gameObject().parent() : nullptr;
+  lastCarSeen = root ? &root->transform() : nullptr;
 }
 
 }  // namespace jamless

@@ -12,7 +12,6 @@ class Spline;
 
 namespace jamless {
 
-class Car;
 class CarSpawner;
 
 // A road point of a lane. Active points (the ends of player roads, and points the level activates) watch the
@@ -41,8 +40,8 @@ class Point : public engine::ComponentOf<Point> {
   std::vector<int> choiceBySpawner;
   // The last point of a lane before a junction point: where cars choose their way across.
   bool leadsIntoJunction = false;
-  // The car the point's ray met at its last step.
-  engine::Ref<Car> lastCarSeen;
+  // The car the point's ray met at its last step: the root its follower moves.
+  engine::Ref<engine::Transform> lastCarSeen;
 
   int executionOrder() const override { return start_order::kNetworkLinks; }
   void onStart() override;

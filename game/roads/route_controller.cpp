@@ -7,11 +7,11 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/spline/spline.h"
+#include "game/roads/car_spawner.h"
 #include "game/roads/junction_point.h"
 #include "game/roads/point.h"
 #include "game/roads/road.h"
 #include "game/session/game_session.h"
-#include "game/traffic/car_spawner.h"
 
 namespace jamless {
 
@@ -133,7 +133,7 @@ void RouteController::addPlayerRoadRoutes(Point& startPoint, Point& endPoint) {
 }
 
 PointList RouteController::spliceThroughPlayerRoad(const PointList& list, const Point& startPoint,
-                                                    const Point& endPoint) const {
+                                                   const Point& endPoint) const {
   PointList merged;
   const Road* newRoad = branchRoad(startPoint);
   bool keep = true;
@@ -173,8 +173,7 @@ void RouteController::drawDebugLines() {
   for (std::size_t r = 0; r < allRoutes.size(); ++r) {
     engine::GameObject& row = engine()->createObject("Route_" + std::to_string(r));
     row.setTag("DebugLine");
-    for (const Route& route : allRoutes[r].routes)
-      drawDebugLine(route.points, rowColor(r), row.transform());
+    for (const Route& route : allRoutes[r].routes) drawDebugLine(route.points, rowColor(r), row.transform());
   }
 }
 
@@ -308,17 +307,13 @@ engine::Transform* RouteController::tracePoint(engine::Transform& current, CarSp
 }
 
 int RouteController::spawnerIndex(const std::vector<engine::Ref<CarSpawner>>& spawnList,
-                                        const CarSpawner& currentSpawn) {
+                                  const CarSpawner& currentSpawn) {
   return indexIn(spawnList, currentSpawn);
 }
 
-int RouteController::forwardIndex(const Road& road, const Point& point) {
-  return indexIn(road.forwardPoints, point);
-}
+int RouteController::forwardIndex(const Road& road, const Point& point) { return indexIn(road.forwardPoints, point); }
 
-int RouteController::backwardIndex(const Road& road, const Point& point) {
-  return indexIn(road.backwardPoints, point);
-}
+int RouteController::backwardIndex(const Road& road, const Point& point) { return indexIn(road.backwardPoints, point); }
 
 // ---- walks -------------------------------------------------------------------------------
 

@@ -7,170 +7,188 @@
 #include "engine/spline/spline_follower.h"
 #include "game/frame/traffic_controller.h"
 #include "game/junctions/traffic_light.h"
+#include "game/roads/car_spawner.h"
 #include "game/roads/point.h"
+#include "game/roads/ray_target.h"
 #include "game/roads/road.h"
 #include "game/session/game_session.h"
 #include "game/traffic/car.h"
-#include "game/traffic/car_spawner.h"
 
 namespace jamless {
 
 namespace {
-bool tagHas(const engine::RaycastHit& hit, std::string_view part) {
-  return hit.collider && hit.collider->gameObject().tag().find(part) != std::string::npos;
-}
-bool tagIs(const engine::RaycastHit& hit, std::string_view tag) {
-  return hit.collider && hit.collider->gameObject().tag() == tag;
-}
+// Within this of the body a car ahead holds this one up; a car crossing a junction box slows down within the second,
+// and a car yielding there stops within the third.
+constexpr float kCarAheadNear = 8;
+constexpr float kSlowBehindCarInBox = 7;
+constexpr float kYieldingStop = 6;
+// A car stops for a red light within this of its stop collider.
+constexpr float kLightStop = 4;
+// A car standing this long before a busy lane point may break down there.
+constexpr float kStandingBeforeBreakdownSeconds = 5;
+
 float horizontalDistance(const glm::vec3& a, const glm::vec3& b) {
   return glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z));
 }
 }  // namespace
 
 void Car::checkAhead() {
-  sawPedestrian = sawCar = sawLight = sawMarker = sawArrival = false;
-  if (!body) return;
+  Ahead& a = ahead_;
+  Motion& m = motion_;
+  a.sawPedestrian = a.sawCar = a.sawLight = a.sawMarker = a.sawArrival = false;
+  if (!m.body) return;
   const float dt = engine()->time().deltaTime();
-  const glm::vec3 from = body->position();
+  const glm::vec3 from = m.body->position();
 
   Car* other = nullptr;
   for (const engine::RaycastHit& hit :
-       engine()->physics().raycastAll(from + glm::vec3(0, 2, 0), body->forward(), lookAheadLength)) {
-    if (tagHas(hit, "Car")) {
-      carHit = hit;
-      sawCar = true;
-      stallSeconds = 0;
+       engine()->physics().raycastAll(from + glm::vec3(0, 2, 0), m.body->forward(), tuning_.lookAheadLength)) {
+    const RayTargetKind kind = rayTargetOf(hit);
+    if (kind == RayTargetKind::carBody) {
+      a.carHit = hit;
+      a.sawCar = true;
+      m.stallSeconds = 0;
       engine::GameObject* root = hit.collider->gameObject().parent();
-      carAhead = root ? &root->transform() : nullptr;
+      conflict_.carAhead = root ? &root->transform() : nullptr;
       other = root ? root->getComponent<Car>() : nullptr;
       if (!other) return;
-      if (other->metLight)
-        hearOfLight(other->metLight, other->lightQueuePlace + 1);
-      if (!other->inJunctionBox && inJunctionBox) {
-        yielding = true;
-      } else if (other->inJunctionBox && other->yielding) {
-        if (other->carAhead.get() != &transform()) {
-          yielding = true;
-        } else if (!toldToGoFirst) {
+      if (other->light_.metLight) hearOfLight(other->light_.metLight, other->light_.queuePlace + 1);
+      if (!other->junction_.inBox && junction_.inBox) {
+        conflict_.yielding = true;
+      } else if (other->junction_.inBox && other->conflict_.yielding) {
+        if (other->conflict_.carAhead.get() != &transform()) {
+          conflict_.yielding = true;
+        } else if (!conflict_.toldToGoFirst) {
           // Both wait for each other: this one yields and lets the other go first.
-          yielding = true;
+          conflict_.yielding = true;
           other->goFirst();
         }
-      } else if (other->givingWayTo.get() == this) {
-        setFollowSpeed(cruiseSpeed);
+      } else if (other->route_.givingWayTo.get() == &transform()) {
+        driveAtCruiseSpeed();
       }
-    } else if (tagHas(hit, "Light")) {
-      lightHit = hit;
-      sawLight = true;
+    } else if (kind == RayTargetKind::trafficLight) {
+      a.lightHit = hit;
+      a.sawLight = true;
       const engine::GameObject* lamp = hit.collider->gameObject().findChild("Light");
-      metPlacedLight = lamp && lamp->activeSelf();
-      stallSeconds = meetingSeconds = 0;
-    } else if (tagHas(hit, "Walker")) {
-      sawPedestrian = true;
-      stallSeconds = meetingSeconds = 0;
-    } else if (tagHas(hit, "Kill")) {
-      arrivalHit = hit;
-      sawArrival = true;
-      stallSeconds = meetingSeconds = 0;
+      light_.metPlacedLight = lamp && lamp->activeSelf();
+      m.stallSeconds = m.meetingSeconds = 0;
+    } else if (kind == RayTargetKind::pedestrian) {
+      a.sawPedestrian = true;
+      m.stallSeconds = m.meetingSeconds = 0;
+    } else if (kind == RayTargetKind::arrival) {
+      a.arrivalHit = hit;
+      a.sawArrival = true;
+      m.stallSeconds = m.meetingSeconds = 0;
       GameSession::Of(*engine()).publish(CarReachedExit{transform().sequence()});
-    } else if (tagHas(hit, "Point")) {
-      markerHit = hit;
-      sawMarker = true;
+    } else if (isMarker(kind)) {
+      a.markerHit = hit;
+      a.markerKind = kind;
+      a.sawMarker = true;
     }
   }
 
-  const engine::RaycastHit& deciding = sawCar ? carHit : sawLight ? lightHit : sawArrival ? arrivalHit : markerHit;
+  const engine::RaycastHit& deciding = a.sawCar       ? a.carHit
+                                       : a.sawLight   ? a.lightHit
+                                       : a.sawArrival ? a.arrivalHit
+                                                      : a.markerHit;
   const float dist = horizontalDistance(from, deciding.point);
 
-  if (sawCar && dist < 8) {
-    const bool meeting = other->carAhead.get() == &transform();
-    if (inJunctionBox) {
-      setFollowSpeed(junctionSpeed);
+  if (a.sawCar && dist < kCarAheadNear) {
+    const bool meeting = other->conflict_.carAhead.get() == &transform();
+    if (junction_.inBox) {
+      setFollowSpeed(tuning_.junctionSpeed);
       if (meeting) {
-        if (!heldByOtherCar) {
+        if (!conflict_.heldByOtherCar) {
           other->setFollowSpeed(0);
-          other->heldByOtherCar = true;
+          other->conflict_.heldByOtherCar = true;
         }
-        if (!other->yielding) yielding = false;
+        if (!other->conflict_.yielding) conflict_.yielding = false;
       }
-      if (dist < 7) setFollowSpeed(junctionSpeed * 0.25f);
-      if (dist < 6 && yielding) setFollowSpeed(0);
+      if (dist < kSlowBehindCarInBox) setFollowSpeed(tuning_.junctionSpeed * 0.25f);
+      if (dist < kYieldingStop && conflict_.yielding) setFollowSpeed(0);
     }
     if (meeting) {
-      other->setFollowSpeed(cruiseSpeed);
+      other->driveAtCruiseSpeed();
       countTowardsCrash();
-      if (ended_) return;
+      if (hasEnded()) return;
     } else {
       setFollowSpeed(0);
     }
-  } else if (sawLight && stopsForLight(lightHit) && dist < 4) {
+  } else if (a.sawLight && stopsForLight(a.lightHit) && dist < kLightStop) {
     setFollowSpeed(0);
-  } else if (sawPedestrian) {
+  } else if (a.sawPedestrian) {
     setFollowSpeed(0);
-  } else if (sawArrival) {
-    GameSession::Of(*engine()).publish(CarArrived{transform().sequence(), spawnPoint, &arrivalHit.collider->gameObject()});
-    if (registeredRoad) registeredRoad->unregisterCar(transform());
-    if (spawnPoint) spawnPoint->forgetCar(transform());
-    engine()->destroy(gameObject());
+  } else if (a.sawArrival) {
+    arrive();
     return;
-  } else if (!sawMarker) {
-    yielding = false;
-    if (!queuedAtGate && !inJunctionBox) setFollowSpeed(cruiseSpeed);
+  } else if (!a.sawMarker) {
+    conflict_.yielding = false;
+    if (!queuedAtGate() && !junction_.inBox) driveAtCruiseSpeed();
     if (const TrafficController* traffic = GameSession::Of(*engine()).traffic;
         traffic && traffic->playerState == TrafficController::PlayerState::play)
       countStallOnClearRoad();
-  } else if (tagHas(markerHit, "Forward")) {
-    direction = Direction::forward;
-    enterRoad(markerHit, true);
-  } else if (tagHas(markerHit, "Backward")) {
-    direction = Direction::backward;
-    enterRoad(markerHit, false);
-  } else if (tagHas(markerHit, "junction")) {
-    enterJunction(markerHit);
-  } else if (tagIs(markerHit, "Point") && !manoeuvring) {
-    actOnLanePoint(markerHit);
+  } else if (a.markerKind == RayTargetKind::forwardEntry) {
+    route_.direction = Direction::forward;
+    enterRoad(a.markerHit, true);
+  } else if (a.markerKind == RayTargetKind::backwardEntry) {
+    route_.direction = Direction::backward;
+    enterRoad(a.markerHit, false);
+  } else if (a.markerKind == RayTargetKind::junctionEntry) {
+    enterJunction(a.markerHit);
+  } else if (a.markerKind == RayTargetKind::lanePoint && !holdsPoint()) {
+    actOnLanePoint(a.markerHit);
   }
-  if (ended_) return;
+  if (hasEnded()) return;
 
-  if (sawMarker && tagIs(markerHit, "Point")) {
-    stallSeconds += dt;
-    if (lanePoint && !lanePoint->startsPlayerRoad && standingSeconds > 5 && followSpeed() == 0 &&
-        stallSeconds > breakDownAfterSeconds)
+  if (a.sawMarker && a.markerKind == RayTargetKind::lanePoint) {
+    m.stallSeconds += dt;
+    if (route_.lanePoint && !route_.lanePoint->startsPlayerRoad &&
+        m.standingSeconds > kStandingBeforeBreakdownSeconds && followSpeed() == 0 &&
+        m.stallSeconds > tuning_.breakDownAfterSeconds)
       breakDown();
   } else {
-    stallSeconds = 0;
+    m.stallSeconds = 0;
   }
 }
 
 void Car::countTowardsCrash() {
-  meetingSeconds += engine()->time().deltaTime();
-  if (meetingSeconds <= crashAfterSeconds) return;
-  if (lanePoint) {
-    lanePoint->isBusy = false;
-    lanePoint->laneCarAtPoint = false;
+  motion_.meetingSeconds += engine()->time().deltaTime();
+  if (motion_.meetingSeconds <= tuning_.crashAfterSeconds) return;
+  if (Point* point = route_.lanePoint) {
+    point->isBusy = false;
+    point->laneCarAtPoint = false;
   }
   GameSession::Of(*engine()).publish(CarCrashed{transform().sequence()});
-  endWith(crashIcons);
+  endWith(Phase::crashed, bodies_.crashIcons);
 }
 
 void Car::breakDown() {
   GameSession::Of(*engine()).publish(CarBrokeDown{transform().sequence()});
-  endWith(breakdownIcons);
+  endWith(Phase::brokenDown, bodies_.breakdownIcons);
 }
 
-void Car::endWith(const std::vector<std::string>& icons) {
-  if (registeredRoad) registeredRoad->unregisterCar(transform());
-  if (endSign) {
-    if (engine::GameObject* holder = endSign->child(1); holder && !icons.empty()) {
+void Car::arrive() {
+  setPhase(Phase::arrived);
+  GameSession::Of(*engine()).publish(
+      CarArrived{transform().sequence(), route_.spawner, &ahead_.arrivalHit.collider->gameObject()});
+  if (route_.registeredRoad) route_.registeredRoad->unregisterCar(transform());
+  if (route_.spawner) route_.spawner->forgetCar(transform());
+  engine()->destroy(gameObject());
+}
+
+void Car::endWith(Phase end, const std::vector<std::string>& icons) {
+  setPhase(end);
+  if (route_.registeredRoad) route_.registeredRoad->unregisterCar(transform());
+  if (engine::GameObject* sign = bodies_.endSign) {
+    if (engine::GameObject* holder = sign->child(1); holder && !icons.empty()) {
       if (auto* image = holder->getComponent<engine::SpriteRenderer>())
         image->setSprite(icons[engine()->random().range(0, static_cast<int>(icons.size()))]);
     }
-    const float side = body ? body->localPosition().x : 0.0f;
-    endSign->transform().setLocalPosition({side, 7, 0});
-    endSign->setActive(true);
+    const float side = motion_.body ? motion_.body->localPosition().x : 0.0f;
+    sign->transform().setLocalPosition({side, 7, 0});
+    sign->setActive(true);
   }
-  if (spawnPoint) spawnPoint->forgetCar(transform());
-  ended_ = true;
+  if (route_.spawner) route_.spawner->forgetCar(transform());
   engine()->destroy(*this);
   engine()->destroy(gameObject(), 1);
 }
@@ -178,16 +196,18 @@ void Car::endWith(const std::vector<std::string>& icons) {
 // A standing car with a clear road: the time counted here is cleared again at the end of the same check, so this
 // never ends a car by itself.
 void Car::countStallOnClearRoad() {
-  stallSeconds += engine()->time().deltaTime();
-  if (standingSeconds > breakDownAfterSeconds && stallSeconds > breakDownAfterSeconds + clearStandingAfterSeconds && follower &&
-      follower->enabled() && followSpeed() > 0)
+  Motion& m = motion_;
+  m.stallSeconds += engine()->time().deltaTime();
+  if (m.standingSeconds > tuning_.breakDownAfterSeconds &&
+      m.stallSeconds > tuning_.breakDownAfterSeconds + tuning_.clearStandingAfterSeconds && m.follower &&
+      m.follower->enabled() && followSpeed() > 0)
     breakDown();
 }
 
 void Car::goFirst() {
-  yielding = false;
-  toldToGoFirst = true;
-  setFollowSpeed(junctionSpeed);
+  conflict_.yielding = false;
+  conflict_.toldToGoFirst = true;
+  setFollowSpeed(tuning_.junctionSpeed);
 }
 
 }  // namespace jamless

@@ -9,6 +9,7 @@
 namespace jamless {
 namespace {
 
+using testing::CarProbe;
 using testing::TrafficScene;
 
 using CollisionScene = TrafficScene;
@@ -22,7 +23,7 @@ TEST(ForwardCheck, StopsBehindCarsAndPedestriansAndDrivesOnAClearRoad) {
     SCOPED_TRACE(c.what);
     CollisionScene scene;
     if (std::string(c.what) == "car") scene.addCar({0, 0, 6});  // its body 6 ahead, its back 3.8 ahead
-    if (std::string(c.what) == "Walker") scene.obstacle("Walker", 4.9f);
+    if (std::string(c.what) == "Walker") scene.obstacle(RayTargetKind::pedestrian, 4.9f);
     Car& car = scene.addCar();
     scene.run(1);
     EXPECT_EQ(car.followSpeed(), c.speed);
@@ -35,12 +36,12 @@ TEST(ForwardCheck, TwoCarsWhoseRaysMeetPushEachOtherOnAndEndInAnAccident) {
   Car& a = scene.addCar();
   Car& b = scene.addCar({4.4f, 0, 5}, 180);  // bodies face each other, 5.8 apart
   engine::GameObject& bObject = b.gameObject();
-  engine::GameObject& sign = *b.endSign;
+  engine::GameObject& sign = *CarProbe{b}.bodies().endSign;
   scene.run(2);
-  EXPECT_EQ(a.carAhead.get(), &b.transform());
-  EXPECT_EQ(b.carAhead.get(), &a.transform());
-  EXPECT_EQ(a.followSpeed(), b.cruiseSpeed);  // neither holds the other
-  EXPECT_EQ(b.followSpeed(), a.cruiseSpeed);
+  EXPECT_EQ(CarProbe{a}.conflict().carAhead.get(), &b.transform());
+  EXPECT_EQ(CarProbe{b}.conflict().carAhead.get(), &a.transform());
+  EXPECT_EQ(a.followSpeed(), b.cruiseSpeed());  // neither holds the other
+  EXPECT_EQ(b.followSpeed(), a.cruiseSpeed());
 
   // b's timer started a frame before a's, so b goes first; its wreck then ends a's checks until it is gone.
   engine::Ref<Car> first = b, second = a;
@@ -66,7 +67,7 @@ TEST(ForwardCheck, ACarStandingBeforeABusyLanePointBreaksDownButNeverBeforeABran
   for (bool branch : {false, true}) {
     SCOPED_TRACE(branch);
     CollisionScene scene;
-    Point& point = scene.obstacle("Point", 3).addComponent<Point>();
+    Point& point = scene.obstacle(RayTargetKind::lanePoint, 3).addComponent<Point>();
     point.isBusy = true;
     point.startsPlayerRoad = branch;
     Car& car = scene.addCar();
@@ -84,7 +85,7 @@ TEST(ForwardCheck, ACarStandingBeforeABusyLanePointBreaksDownButNeverBeforeABran
 TEST(ForwardCheck, ACarHeldBeforeAKillVolumeLowersTheTotalEveryFrameThenLeavesWhenFree) {
   CollisionScene scene;
   scene.traffic->TOTALCARCOUNT = 12;
-  scene.obstacle("Kill", 3.5f);
+  scene.obstacle(RayTargetKind::arrival, 3.5f);
   Car& blocker = scene.addCar({0, 0, 5.5f});
   Car& car = scene.addCar();
   engine::Ref<Car> held = car;

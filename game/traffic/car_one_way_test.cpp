@@ -17,17 +17,13 @@
 namespace jamless {
 namespace {
 
+using testing::CarProbe;
 using testing::TrafficScene;
 using testing_networks::At;
 using testing_networks::ThreeWay;
-using Type = Car::Manoeuvre;
+using Phase = Car::Phase;
 
 constexpr float kNear = 1e-4f;
-
-void ShowOnly(Car& car, engine::Transform* body) {
-  for (engine::Transform* each : {car.rightBody.get(), car.leftBody.get()}) each->gameObject().setActive(each == body);
-  car.body = body;
-}
 
 void ExpectNear(const glm::vec3& actual, const glm::vec3& expected) {
   EXPECT_NEAR(glm::distance(actual, expected), 0, kNear) << actual.x << ", " << actual.y << ", " << actual.z;
@@ -52,12 +48,13 @@ struct PlayerRoadScene : TrafficScene {
   // A car from A showing the body of its travel direction, as its spawner leaves it.
   Car& carOn(engine::Spline* spline, bool forward, double percent, CarSpawner& target) {
     Car& driver = addCar();
-    putOnSpline(*driver.follower, spline, forward);
-    driver.follower->setPercent(percent);
-    ShowOnly(driver, forward ? driver.rightBody : driver.leftBody);
-    driver.direction = forward ? Car::Direction::forward : Car::Direction::backward;
-    driver.spawnPoint = net.a;
-    driver.target = target.transform();
+    putOnSpline(*driver.follower(), spline, forward);
+    driver.follower()->setPercent(percent);
+    CarProbe probe{driver};
+    probe.show(forward ? driver.rightBody() : driver.leftBody());
+    probe.route().direction = forward ? Car::Direction::forward : Car::Direction::backward;
+    probe.route().spawner = net.a;
+    probe.route().target = target.transform();
     return driver;
   }
   // A car leaving A on its outgoing lane, its root `before` units short of the branch point.
@@ -76,12 +73,13 @@ TEST(OneWayRoads, ACarTakesAPlayerRoadOnAnyOfItsRoutesAndOtherCarsDriveBy) {
     ASSERT_GT(routes[2].points.size(), routes[0].points.size());
     Car& car = scene.carFromA(toB ? *scene.net.b : *scene.net.c, 7);
     scene.runSeconds(3);
-    EXPECT_EQ(car.onPlayerRoad, toB);
-    EXPECT_EQ(car.follower->spline.get(), toB ? scene.player->spline.get() : ThreeWay::road(scene.net.a).spline.get());
+    EXPECT_EQ(car.phase() == Phase::drivingPlayerRoad, toB);
+    EXPECT_EQ(car.follower()->spline.get(),
+              toB ? scene.player->spline.get() : ThreeWay::road(scene.net.a).spline.get());
     if (toB) {
       // Turned round from the lane's backward way to ride the player road's centre line.
-      ExpectNear(car.body->localPosition(), {0, 0, 0});
-      ExpectNear(car.body->forward(), car.transform().forward());
+      ExpectNear(car.body()->localPosition(), {0, 0, 0});
+      ExpectNear(car.body()->forward(), car.transform().forward());
     } else {
       EXPECT_GT(car.transform().position().z, scene.branch->transform().position().z);
       EXPECT_FALSE(scene.branch->isBusy);
@@ -95,17 +93,19 @@ TEST(OneWayRoads, ASecondCarWaitsAtTheBranchPointUntilTheFirstHasTurnedIn) {
   Car& second = scene.carFromA(*scene.net.b, 10);
   bool waitedAtBusyPoint = false;
   scene.run(20);
-  ASSERT_TRUE(first.manoeuvring);
-  for (int frame = 0; frame < 200 && first.manoeuvring; ++frame) {
-    waitedAtBusyPoint |= second.sawMarker && !second.sawCar && second.followSpeed() == 0 && scene.branch->isBusy;
-    EXPECT_FALSE(second.manoeuvring);
+  CarProbe firstProbe{first}, secondProbe{second};
+  ASSERT_TRUE(firstProbe.holdsPoint());
+  for (int frame = 0; frame < 200 && firstProbe.holdsPoint(); ++frame) {
+    const auto& ahead = secondProbe.ahead();
+    waitedAtBusyPoint |= ahead.sawMarker && !ahead.sawCar && second.followSpeed() == 0 && scene.branch->isBusy;
+    EXPECT_FALSE(secondProbe.holdsPoint());
     scene.run(1);
   }
-  ASSERT_FALSE(first.manoeuvring);
+  ASSERT_FALSE(firstProbe.holdsPoint());
   EXPECT_TRUE(waitedAtBusyPoint);
   scene.runSeconds(0.5f);
-  EXPECT_TRUE(second.onPlayerRoad);
-  EXPECT_EQ(second.follower->spline.get(), scene.player->spline.get());
+  EXPECT_EQ(second.phase(), Phase::enteringPlayerRoad);  // turning in now
+  EXPECT_EQ(second.follower()->spline.get(), scene.player->spline.get());
 }
 
 TEST(OneWayRoads, ACarAtTheEndOfAPlayerRoadWaitsWhileALaneCarStandsAtTheEndPoint) {
@@ -113,21 +113,21 @@ TEST(OneWayRoads, ACarAtTheEndOfAPlayerRoadWaitsWhileALaneCarStandsAtTheEndPoint
   engine::Spline* lane = ThreeWay::road(scene.net.b).spline;
   Car& onLane =
       scene.carOn(lane, true, lane->project(scene.end->transform().position() + At(-2.8f, 2.2f)), *scene.net.b);
-  onLane.cruiseSpeed = 0;
+  onLane.setCruiseSpeed(0);
   Car& merging = scene.carOn(scene.player->spline, true, 0.7, *scene.net.b);
-  merging.onPlayerRoad = true;
-  merging.body->setLocalPosition({0, 0, 0});
+  CarProbe{merging}.setPhase(Phase::drivingPlayerRoad);
+  merging.body()->setLocalPosition({0, 0, 0});
   scene.runSeconds(2);
   EXPECT_TRUE(scene.end->laneCarAtPoint);
   EXPECT_EQ(merging.followSpeed(), 0);
-  EXPECT_EQ(merging.moving, Type::none);
-  EXPECT_EQ(merging.follower->spline.get(), scene.player->spline.get());
+  EXPECT_EQ(merging.phase(), Phase::drivingPlayerRoad);
+  EXPECT_EQ(merging.follower()->spline.get(), scene.player->spline.get());
 
-  onLane.cruiseSpeed = 5;
+  onLane.setCruiseSpeed(5);
   scene.runSeconds(3);
-  EXPECT_FALSE(merging.onPlayerRoad);
-  EXPECT_EQ(merging.follower->spline.get(), lane);
-  EXPECT_GT(merging.follower->percent(), lane->percentOf(scene.end->splineIndex));
+  EXPECT_EQ(merging.phase(), Phase::driving);
+  EXPECT_EQ(merging.follower()->spline.get(), lane);
+  EXPECT_GT(merging.follower()->percent(), lane->percentOf(scene.end->splineIndex));
   EXPECT_GT(merging.followSpeed(), 0);
 }
 
@@ -137,11 +137,12 @@ struct LaneScene : TrafficScene {
   engine::GameObject& lane = road("Lane", {{0, 0, -50}, {0, 0, 50}});
   engine::GameObject& other = road("Other", {{30, 0, -50}, {30, 0, 0}, {30, 0, 50}});
   Car& car = addCar();
+  CarProbe probe{car};
 
   LaneScene() {
-    ShowOnly(car, car.rightBody);
-    putOnSpline(*car.follower, splineOf(lane), true);
-    car.follower->setPercent(0.5);
+    probe.show(car.rightBody());
+    putOnSpline(*car.follower(), splineOf(lane), true);
+    car.follower()->setPercent(0.5);
   }
   engine::GameObject& road(const std::string& name, const std::vector<glm::vec3>& points) {
     engine::GameObject& object = engine.createObject(name);
@@ -155,13 +156,13 @@ struct LaneScene : TrafficScene {
   static engine::Spline* splineOf(engine::GameObject& road) { return road.getComponent<engine::Spline>(); }
   // A point of `road` in front of the car's body.
   Point& pointAhead(engine::GameObject& road) {
-    Point& point = obstacle("Point", 3, &road).addComponent<Point>();
+    Point& point = obstacle(RayTargetKind::lanePoint, 3, &road).addComponent<Point>();
     point.spline = splineOf(road);
     return point;
   }
   // A point of `road` out of every ray, with the hit that starts a manoeuvre at it.
   Point& pointAside(engine::GameObject& road, int splineIndex) {
-    Point& point = obstacle("Point", -40, &road).addComponent<Point>();
+    Point& point = obstacle(RayTargetKind::lanePoint, -40, &road).addComponent<Point>();
     point.spline = splineOf(road);
     point.splineIndex = splineIndex;
     point.setActive(true);
@@ -173,7 +174,7 @@ struct LaneScene : TrafficScene {
     hit.object = &point.gameObject();
     return hit;
   }
-  glm::vec3 body() const { return car.body->position(); }
+  glm::vec3 body() const { return car.body()->position(); }
   // Runs until the manoeuvre's move or turn, whichever comes first, is done (or both); the frames it took.
   int runUntilMovedOrTurned() {
     return runWhile([this] { return moving() && turning(); });
@@ -181,8 +182,8 @@ struct LaneScene : TrafficScene {
   int runUntilDone() {
     return runWhile([this] { return moving() || turning(); });
   }
-  bool moving() const { return car.moving != Type::none; }
-  bool turning() const { return car.turning != Type::none; }
+  bool moving() { return probe.gliding() && !probe.glide().move.done; }
+  bool turning() { return probe.gliding() && !probe.glide().turn.done; }
   template <class Condition>
   int runWhile(Condition condition) {
     int frames = 0;
@@ -196,21 +197,23 @@ TEST(OneWayRoads, LanePointRulesStopGoOnOrStartTheManoeuvreThePointCallsFor) {
     const char* what;
     bool endsOnOneWayRoad, startsPlayerRoad, onCarsRoad, onPlayerRoad, isBusy, laneCarAtPoint, isActive;
     bool stops;
-    Type manoeuvre;
+    Phase manoeuvre;  // driving (or drivingPlayerRoad) for none
   };
   const Case cases[] = {
-      {"one-way road's end, car already on that road", true, false, true, true, false, false, false, false, Type::none},
+      {"one-way road's end, car already on that road", true, false, true, true, false, false, false, false,
+       Phase::driving},
       {"one-way road's end, car on a player road", true, false, false, true, false, false, true, true,
-       Type::joinOneWayRoad},
-      {"one-way road's end, car on a lane", true, false, false, false, false, false, false, false, Type::none},
-      {"end point, car on a player road", false, false, false, true, false, false, true, true, Type::leavePlayerRoad},
+       Phase::joiningOneWayRoad},
+      {"one-way road's end, car on a lane", true, false, false, false, false, false, false, false, Phase::driving},
+      {"end point, car on a player road", false, false, false, true, false, false, true, true,
+       Phase::leavingPlayerRoad},
       {"end point, car on its lane with a lane car there", false, false, true, false, false, true, false, false,
-       Type::none},
-      {"busy branch point", false, true, true, false, true, false, false, true, Type::none},
+       Phase::driving},
+      {"busy branch point", false, true, true, false, true, false, false, true, Phase::driving},
       {"end point with a lane car there, car on a player road", false, false, false, true, false, true, false, true,
-       Type::none},
+       Phase::driving},
       {"busy one-way end on the car's own road, car on it", true, false, true, true, true, true, false, false,
-       Type::none},
+       Phase::driving},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -221,22 +224,23 @@ TEST(OneWayRoads, LanePointRulesStopGoOnOrStartTheManoeuvreThePointCallsFor) {
     point.isBusy = c.isBusy;
     point.laneCarAtPoint = c.laneCarAtPoint;
     point.setActive(c.isActive);
-    scene.car.onPlayerRoad = c.onPlayerRoad;
+    const Phase before = c.onPlayerRoad ? Phase::drivingPlayerRoad : Phase::driving;
+    scene.probe.setPhase(before);
     scene.run(1);
-    EXPECT_EQ(scene.car.lanePoint.get(), &point);
-    EXPECT_EQ(scene.car.followSpeed(), c.stops ? 0 : scene.car.cruiseSpeed);
-    EXPECT_EQ(scene.car.moving, c.manoeuvre);
-    const bool marked = c.manoeuvre != Type::none;
-    EXPECT_EQ(scene.car.manoeuvring, marked);
+    EXPECT_EQ(scene.probe.route().lanePoint.get(), &point);
+    EXPECT_EQ(scene.car.followSpeed(), c.stops ? 0 : scene.car.cruiseSpeed());
+    const bool marked = c.manoeuvre != Phase::driving;
+    EXPECT_EQ(scene.car.phase(), marked ? c.manoeuvre : before);
+    EXPECT_EQ(scene.probe.holdsPoint(), marked);
     EXPECT_EQ(point.isBusy, marked || c.isBusy);
-    EXPECT_EQ(scene.car.follower->enabled(), !marked);
+    EXPECT_EQ(scene.car.follower()->enabled(), !marked);
   }
 }
 
 TEST(OneWayRoads, TurningInGlidesToTheCentrePointInHalfASecondThenOnToTheRoadAndTurnsIn085Seconds) {
   LaneScene scene;
   const glm::vec3 seen = scene.body();
-  const glm::quat seenTurn = scene.car.body->rotation();
+  const glm::quat seenTurn = scene.car.body()->rotation();
   // A straight player road to the east from where the body is seen. The centre point, 1 ahead and 1 to the right, is
   // √2 away; the target, at 0.2 of the road, 2√2 beyond it.
   const float length = 5 * (1 + std::sqrt(7.0f));
@@ -244,38 +248,38 @@ TEST(OneWayRoads, TurningInGlidesToTheCentrePointInHalfASecondThenOnToTheRoadAnd
   Point& branch = scene.pointAside(scene.lane, 0);
   branch.startsPlayerRoad = true;
   branch.spline = LaneScene::splineOf(player);
-  scene.car.enterPlayerRoad(LaneScene::hitOn(branch));
+  scene.probe.enterPlayerRoad(LaneScene::hitOn(branch));
 
   Car& car = scene.car;
-  EXPECT_EQ(car.follower->spline.get(), branch.spline.get());
-  EXPECT_EQ(car.follower->percent(), double(0.39999998f / 2));
-  EXPECT_FALSE(car.follower->enabled());
-  EXPECT_TRUE(car.onPlayerRoad);
-  EXPECT_EQ(car.registeredRoad.get(), scene.lane.getComponent<Road>());
-  ExpectNear(car.manoeuvreVia, seen + glm::vec3(1, 0, -1));
-  ExpectNear(car.manoeuvreTo, seen + glm::vec3(0.2f * length, 0, 0));
-  ExpectNear(car.manoeuvreToTurn * glm::vec3(0, 0, 1), {1, 0, 0});
+  const auto& glide = scene.probe.glide();
+  EXPECT_EQ(car.follower()->spline.get(), branch.spline.get());
+  EXPECT_EQ(car.follower()->percent(), double(0.39999998f / 2));
+  EXPECT_FALSE(car.follower()->enabled());
+  EXPECT_EQ(car.phase(), Phase::enteringPlayerRoad);
+  EXPECT_EQ(scene.probe.route().registeredRoad.get(), scene.lane.getComponent<Road>());
+  ExpectNear(glide.via, seen + glm::vec3(1, 0, -1));
+  ExpectNear(glide.end, seen + glm::vec3(0.2f * length, 0, 0));
+  ExpectNear(glide.endTurn * glm::vec3(0, 0, 1), {1, 0, 0});
   ExpectNear(scene.body(), seen);  // the glide starts where the body was seen
-  ExpectNear(car.body->forward(), seenTurn * glm::vec3(0, 0, 1));
-  ASSERT_EQ(car.moveSeconds.size(), 2u);
-  EXPECT_EQ(car.moveSeconds[0], 0.5f);
-  EXPECT_NEAR(car.moveSeconds[1], 1.42f, kNear);
-  EXPECT_EQ(car.turnSeconds, std::vector<float>{0.85f});
-  EXPECT_EQ(car.moving, Type::enterPlayerRoad);
-  EXPECT_EQ(car.turning, Type::enterPlayerRoad);
+  ExpectNear(car.body()->forward(), seenTurn * glm::vec3(0, 0, 1));
+  ASSERT_EQ(glide.move.seconds.size(), 2u);
+  EXPECT_EQ(glide.move.seconds[0], 0.5f);
+  EXPECT_NEAR(glide.move.seconds[1], 1.42f, kNear);
+  EXPECT_EQ(glide.turn.seconds, std::vector<float>{0.85f});
+  EXPECT_TRUE(scene.moving());
+  EXPECT_TRUE(scene.turning());
 
   scene.run(32);  // 0.5 s
-  ExpectNear(scene.body(), car.manoeuvreVia);
-  EXPECT_EQ(car.moveLeg, 1);
+  ExpectNear(scene.body(), glide.via);
+  EXPECT_EQ(glide.move.leg, 1);
   EXPECT_EQ(scene.runUntilMovedOrTurned(), 55 - 32);  // the turn ends first, after 0.85 s
-  EXPECT_TRUE(car.turnDone);
-  EXPECT_FALSE(car.follower->enabled());
+  EXPECT_TRUE(glide.turn.done);
+  EXPECT_FALSE(car.follower()->enabled());
   EXPECT_EQ(scene.runUntilDone(), 32 + 91 - 55);  // and the move 1.42 s after the centre point
-  EXPECT_TRUE(car.follower->enabled());
-  EXPECT_FALSE(car.turnDone);
-  EXPECT_FALSE(car.moveDone);
-  EXPECT_EQ(car.body->localPosition(), glm::vec3(0));
-  EXPECT_EQ(car.followSpeed(), car.cruiseSpeed);
+  EXPECT_TRUE(car.follower()->enabled());
+  EXPECT_FALSE(scene.probe.gliding());
+  EXPECT_EQ(car.body()->localPosition(), glm::vec3(0));
+  EXPECT_EQ(car.followSpeed(), car.cruiseSpeed());
 }
 
 TEST(OneWayRoads, OntoAOneWayRoadTheCarJumpsToTheEndPointsControlPointAndTheTurnEndsLast) {
@@ -283,36 +287,37 @@ TEST(OneWayRoads, OntoAOneWayRoadTheCarJumpsToTheEndPointsControlPointAndTheTurn
     SCOPED_TRACE(wasBackward);
     LaneScene scene;
     Car& car = scene.car;
-    car.onPlayerRoad = true;
-    car.follower->direction = wasBackward ? engine::Direction::Backward : engine::Direction::Forward;
+    const auto& glide = scene.probe.glide();
+    scene.probe.setPhase(Phase::drivingPlayerRoad);
+    car.follower()->direction = wasBackward ? engine::Direction::Backward : engine::Direction::Forward;
     const glm::vec3 seen = scene.body();
     Point& end = scene.pointAside(scene.other, 1);
     end.endsOnOneWayRoad = true;
-    scene.car.joinOneWayRoad(LaneScene::hitOn(end));
+    scene.probe.joinOneWayRoad(LaneScene::hitOn(end));
 
-    EXPECT_EQ(car.follower->spline.get(), end.spline.get());
-    EXPECT_EQ(car.follower->direction, wasBackward ? engine::Direction::Backward : engine::Direction::Forward);
-    EXPECT_EQ(car.follower->percent(), 0.5);
-    EXPECT_EQ(car.direction, Car::Direction::forward);
-    EXPECT_TRUE(car.onPlayerRoad);
-    EXPECT_EQ(car.registeredRoad.get(), scene.other.getComponent<Road>());
+    EXPECT_EQ(car.follower()->spline.get(), end.spline.get());
+    EXPECT_EQ(car.follower()->direction, wasBackward ? engine::Direction::Backward : engine::Direction::Forward);
+    EXPECT_EQ(car.follower()->percent(), 0.5);
+    EXPECT_EQ(car.direction(), Car::Direction::forward);
+    EXPECT_EQ(car.phase(), Phase::joiningOneWayRoad);
+    EXPECT_EQ(scene.probe.route().registeredRoad.get(), scene.other.getComponent<Road>());
     EXPECT_EQ(scene.other.getComponent<Road>()->cars.size(), 1u);
-    ExpectNear(car.manoeuvreTo, {30, 0, 0});
-    ExpectNear(car.manoeuvreToTurn * glm::vec3(0, 0, 1), {0, 0, wasBackward ? -1.0f : 1.0f});
+    ExpectNear(glide.end, {30, 0, 0});
+    ExpectNear(glide.endTurn * glm::vec3(0, 0, 1), {0, 0, wasBackward ? -1.0f : 1.0f});
     ExpectNear(scene.body(), seen);
-    EXPECT_EQ(car.moveFrom, std::vector<glm::vec3>{seen});
-    EXPECT_EQ(car.moveTo, std::vector<glm::vec3>{car.manoeuvreTo});
-    EXPECT_EQ(car.moveSeconds, std::vector<float>{0.7f});
-    EXPECT_EQ(car.turnSeconds, std::vector<float>{1.2f});
-    EXPECT_EQ(car.moving, Type::joinOneWayRoad);
+    EXPECT_EQ(glide.move.from, std::vector<glm::vec3>{seen});
+    EXPECT_EQ(glide.move.to, std::vector<glm::vec3>{glide.end});
+    EXPECT_EQ(glide.move.seconds, std::vector<float>{0.7f});
+    EXPECT_EQ(glide.turn.seconds, std::vector<float>{1.2f});
+    EXPECT_TRUE(scene.moving());
 
     EXPECT_EQ(scene.runUntilMovedOrTurned(), 45);  // the move, after 0.7 s
-    EXPECT_TRUE(car.moveDone);
-    EXPECT_FALSE(car.follower->enabled());
+    EXPECT_TRUE(glide.move.done);
+    EXPECT_FALSE(car.follower()->enabled());
     EXPECT_EQ(scene.runUntilDone(), 77 - 45);  // then the turn, after 1.2 s
-    EXPECT_TRUE(car.follower->enabled());
-    EXPECT_FALSE(car.moveDone);
-    EXPECT_EQ(car.body->localPosition(), glm::vec3(0));
+    EXPECT_TRUE(car.follower()->enabled());
+    EXPECT_FALSE(scene.probe.gliding());
+    EXPECT_EQ(car.body()->localPosition(), glm::vec3(0));
   }
 }
 
@@ -332,45 +337,46 @@ TEST(OneWayRoads, BackOnALaneTheBodyTakesItsLaneSideJustPastTheEndPoint) {
     SCOPED_TRACE(c.what);
     LaneScene scene;
     Car& car = scene.car;
-    car.onPlayerRoad = true;
-    car.registeredRoad = scene.lane.getComponent<Road>();
+    const auto& glide = scene.probe.glide();
+    scene.probe.setPhase(Phase::drivingPlayerRoad);
+    scene.probe.route().registeredRoad = scene.lane.getComponent<Road>();
     if (!c.rightShownBefore) {
       // As a car that came off a backward lane rides a player road: the left body, turned to face along it.
-      ShowOnly(car, car.leftBody);
-      car.leftBody->setLocalEulerAngles({0, 0, 0});
+      scene.probe.show(car.leftBody());
+      car.leftBody()->setLocalEulerAngles({0, 0, 0});
     }
     const glm::vec3 seen = scene.body();
     Point& end = scene.pointAside(scene.other, 1);
     end.direction = c.lane;
     Car& laneCar = scene.addCar({60, 0, 0});
-    end.lastCarSeen = laneCar;
-    car.leavePlayerRoad(LaneScene::hitOn(end));
+    end.lastCarSeen = laneCar.transform();
+    scene.probe.leavePlayerRoad(LaneScene::hitOn(end));
 
     const bool backward = c.lane == Point::Direction::backward;
-    EXPECT_FALSE(car.onPlayerRoad);
-    EXPECT_EQ(car.givingWayTo.get(), &laneCar);
-    EXPECT_EQ(car.direction, backward ? Car::Direction::backward : Car::Direction::forward);
-    EXPECT_EQ(car.registeredRoad.get(), scene.lane.getComponent<Road>());
-    EXPECT_EQ(car.follower->spline.get(), end.spline.get());
-    EXPECT_EQ(car.follower->direction, backward ? engine::Direction::Backward : engine::Direction::Forward);
-    EXPECT_EQ(car.follower->percent(), 0.5 + 0.025);
-    EXPECT_EQ(car.body.get(), backward ? car.leftBody.get() : car.rightBody.get());
-    EXPECT_EQ(car.rightBody->gameObject().activeSelf(), !backward);
-    EXPECT_EQ(car.leftBody->gameObject().activeSelf(), backward);
-    ExpectNear(car.manoeuvreVia, {30 + c.side, -0.05f, -0.4f + c.heading});
-    ExpectNear(car.manoeuvreTo, {30 + c.side, -0.05f, 2.5f - 0.4f});
-    ExpectNear(car.manoeuvreToTurn * glm::vec3(0, 0, 1), {0, 0, c.heading});
+    EXPECT_EQ(car.phase(), Phase::leavingPlayerRoad);
+    EXPECT_EQ(scene.probe.route().givingWayTo.get(), &laneCar.transform());
+    EXPECT_EQ(car.direction(), backward ? Car::Direction::backward : Car::Direction::forward);
+    EXPECT_EQ(scene.probe.route().registeredRoad.get(), scene.lane.getComponent<Road>());
+    EXPECT_EQ(car.follower()->spline.get(), end.spline.get());
+    EXPECT_EQ(car.follower()->direction, backward ? engine::Direction::Backward : engine::Direction::Forward);
+    EXPECT_EQ(car.follower()->percent(), 0.5 + 0.025);
+    EXPECT_EQ(car.body(), backward ? car.leftBody() : car.rightBody());
+    EXPECT_EQ(car.rightBody()->gameObject().activeSelf(), !backward);
+    EXPECT_EQ(car.leftBody()->gameObject().activeSelf(), backward);
+    ExpectNear(glide.via, {30 + c.side, -0.05f, -0.4f + c.heading});
+    ExpectNear(glide.end, {30 + c.side, -0.05f, 2.5f - 0.4f});
+    ExpectNear(glide.endTurn * glm::vec3(0, 0, 1), {0, 0, c.heading});
     ExpectNear(scene.body(), seen);
-    const float firstLeg = glm::distance(seen, car.manoeuvreVia);
-    ASSERT_EQ(car.moveSeconds.size(), 2u);
-    EXPECT_EQ(car.moveSeconds[0], 0.7f);
-    EXPECT_FLOAT_EQ(car.moveSeconds[1], glm::distance(car.manoeuvreVia, car.manoeuvreTo) / firstLeg);
-    EXPECT_EQ(car.turnSeconds, std::vector<float>{0.9f});
-    EXPECT_EQ(car.moving, Type::leavePlayerRoad);
+    const float firstLeg = glm::distance(seen, glide.via);
+    ASSERT_EQ(glide.move.seconds.size(), 2u);
+    EXPECT_EQ(glide.move.seconds[0], 0.7f);
+    EXPECT_FLOAT_EQ(glide.move.seconds[1], glm::distance(glide.via, glide.end) / firstLeg);
+    EXPECT_EQ(glide.turn.seconds, std::vector<float>{0.9f});
+    EXPECT_TRUE(scene.moving());
 
     scene.runUntilDone();
-    EXPECT_TRUE(car.follower->enabled());
-    ExpectNear(car.body->localPosition(), {c.side, -0.05f, -0.4f});
+    EXPECT_TRUE(car.follower()->enabled());
+    ExpectNear(car.body()->localPosition(), {c.side, -0.05f, -0.4f});
   }
 }
 
@@ -383,16 +389,16 @@ TEST(OneWayRoads, APointThatDoesNotQualifyLeavesTheCarStandingWithItsFollowerOff
     Point& point = scene.pointAside(scene.other, 1);
     point.startsPlayerRoad = true;
     point.setActive(fault != Fault::inactive);
-    if (fault == Fault::alreadyActedOn) car.lastMarker = point.transform();
-    car.onPlayerRoad = fault == Fault::exitAtABranchPoint;
+    if (fault == Fault::alreadyActedOn) scene.probe.route().lastMarker = point.transform();
+    scene.probe.setPhase(fault == Fault::exitAtABranchPoint ? Phase::drivingPlayerRoad : Phase::driving);
     if (fault == Fault::exitAtABranchPoint)
-      car.leavePlayerRoad(LaneScene::hitOn(point));
+      scene.probe.leavePlayerRoad(LaneScene::hitOn(point));
     else
-      car.enterPlayerRoad(LaneScene::hitOn(point));
-    EXPECT_FALSE(car.follower->enabled());
-    EXPECT_EQ(car.follower->spline.get(), LaneScene::splineOf(scene.lane));
-    EXPECT_EQ(car.moving, Type::none);
-    EXPECT_EQ(car.onPlayerRoad, fault != Fault::exitAtABranchPoint);  // set before the point was tested
+      scene.probe.enterPlayerRoad(LaneScene::hitOn(point));
+    EXPECT_FALSE(car.follower()->enabled());
+    EXPECT_EQ(car.follower()->spline.get(), LaneScene::splineOf(scene.lane));
+    EXPECT_EQ(car.phase(), Phase::stranded);
+    EXPECT_TRUE(scene.probe.holdsPoint());
   }
 }
 
@@ -403,25 +409,26 @@ TEST(OneWayRoads, AManoeuvreHaltsWhileACarIsInFrontOfTheBody) {
   Point& branch = scene.pointAside(scene.lane, 0);
   branch.startsPlayerRoad = true;
   branch.spline = LaneScene::splineOf(player);
-  car.enterPlayerRoad(LaneScene::hitOn(branch));
+  scene.probe.enterPlayerRoad(LaneScene::hitOn(branch));
   Car& blocker = scene.addCar({0, 0, 6});
   scene.run(1);  // the first step comes before the forward check has seen the car
   const glm::vec3 halted = scene.body();
-  const float elapsed = car.moveLegProgress;
+  const float elapsed = scene.probe.glide().move.legProgress;
   scene.run(30);
-  EXPECT_TRUE(car.sawCar);
+  EXPECT_TRUE(scene.probe.ahead().sawCar);
   EXPECT_EQ(scene.body(), halted);
-  EXPECT_EQ(car.moveLegProgress, elapsed);
-  EXPECT_EQ(car.moving, Type::enterPlayerRoad);
+  EXPECT_EQ(scene.probe.glide().move.legProgress, elapsed);
+  EXPECT_EQ(car.phase(), Phase::enteringPlayerRoad);
+  EXPECT_TRUE(scene.moving());
 
   scene.engine.destroy(blocker.gameObject());
   scene.run(2);  // the car goes at the end of the first frame; the second frame's check finds the road clear
-  EXPECT_FALSE(car.sawCar);
+  EXPECT_FALSE(scene.probe.ahead().sawCar);
   EXPECT_EQ(scene.body(), halted);
   scene.run(1);
   EXPECT_NE(scene.body(), halted);
   scene.runUntilDone();
-  EXPECT_TRUE(car.follower->enabled());
+  EXPECT_TRUE(car.follower()->enabled());
 }
 
 }  // namespace

@@ -1,16 +1,17 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "engine/core/invariant.h"
 #include "engine/physics/physics.h"
 #include "engine/services/log.h"
 #include "engine/spline/spline_follower.h"
+#include "game/roads/car_spawner.h"
 #include "game/roads/junction_point.h"
 #include "game/roads/point.h"
 #include "game/roads/road.h"
 #include "game/roads/route_controller.h"
 #include "game/session/game_session.h"
 #include "game/traffic/car.h"
-#include "game/traffic/car_spawner.h"
 
 namespace jamless {
 
@@ -20,6 +21,12 @@ constexpr double kSplineEnd = 0.99f;
 constexpr double kSplineStart = 0.01f;
 
 engine::GameObject& hitObject(const engine::RaycastHit& hit) { return hit.collider->gameObject(); }
+
+// The points of `route` from `from` on; none when the route does not pass it.
+std::vector<engine::Ref<Point>> restOfRoute(const std::vector<engine::Ref<Point>>& route, const Point& from) {
+  auto at = std::find_if(route.begin(), route.end(), [&](const auto& p) { return p.get() == &from; });
+  return {at, route.end()};
+}
 }  // namespace
 
 void putOnSpline(engine::SplineFollower& follower, engine::Spline* spline, bool forward) {
@@ -30,72 +37,74 @@ void putOnSpline(engine::SplineFollower& follower, engine::Spline* spline, bool 
 }
 
 bool Car::atSplineEnd() const {
+  const engine::SplineFollower* follower = motion_.follower;
   if (!follower) return false;
   return follower->direction == engine::Direction::Forward ? follower->percent() >= kSplineEnd
                                                            : follower->percent() <= kSplineStart;
 }
 
 JunctionPoint* Car::junctionPoint() const {
-  return junctionEntry ? junctionEntry->gameObject().getComponent<JunctionPoint>() : nullptr;
+  return route_.junctionEntry ? route_.junctionEntry->gameObject().getComponent<JunctionPoint>() : nullptr;
 }
 
 void Car::showBody(engine::Transform* shown, engine::Transform* hidden) {
   if (hidden) hidden->gameObject().setActive(false);
-  body = shown;
+  motion_.body = shown;
   if (shown) shown->gameObject().setActive(true);
 }
 
-void Car::enterRoad(const engine::RaycastHit& hit, bool isForward) {
+void Car::registerOnRoad(Road& road, bool enteredForward) {
+  Road* previous = route_.registeredRoad;
+  road.registerCar(transform(), enteredForward, previous);
+  ENGINE_INVARIANT(
+      !previous || previous == &road || !previous->lists(transform()),
+      "a car entering " << road.gameObject().name() << " is still listed on " << previous->gameObject().name());
+  route_.registeredRoad = road;
+}
+
+void Car::enterRoad(const engine::RaycastHit& hit, bool forward) {
   if (!atSplineEnd()) return;
-  if (isForward && body.get() != rightBody.get()) showBody(rightBody, leftBody);
-  if (!isForward && body.get() != leftBody.get()) showBody(leftBody, rightBody);
-  if (leftBody) leftBody->setLocalEulerAngles({0, 180, 0});
-  if (rightBody) rightBody->setLocalEulerAngles({0, 0, 0});
+  BodyParts& b = bodies_;
+  if (forward && motion_.body.get() != b.rightBody.get()) showBody(b.rightBody, b.leftBody);
+  if (!forward && motion_.body.get() != b.leftBody.get()) showBody(b.leftBody, b.rightBody);
+  if (b.leftBody) b.leftBody->setLocalEulerAngles({0, 180, 0});
+  if (b.rightBody) b.rightBody->setLocalEulerAngles({0, 0, 0});
 
   engine::GameObject& entry = hitObject(hit);
-  if (&entry.transform() == lastMarker.get()) return;
-  if (body) {
-    manoeuvreFrom = body->position();
-    manoeuvreFromTurn = body->rotation();
-  }
+  if (&entry.transform() == route_.lastMarker.get()) return;
   engine::GameObject* roadObject = entry.parent();
   Road* road = roadObject ? roadObject->getComponent<Road>() : nullptr;
   if (!road) return;
-  road->registerCar(transform(), isForward, registeredRoad);
-  registeredRoad = road;
-  if (follower) putOnSpline(*follower, road->spline, isForward);
-  lastMarker = entry.transform();
+  registerOnRoad(*road, forward);
+  if (motion_.follower) putOnSpline(*motion_.follower, road->spline, forward);
+  route_.lastMarker = entry.transform();
 }
 
 void Car::enterJunction(const engine::RaycastHit& hit) {
   if (!atSplineEnd()) return;
   engine::GameObject& entry = hitObject(hit);
-  if (&entry.transform() == lastMarker.get()) return;
+  if (&entry.transform() == route_.lastMarker.get()) return;
   JunctionPoint* point = entry.getComponent<JunctionPoint>();
   if (!point || point->ways.empty()) return;
 
-  if (body) {
-    manoeuvreFrom = body->position();
-    manoeuvreFromTurn = body->rotation();
+  if (motion_.body.get() != bodies_.rightBody.get()) {
+    if (bodies_.leftBody) bodies_.leftBody->gameObject().setActive(false);
+    motion_.body = bodies_.rightBody;
   }
-  if (body.get() != rightBody.get()) {
-    if (leftBody) leftBody->gameObject().setActive(false);
-    body = rightBody;
-  }
-  atJunctionEntry = true;
-  junctionEntry = point->transform();
+  setPhase(Phase::atJunctionEntry);
+  route_.junctionEntry = point->transform();
 
   int exit = 0;
   if (const std::string missing = missingForWayChoice(*point); !missing.empty())
     engine()->log().line("HATALIIII BÖLÜM " + missing);
   else
     exit = chooseWay(point->ways, *point->laneIn->gameObject().getComponent<Point>());
-  wayIndex = exit;
+  route_.wayIndex = exit;
   JunctionWay& way = point->ways[exit];
   way.carsOnFirstHalf.emplace_back(transform());
-  if (follower) putOnSpline(*follower, way.spline, true);
-  lastMarker = entry.transform();
-  if (rightBody) rightBody->gameObject().setActive(true);
+  if (motion_.follower) putOnSpline(*motion_.follower, way.spline, true);
+  route_.lastMarker = entry.transform();
+  if (bodies_.rightBody) bodies_.rightBody->gameObject().setActive(true);
 }
 
 std::string Car::missingForWayChoice(const JunctionPoint& point) const {
@@ -104,7 +113,7 @@ std::string Car::missingForWayChoice(const JunctionPoint& point) const {
   if (!point.laneIn->gameObject().getComponent<Point>())
     return "NullReferenceException: backRoad " + point.laneIn->gameObject().name() + " is not a Point" + where;
   if (!GameSession::Of(*engine()).routes) return "NullReferenceException: no RouteController" + where;
-  if (!target) return "NullReferenceException: the car has no target" + where;
+  if (!route_.target) return "NullReferenceException: the car has no target" + where;
   for (const JunctionWay& way : point.ways)
     if (!way.spline) return "NullReferenceException: a way without a spline" + where;
   return {};
@@ -141,23 +150,17 @@ std::vector<engine::Ref<Point>> Car::shortestRouteFrom(const Point& point) {
   return chosen;
 }
 
-std::vector<engine::Ref<Point>> Car::restOfRoute(const std::vector<engine::Ref<Point>>& list,
-                                              const Point& currentPoint) {
-  auto from = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &currentPoint; });
-  return {from, list.end()};
-}
-
 const std::vector<engine::Ref<engine::Spline>>* Car::conflictingWays() const {
   const JunctionPoint* point = junctionPoint();
-  if (!point || wayIndex >= static_cast<int>(point->ways.size())) return nullptr;
-  const engine::Spline* ours = point->ways[wayIndex].spline;
+  if (!point || route_.wayIndex >= static_cast<int>(point->ways.size())) return nullptr;
+  const engine::Spline* ours = point->ways[route_.wayIndex].spline;
   const std::vector<engine::Ref<engine::Spline>>* found = nullptr;
   for (const WayConflicts& wait : point->conflicts)
     if (wait.way.get() == ours) found = &wait.crossingWays;
   return found;
 }
 
-// Free when no car is on the first half of a conflicting way, at any junction point of the level. A way's spline
+// Free when no car holds the first half of a conflicting way, at any junction point of the level. A way's spline
 // lies under the one junction point that lists it (the network builder makes them so), so that point is the only
 // one to look at: searching the whole level on every entry would make the traffic's cost grow with the map.
 bool Car::junctionWayFree() const {
@@ -171,7 +174,7 @@ bool Car::junctionWayFree() const {
       if (way.spline.get() != wait.get()) continue;
       for (const auto& car : way.carsOnFirstHalf) {
         const Car* crossing = car ? car->gameObject().getComponent<Car>() : nullptr;
-        if (crossing && crossing->crossingJunction) return false;
+        if (crossing && crossing->holdsJunctionWay()) return false;
       }
     }
   }
@@ -180,7 +183,7 @@ bool Car::junctionWayFree() const {
 
 bool Car::onSplineOf(const engine::RaycastHit& hit) const {
   const engine::Spline* spline = hitObject(hit).getComponentInParent<engine::Spline>();
-  return follower && spline == follower->spline.get();
+  return motion_.follower && spline == motion_.follower->spline.get();
 }
 
 }  // namespace jamless

@@ -3,21 +3,23 @@
 #include "engine/physics/physics.h"
 #include "engine/services/log.h"
 #include "engine/spline/spline_follower.h"
+#include "game/roads/car_spawner.h"
 #include "game/roads/junction_point.h"
 #include "game/roads/point.h"
 #include "game/roads/road.h"
 #include "game/roads/route_controller.h"
 #include "game/traffic/car.h"
-#include "game/traffic/car_spawner.h"
 #include "game/traffic/traffic_test_scene.h"
 
 namespace jamless {
 namespace {
 
+using testing::CarProbe;
 using testing::TrafficScene;
 
 struct RouteScene : TrafficScene {
   Car& car = *engine.instantiate(TrafficScene::car->root()).getComponent<Car>();
+  CarProbe probe{car};
 
   engine::Spline& spline(engine::GameObject& object, const glm::vec3& from, const glm::vec3& to) {
     auto& path = object.addComponent<engine::Spline>();
@@ -38,9 +40,9 @@ struct RouteScene : TrafficScene {
     return object.addComponent<Point>();
   }
   void carOn(engine::Spline& path, bool forward, double percent) {
-    car.follower->spline = path;
-    car.follower->direction = forward ? engine::Direction::Forward : engine::Direction::Backward;
-    car.follower->setPercent(percent);
+    car.follower()->spline = path;
+    car.follower()->direction = forward ? engine::Direction::Forward : engine::Direction::Backward;
+    car.follower()->setPercent(percent);
   }
 };
 
@@ -61,12 +63,12 @@ TEST(RouteChoice, ACarEntersTheNextRoadOnlyAtTheEndOfItsSpline) {
     road.spline = scene.spline(next, {0, 0, 60}, {0, 0, 100});
     const engine::RaycastHit entry =
         scene.hitOn(next.createChild("entry"), c.forward ? "ForwardPoint" : "BackwardPoint");
-    scene.car.enterRoad(entry, c.forward);
-    EXPECT_EQ(scene.car.follower->spline.get() == road.spline.get(), c.enters);
-    EXPECT_EQ(scene.car.registeredRoad.get() == &road, c.enters);
+    scene.probe.enterRoad(entry, c.forward);
+    EXPECT_EQ(scene.car.follower()->spline.get() == road.spline.get(), c.enters);
+    EXPECT_EQ(scene.probe.route().registeredRoad.get() == &road, c.enters);
     if (!c.enters) continue;
-    EXPECT_EQ(scene.car.follower->percent(), c.forward ? 0.0 : 1.0);
-    EXPECT_EQ(scene.car.body.get(), c.forward ? scene.car.rightBody.get() : scene.car.leftBody.get());
+    EXPECT_EQ(scene.car.follower()->percent(), c.forward ? 0.0 : 1.0);
+    EXPECT_EQ(scene.car.body(), c.forward ? scene.car.rightBody() : scene.car.leftBody());
   }
 }
 
@@ -79,8 +81,8 @@ struct CandidateScene : RouteScene {
   std::vector<JunctionWay> ways;
 
   CandidateScene(int longer, int shorter, float shorterExitX) {
-    car.spawnPoint = from;
-    car.target = to.transform();
+    probe.route().spawner = from;
+    probe.route().target = to.transform();
     SpawnerRoutes table{from, {Route{route(longer, 100), to}, Route{route(shorter, shorterExitX), to}}};
     routes.allRoutes = {table};
     for (float x : {100.0f, -100.0f}) {
@@ -98,13 +100,13 @@ struct CandidateScene : RouteScene {
 
 TEST(RouteChoice, TheRouteWithFewestPointsPicksTheWayWhateverTheTraffic) {
   CandidateScene scene(12, 9, -100);
-  EXPECT_EQ(scene.car.chooseWay(scene.ways, scene.before), 1);
+  EXPECT_EQ(scene.probe.chooseWay(scene.ways, scene.before), 1);
 }
 
 TEST(RouteChoice, WaysEndingEquallyNearTheNextPointGoToTheFirstWay) {
   CandidateScene scene(12, 9, 0);
   scene.ways[1].spline->setPointPosition(1, {100, 0, 10});
-  EXPECT_EQ(scene.car.chooseWay(scene.ways, scene.before), 0);
+  EXPECT_EQ(scene.probe.chooseWay(scene.ways, scene.before), 0);
 }
 
 TEST(RouteChoice, AJunctionPointWithoutItsLanePointTakesTheFirstWayAndSaysSo) {
@@ -115,15 +117,15 @@ TEST(RouteChoice, AJunctionPointWithoutItsLanePointTakesTheFirstWayAndSaysSo) {
   auto& point = entry.addComponent<JunctionPoint>();
   for (float x : {-20.0f, 20.0f})
     point.ways.push_back({scene.spline(entry.createChild("way"), {0, 0, 55}, {x, 0, 70}), {}});
-  scene.car.enterJunction(scene.hitOn(entry, "junctionPoint"));
+  scene.probe.enterJunction(scene.hitOn(entry, "junctionPoint"));
   EXPECT_TRUE(scene.engine.log().contains("HATALIIII BÖLÜM"));
-  EXPECT_EQ(scene.car.wayIndex, 0);
-  EXPECT_TRUE(scene.car.atJunctionEntry);
-  EXPECT_EQ(scene.car.follower->spline.get(), point.ways[0].spline.get());
+  EXPECT_EQ(scene.probe.route().wayIndex, 0);
+  EXPECT_EQ(scene.car.phase(), Car::Phase::atJunctionEntry);
+  EXPECT_EQ(scene.car.follower()->spline.get(), point.ways[0].spline.get());
   ASSERT_EQ(point.ways[0].carsOnFirstHalf.size(), 1u);
 }
 
-TEST(RouteChoice, OnlyACarOnTheFirstHalfOfAConflictingWayBlocksTheJunction) {
+TEST(RouteChoice, OnlyACarQueuedOrCrossingOnTheFirstHalfOfAConflictingWayBlocksTheJunction) {
   RouteScene scene;
   engine::GameObject& entry = scene.engine.createObject("J");
   entry.setTag("junctionPoint");
@@ -132,13 +134,13 @@ TEST(RouteChoice, OnlyACarOnTheFirstHalfOfAConflictingWayBlocksTheJunction) {
   engine::Spline& crossing = scene.spline(entry.createChild("crossing"), {-10, 0, 10}, {10, 0, 10});
   point.ways = {{ours, {}}, {crossing, {}}};
   point.conflicts = {{ours, {crossing}}};
-  scene.car.junctionEntry = entry.transform();
-  scene.car.wayIndex = 0;
+  scene.probe.route().junctionEntry = entry.transform();
+  scene.probe.route().wayIndex = 0;
   auto& other = *scene.engine.instantiate(scene.TrafficScene::car->root()).getComponent<Car>();
   point.ways[1].carsOnFirstHalf.emplace_back(other.transform());
-  for (bool firstHalf : {true, false}) {
-    other.crossingJunction = firstHalf;
-    EXPECT_EQ(scene.car.junctionWayFree(), !firstHalf);
+  for (Car::Phase phase : {Car::Phase::crossingJunction, Car::Phase::queuedAtGate, Car::Phase::driving}) {
+    CarProbe{other}.setPhase(phase);
+    EXPECT_EQ(scene.probe.junctionWayFree(), phase == Car::Phase::driving);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/renderers.h"
 #include "engine/spline/spline_follower.h"
+#include "game/roads/ray_target.h"
 #include "game/traffic/car.h"
 #include "game/traffic/passing_zone_sensor.h"
 
@@ -19,6 +20,7 @@ engine::GameObject& addBody(engine::GameObject& root, const char* name, float si
                             engine::Ref<engine::MeshRenderer>& mesh) {
   engine::GameObject& body = root.createChild(name);
   body.setTag("Car");
+  markRayTarget(body, RayTargetKind::carBody);
   body.setLayer(kCarLayer);
   body.transform().setLocalPosition({side, -0.05f, -0.4f});
   mesh = &body.addComponent<engine::MeshRenderer>("car", paint);
@@ -45,41 +47,41 @@ std::unique_ptr<engine::Template> buildCarTemplate() {
   root.setLayer(kCarLayer);
   root.addComponent<engine::PhysicsBody>();
   auto& controller = root.addComponent<Car>();
-  auto& follower = root.addComponent<engine::SplineFollower>();
-  controller.follower = follower;
+  Car::Parts parts;
+  parts.follower = root.addComponent<engine::SplineFollower>();
 
-  controller.calmPaint = engine::makeMaterial("car_default", kBlue);
-  controller.angryPaint = engine::makeMaterial("car_red", kRed);
-  engine::GameObject& right = addBody(root, "rightCar", 2.2f, controller.calmPaint, controller.rightMesh);
-  engine::GameObject& left = addBody(root, "leftCar", -2.2f, controller.calmPaint, controller.leftMesh);
+  parts.calmPaint = engine::makeMaterial("car_default", kBlue);
+  parts.angryPaint = engine::makeMaterial("car_red", kRed);
+  engine::GameObject& right = addBody(root, "rightCar", 2.2f, parts.calmPaint, parts.rightMesh);
+  engine::GameObject& left = addBody(root, "leftCar", -2.2f, parts.calmPaint, parts.leftMesh);
   left.transform().setLocalEulerAngles({0, 180, 0});
-  controller.rightBody = right.transform();
-  controller.leftBody = left.transform();
-  controller.body = right.transform();
+  parts.rightBody = right.transform();
+  parts.leftBody = left.transform();
 
   engine::GameObject& passing = root.createChild("Passing");
   passing.setLayer(kCarLayer);
   auto& trigger = passing.addComponent<engine::BoxCollider>();
   trigger.setTrigger(true);
   trigger.setCenter({0, 1, 0});
-  auto& passingState = passing.addComponent<PassingZoneSensor>();
-  passingState.zoneLayers = engine::layerBit(kPassingZoneLayer);
+  auto& sensor = passing.addComponent<PassingZoneSensor>();
+  sensor.zoneLayers = engine::layerBit(kPassingZoneLayer);
   // Nothing else counts for it, so the physics need not pair it with the roads and cars it passes.
-  trigger.setContactLayers(passingState.zoneLayers);
-  passingState.car = controller;
+  trigger.setContactLayers(sensor.zoneLayers);
+  sensor.car = controller;
 
   for (const char* mood : {"mood_angry", "mood_sad", "mood_horn"}) {
     engine::GameObject& sign = addSign(root, mood, mood);
     sign.setActive(false);
-    controller.moodSigns.emplace_back(sign);
+    parts.moodSigns.emplace_back(sign);
   }
   engine::GameObject& error = root.createChild("EngineError");
   addSign(error, "Backdrop", "sign_backdrop", 4);
   addSign(error, "Icon", "").transform().setLocalPosition({0, 0.05f, 0});
   error.setActive(false);
-  controller.endSign = error;
-  controller.breakdownIcons = {"icon_engine_smoke", "icon_engine_wrench"};
-  controller.crashIcons = {"icon_accident_crash", "icon_accident_bang"};
+  parts.endSign = error;
+  parts.breakdownIcons = {"icon_engine_smoke", "icon_engine_wrench"};
+  parts.crashIcons = {"icon_accident_crash", "icon_accident_bang"};
+  controller.setParts(parts);
   return car;
 }
 

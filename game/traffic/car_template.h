@@ -2,12 +2,9 @@
 #include <memory>
 
 #include "engine/core/game_object.h"
+#include "game/roads/layers.h"
 
 namespace jamless {
-
-// Layers of the traffic's colliders.
-inline constexpr int kCarLayer = 8;
-inline constexpr int kPassingZoneLayer = 9;
 
 // The car: a root that the spline follower moves, marked as the body its hits report, with two bodies beside the
 // centre line (`rightBody` for the road's forward direction, `leftBody` turned round for the backward one), each

@@ -14,6 +14,7 @@
 namespace jamless {
 namespace {
 
+using testing::CarProbe;
 using testing::TrafficScene;
 
 struct DrivingScene : TrafficScene {
@@ -26,7 +27,7 @@ struct DrivingScene : TrafficScene {
     auto& light = head.addComponent<TrafficLight>();
     light.isPlaced = true;
     light.group = TrafficLight::Group::A;
-    obstacle("Light", ahead, &head);  // the stop collider
+    obstacle(RayTargetKind::trafficLight, ahead, &head);  // the stop collider
     return light;
   }
 };
@@ -35,12 +36,12 @@ TEST(WaitingState, TurnsRedAtTheFirstFrameBeyondTheStandingLimitAndCountsOnce) {
   DrivingScene scene;
   Car& car = scene.addCar();
   scene.runSeconds(3);
-  EXPECT_EQ(car.standingSeconds, 3.0f);
-  EXPECT_EQ(car.mood, Car::Mood::calm);
+  EXPECT_EQ(CarProbe{car}.motion().standingSeconds, 3.0f);
+  EXPECT_EQ(car.mood(), Car::Mood::calm);
   EXPECT_EQ(scene.traffic->REDCARCOUNT, 0);
   scene.run(1);
-  EXPECT_EQ(car.mood, Car::Mood::angry);
-  EXPECT_EQ(car.rightMesh->material(), car.angryPaint);
+  EXPECT_EQ(car.mood(), Car::Mood::angry);
+  EXPECT_EQ(CarProbe{car}.mood().rightMesh->material(), CarProbe{car}.mood().angryPaint);
   scene.runSeconds(2);
   EXPECT_EQ(scene.traffic->REDCARCOUNT, 1);
 }
@@ -53,11 +54,11 @@ TEST(WaitingState, ARedCarTurnsBackOnlyAfterMoreThanASecondOfUnbrokenMovement) {
   scene.drive(car, 58);  // 0.9 s
   scene.run(1);
   scene.drive(car, 64);  // 1 s exactly: not yet more than the reset time
-  EXPECT_EQ(car.mood, Car::Mood::angry);
+  EXPECT_EQ(car.mood(), Car::Mood::angry);
   EXPECT_EQ(scene.traffic->REDCARCOUNT, 1);
   scene.drive(car, 1);
-  EXPECT_EQ(car.mood, Car::Mood::calm);
-  EXPECT_EQ(car.rightMesh->material(), car.calmPaint);
+  EXPECT_EQ(car.mood(), Car::Mood::calm);
+  EXPECT_EQ(CarProbe{car}.mood().rightMesh->material(), CarProbe{car}.mood().calmPaint);
   EXPECT_EQ(scene.traffic->REDCARCOUNT, 0);
 }
 
@@ -74,9 +75,9 @@ TEST(WaitingState, MovementClearsTheStandingTimeOnlyWhenTheResetTimeIsNotBelowTh
     scene.run(186);  // 2.9 s, to a whole frame
     scene.drive(car, 320);
     scene.run(6);  // with the time before the drive, 3 s of standing
-    EXPECT_EQ(car.mood, Car::Mood::calm);
+    EXPECT_EQ(car.mood(), Car::Mood::calm);
     scene.run(1);
-    EXPECT_EQ(car.mood == Car::Mood::angry, c.redAgain);
+    EXPECT_EQ(car.mood() == Car::Mood::angry, c.redAgain);
     EXPECT_EQ(scene.traffic->REDCARCOUNT, c.redAgain ? 1 : 0);
   }
 }
@@ -86,13 +87,13 @@ TEST(LightBonus, ACarAtARedLightStaysNormalForTheOtherGroupsGreenPlusThreeSecond
   scene.placedRedLight(3);
   Car& car = scene.addCar();
   scene.run(1);
-  EXPECT_TRUE(car.hasLightBonus);
-  EXPECT_EQ(car.lightBonusSeconds, 13);
+  EXPECT_TRUE(CarProbe{car}.light().bonus);
+  EXPECT_EQ(CarProbe{car}.light().bonusSeconds, 13);
   EXPECT_EQ(car.followSpeed(), 0);
   scene.runSeconds(13);
-  EXPECT_EQ(car.mood, Car::Mood::calm);
+  EXPECT_EQ(car.mood(), Car::Mood::calm);
   scene.run(1);
-  EXPECT_EQ(car.mood, Car::Mood::angry);
+  EXPECT_EQ(car.mood(), Car::Mood::angry);
 }
 
 TEST(LightBonus, PassesBackAlongAQueueToTheSeventhCarBehindTheFirst) {
@@ -103,10 +104,11 @@ TEST(LightBonus, PassesBackAlongAQueueToTheSeventhCarBehindTheFirst) {
   scene.run(2);
   for (int i = 0; i < 9; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(queue[i]->lightQueuePlace, i);
+    CarProbe probe{*queue[i]};
+    EXPECT_EQ(probe.light().queuePlace, i);
     EXPECT_EQ(queue[i]->followSpeed(), 0);
-    EXPECT_EQ(queue[i]->hasLightBonus, i < 8);
-    EXPECT_EQ(queue[i]->metLight.get(), i < 8 ? &light : nullptr);
+    EXPECT_EQ(probe.light().bonus, i < 8);
+    EXPECT_EQ(probe.light().metLight.get(), i < 8 ? &light : nullptr);
   }
 }
 
@@ -117,8 +119,8 @@ TEST(LightBonus, ALightFartherThanFourUnitsDoesNotStopTheCarButStillGivesTheBonu
     scene.placedRedLight(ahead);
     Car& car = scene.addCar();
     scene.run(1);
-    EXPECT_TRUE(car.hasLightBonus);
-    EXPECT_EQ(car.followSpeed(), ahead < 4 ? 0 : car.cruiseSpeed);
+    EXPECT_TRUE(CarProbe{car}.light().bonus);
+    EXPECT_EQ(car.followSpeed(), ahead < 4 ? 0 : car.cruiseSpeed());
   }
 }
 
@@ -127,34 +129,30 @@ TEST(Driving, AReleasedCarEasesFromTheJunctionSpeedToItsOwnOnlyOnTheFirstHalfOfI
   auto& way = scene.engine.createObject("way").addComponent<engine::Spline>();
   way.setPoints({{{0, 0, 0}}, {{0, 0, 200}}});
   Car& car = scene.addCar();
-  putOnSpline(*car.follower, &way, true);
+  putOnSpline(*car.follower(), &way, true);
   auto& junction = scene.engine.createObject("J").addComponent<Junction>();
   junction.gatePattern = {"1"};
   junction.releaseIntervalMin = junction.releaseIntervalMax = 2;
   scene.run(1);  // the junction starts with empty queues
-  // Queued at the start of its way, as an occupied junction leaves it.
-  car.crossingJunction = true;
-  car.queuedAtGate = true;
-  junction.addWaiting(car);
-  junction.addToGate(car, 1);
+  CarProbe{car}.queueAt(junction, 1);
   scene.runSeconds(1.9f);
   EXPECT_EQ(car.followSpeed(), 0);
-  for (int frame = 0; frame < 64 && !car.inJunctionBox; ++frame) scene.run(1);
-  ASSERT_TRUE(car.inJunctionBox);
+  for (int frame = 0; frame < 64 && !car.inJunctionBox(); ++frame) scene.run(1);
+  ASSERT_TRUE(car.inJunctionBox());
 
   scene.runSeconds(3);  // half the junction's passing time
-  EXPECT_NEAR(car.followSpeed(), (car.junctionSpeed + car.cruiseSpeed) / 2, 1e-3f);
+  EXPECT_NEAR(car.followSpeed(), (car.junctionSpeed() + car.cruiseSpeed()) / 2, 1e-3f);
   scene.runSeconds(2.9f);
-  EXPECT_NEAR(car.followSpeed(), car.cruiseSpeed, 0.1f);
+  EXPECT_NEAR(car.followSpeed(), car.cruiseSpeed(), 0.1f);
   scene.runSeconds(0.2f);  // the passing time is over: the blend starts again
-  EXPECT_GT(car.followSpeed(), car.junctionSpeed - 0.1f);
-  ASSERT_LT(car.follower->percent(), 0.5);
+  EXPECT_GT(car.followSpeed(), car.junctionSpeed() - 0.1f);
+  ASSERT_LT(car.follower()->percent(), 0.5);
 
-  car.follower->setPercent(0.6);
+  car.follower()->setPercent(0.6);
   scene.run(2);
-  EXPECT_FALSE(car.crossingJunction);
-  EXPECT_TRUE(car.inJunctionBox);
-  EXPECT_EQ(car.followSpeed(), car.cruiseSpeed);
+  EXPECT_EQ(car.phase(), Car::Phase::driving);
+  EXPECT_TRUE(car.inJunctionBox());
+  EXPECT_EQ(car.followSpeed(), car.cruiseSpeed());
 }
 
 TEST(Driving, NoCarMovesOnceTheLevelHasEnded) {
@@ -164,7 +162,7 @@ TEST(Driving, NoCarMovesOnceTheLevelHasEnded) {
     auto& spline = road.addComponent<engine::Spline>();
     spline.setPoints({{{2.2f, 0, 0}}, {{2.2f, 0, 100}}});
     Car& car = scene.addCar();
-    putOnSpline(*car.follower, &spline, true);
+    putOnSpline(*car.follower(), &spline, true);
     scene.run(10);
     const glm::vec3 before = car.transform().position();
     EXPECT_GT(before.z, 0);

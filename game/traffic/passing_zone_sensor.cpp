@@ -10,20 +10,11 @@ bool PassingZoneSensor::isPassingZone(const engine::Collider& other) const {
 }
 
 void PassingZoneSensor::onTriggerEnter(engine::Collider& other) {
-  if (car && isPassingZone(other)) car->inJunctionBox = true;
+  if (car && isPassingZone(other)) car->enterJunctionBox();
 }
 
 void PassingZoneSensor::onTriggerExit(engine::Collider& other) {
-  if (!car || !isPassingZone(other)) return;
-  Car& leaving = *car;
-  leaving.toldToGoFirst = false;
-  leaving.yielding = false;
-  leaving.inJunctionBox = false;
-  leaving.heldByOtherCar = false;
-  leaving.metPlacedLight = false;
-  leaving.lightBonusElapsedSeconds = 0;
-  leaving.lightQueuePlace = 0;
-  leaving.metLight = nullptr;
+  if (car && isPassingZone(other)) car->leaveJunctionBox();
 }
 
 }  // namespace jamless

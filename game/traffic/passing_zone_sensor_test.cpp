@@ -26,9 +26,9 @@ struct PassingScene : testing::TrafficScene {
     box.setSize({10, 6, zoneEnd - 25});
     box.setCenter({0, 3, 0});
     box.setTrigger(true);
-    putOnSpline(*car.follower, &road, true);
-    car.follower->setPercent(road.project({0, 0, z}));
-    car.cruiseSpeed = 10;
+    putOnSpline(*car.follower(), &road, true);
+    car.follower()->setPercent(road.project({0, 0, z}));
+    car.setCruiseSpeed(10);
   }
   // Runs until the car's root has passed `z`; false if it never does.
   bool driveTo(float z) {
@@ -47,25 +47,26 @@ TEST(PassingZoneSensor, ACarCountsAsPassingInsideAPassingZoneAndLeavingItClearsI
     PassingScene scene(layer, 35, 0);
     ASSERT_TRUE(scene.driveTo(30));
     Car& car = scene.car;
-    EXPECT_EQ(car.inJunctionBox, zone);
-    EXPECT_EQ(car.followSpeed(), car.cruiseSpeed);  // never released, so no blend from the junction speed
+    EXPECT_EQ(car.inJunctionBox(), zone);
+    EXPECT_EQ(car.followSpeed(), car.cruiseSpeed());  // never released, so no blend from the junction speed
 
     // What a crossing leaves behind: a conflict, the lamp of a light and a spent light bonus.
     auto& light = scene.engine.createObject("light").addComponent<TrafficLight>();
-    car.heldByOtherCar = true;
-    car.toldToGoFirst = true;
-    car.metPlacedLight = true;
-    car.metLight = light;
-    car.lightQueuePlace = 3;
-    car.lightBonusElapsedSeconds = 20;
+    testing::CarProbe probe{car};
+    probe.conflict().heldByOtherCar = true;
+    probe.conflict().toldToGoFirst = true;
+    probe.light().metPlacedLight = true;
+    probe.light().metLight = light;
+    probe.light().queuePlace = 3;
+    probe.light().bonusElapsedSeconds = 20;
     ASSERT_TRUE(scene.driveTo(40));
-    EXPECT_FALSE(car.inJunctionBox);
-    EXPECT_EQ(car.heldByOtherCar, !zone);
-    EXPECT_EQ(car.toldToGoFirst, !zone);
-    EXPECT_EQ(car.metPlacedLight, !zone);
-    EXPECT_EQ(car.metLight.get(), zone ? nullptr : &light);
-    EXPECT_EQ(car.lightQueuePlace, zone ? 0 : 3);
-    EXPECT_EQ(car.lightBonusElapsedSeconds, zone ? 0 : 20);
+    EXPECT_FALSE(car.inJunctionBox());
+    EXPECT_EQ(probe.conflict().heldByOtherCar, !zone);
+    EXPECT_EQ(probe.conflict().toldToGoFirst, !zone);
+    EXPECT_EQ(car.metPlacedLight(), !zone);
+    EXPECT_EQ(probe.light().metLight.get(), zone ? nullptr : &light);
+    EXPECT_EQ(probe.light().queuePlace, zone ? 0 : 3);
+    EXPECT_EQ(probe.light().bonusElapsedSeconds, zone ? 0 : 20);
   }
 }
 
@@ -76,18 +77,16 @@ TEST(PassingZoneSensor, AReleasedCarCountsAsCrossingTheJunctionUntilItLeavesTheZ
   junction.gatePattern = {"1"};
   junction.releaseIntervalMin = junction.releaseIntervalMax = 0.5f;
   scene.run(1);  // the junction starts with empty queues
-  car.queuedAtGate = true;
-  junction.addWaiting(car);
-  junction.addToGate(car, 1);
+  testing::CarProbe{car}.queueAt(junction, 1);
   scene.runSeconds(1);
   ASSERT_EQ(junction.releasedCars().size(), 1u);
 
   scene.runSeconds(junction.releaseBlendSeconds + 1);
   ASSERT_LT(car.transform().position().z, 145);
-  EXPECT_TRUE(car.inJunctionBox);
+  EXPECT_TRUE(car.inJunctionBox());
   EXPECT_EQ(junction.releasedCars().size(), 1u);
   ASSERT_TRUE(scene.driveTo(155));
-  EXPECT_FALSE(car.inJunctionBox);
+  EXPECT_FALSE(car.inJunctionBox());
   scene.run(1);
   EXPECT_TRUE(junction.releasedCars().empty());
 }

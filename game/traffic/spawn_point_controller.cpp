@@ -5,7 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/services/random.h"
-#include "game/traffic/car_spawner.h"
+#include "game/roads/car_spawner.h"
 
 namespace jamless {
 

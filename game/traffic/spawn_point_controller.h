@@ -6,7 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/transform.h"
-#include "game/traffic/spawn_point_name.h"
+#include "game/roads/spawn_point_name.h"
 
 namespace jamless {
 

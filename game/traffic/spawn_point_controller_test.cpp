@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/roads/car_spawner.h"
 #include "game/traffic/car.h"
-#include "game/traffic/car_spawner.h"
 #include "game/traffic/traffic_test_scene.h"
 
 namespace jamless {
@@ -39,12 +39,12 @@ struct SpawnScene : TrafficScene {
     pair.spawnPoint = object.transform();
     return object.transform();
   }
-  static SpawnPointName* pairOf(engine::Transform& target) { return target.gameObject().getComponent<SpawnPointName>(); }
+  static SpawnPointName* pairOf(engine::Transform& target) {
+    return target.gameObject().getComponent<SpawnPointName>();
+  }
 
   int carCount() const { return static_cast<int>(spawner->cars.size()); }
-  engine::Transform* newestTarget() const {
-    return spawner->cars.back()->gameObject().getComponent<Car>()->target;
-  }
+  engine::Transform* newestTarget() const { return spawner->cars.back()->gameObject().getComponent<Car>()->target(); }
   // Puts the newest car `distance` away from the spawner and runs a frame; the target of a car created then.
   engine::Transform* frameWithNewestAt(float distance) {
     const int before = carCount();
@@ -166,19 +166,19 @@ TEST(SpawnPattern, ARepeatedTargetLetterEndsTheCatalogue) {
   EXPECT_EQ(scene.control->targetByLetter().at("B").get(), scene.b);
 }
 
-TEST(spawnCar, PlacesTheCarOnTheSpawnersRoadAndCountsIt) {
+TEST(SpawnCar, PlacesTheCarOnTheSpawnersRoadAndCountsIt) {
   for (bool forward : {true, false}) {
     SCOPED_TRACE(forward);
     SpawnScene scene("B10");
     scene.spawner->isForward = forward;
     scene.spawner->spawnCar(scene.b);
     const auto* car = scene.spawner->cars.back()->gameObject().getComponent<Car>();
-    EXPECT_EQ(car->spawnPoint.get(), scene.spawner);
-    EXPECT_EQ(car->target.get(), scene.b);
-    EXPECT_EQ(car->body.get(), forward ? car->rightBody.get() : car->leftBody.get());
-    EXPECT_EQ(car->rightBody->gameObject().activeSelf(), forward);
-    EXPECT_EQ(car->leftBody->gameObject().activeSelf(), !forward);
-    EXPECT_EQ(car->direction, forward ? Car::Direction::forward : Car::Direction::backward);
+    EXPECT_EQ(car->spawner(), scene.spawner);
+    EXPECT_EQ(car->target(), scene.b);
+    EXPECT_EQ(car->body(), forward ? car->rightBody() : car->leftBody());
+    EXPECT_EQ(car->rightBody()->gameObject().activeSelf(), forward);
+    EXPECT_EQ(car->leftBody()->gameObject().activeSelf(), !forward);
+    EXPECT_EQ(car->direction(), forward ? Car::Direction::forward : Car::Direction::backward);
     EXPECT_EQ(scene.traffic->TOTALCARCOUNT, 1);
   }
 }

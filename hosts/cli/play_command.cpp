@@ -18,17 +18,17 @@
 #include "engine/ui/widgets.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/save_load.h"
+#include "game/roads/car_spawner.h"
 #include "game/roads/route_controller.h"
+#include "game/roads/spawn_point_name.h"
 #include "game/scenes/install_game.h"
 #include "game/scenes/scenes.h"
 #include "game/services/publisher_events.h"
 #include "game/services/remote_config.h"
 #include "game/session/game_session.h"
 #include "game/traffic/car.h"
-#include "game/traffic/car_spawner.h"
 #include "game/traffic/initial_traffic_creator.h"
 #include "game/traffic/spawn_point_controller.h"
-#include "game/traffic/spawn_point_name.h"
 #include "hosts/cli/commands.h"
 #include "hosts/cli/host.h"
 
@@ -217,11 +217,11 @@ std::string stateHash(const engine::Engine& engine) {
   for (const Car* car : engine.findAll<Car>()) {
     const glm::vec3 at = car->transform().position();
     for (int axis = 0; axis < 3; ++axis) add(std::bit_cast<std::uint32_t>(at[axis]));
-    add(car->follower ? std::bit_cast<std::uint64_t>(car->follower->percent()) : 0);
-    add(static_cast<int>(car->mood));
-    add(static_cast<int>(car->direction));
-    add(car->queuedAtGate);
-    add(car->inJunctionBox);
+    add(car->follower() ? std::bit_cast<std::uint64_t>(car->follower()->percent()) : 0);
+    add(static_cast<int>(car->mood()));
+    add(static_cast<int>(car->direction()));
+    add(car->queuedAtGate());
+    add(car->inJunctionBox());
     state += '\n';
   }
   return engine::sha256Hex(state);

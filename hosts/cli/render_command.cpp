@@ -13,8 +13,8 @@
 #include "game/roads/point.h"
 #include "game/roads/road.h"
 #include "game/roads/route_controller.h"
+#include "game/roads/spawn_point_name.h"
 #include "game/session/game_session.h"
-#include "game/traffic/spawn_point_name.h"
 #include "hosts/cli/commands.h"
 
 namespace jamless::cli {

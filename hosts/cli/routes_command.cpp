@@ -4,11 +4,12 @@
 #include "engine/core/engine.h"
 #include "game/levels/level_builder.h"
 #include "game/levels/level_check.h"
+#include "game/roads/car_spawner.h"
 #include "game/roads/point.h"
 #include "game/roads/route_controller.h"
+#include "game/roads/car_spawner.h"
+#include "game/roads/spawn_point_name.h"
 #include "game/session/game_session.h"
-#include "game/traffic/car_spawner.h"
-#include "game/traffic/spawn_point_name.h"
 #include "hosts/cli/commands.h"
 
 namespace jamless::cli {

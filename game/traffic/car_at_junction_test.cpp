@@ -55,6 +55,7 @@ struct JunctionScene : testing::TrafficScene {
     const engine::Transform& last = NetworkBuilder::firstRoadOf(spawner).forwardPoints.back()->transform();
     engine::GameObject& object = spawner.gameObject().createChild("Kill");
     object.setTag("Kill");
+    markRayTarget(object, RayTargetKind::arrival);
     object.transform().setPositionAndRotation(last.position() - last.forward() * 3.0f, last.rotation());
     auto& box = object.addComponent<engine::BoxCollider>();
     box.setSize({3, 4, 1});
@@ -83,7 +84,7 @@ struct JunctionScene : testing::TrafficScene {
 };
 
 // Entries and their ways: A (0) to B and C, B (1) to C and A, C (2) to A and B.
-TEST(JunctionScene, OfTwoCarsMeetingAtOneExitTheSecondIsQueuedAtItsGateAndReleased) {
+TEST(CarAtJunction, OfTwoCarsMeetingAtOneExitTheSecondIsQueuedAtItsGateAndReleased) {
   JunctionScene scene;
   scene.yields(0, 1, 1, 0);  // A to C and B to C share the exit
   scene.yields(1, 0, 0, 1);
@@ -93,10 +94,10 @@ TEST(JunctionScene, OfTwoCarsMeetingAtOneExitTheSecondIsQueuedAtItsGateAndReleas
   Car* queued = nullptr;
   int gate = 0;
   bool cameToRest = false;
-  for (int frame = 0; frame < 64 * 15 && a && b && !(queued && !queued->queuedAtGate); ++frame) {
+  for (int frame = 0; frame < 64 * 15 && a && b && !(queued && !queued->queuedAtGate()); ++frame) {
     scene.run(1);
     for (Car* car : {a.get(), b.get()}) {
-      if (!car || !car->queuedAtGate) continue;
+      if (!car || !car->queuedAtGate()) continue;
       if (!queued) gate = scene.gateOf(*car);
       EXPECT_TRUE(!queued || queued == car) << "both cars queued";
       queued = car;
@@ -105,13 +106,13 @@ TEST(JunctionScene, OfTwoCarsMeetingAtOneExitTheSecondIsQueuedAtItsGateAndReleas
   }
   ASSERT_NE(queued, nullptr);
   EXPECT_EQ(gate, queued == &fromA ? 1 : 2);
-  EXPECT_TRUE(queued->inJunctionBox);
+  EXPECT_TRUE(queued->inJunctionBox());
   EXPECT_TRUE(cameToRest);
   EXPECT_TRUE(scene.allArrive());
   EXPECT_TRUE(scene.junction->releasedCars().empty());
 }
 
-TEST(JunctionScene, ACarWaitsWhileACrossingWayIsOccupiedAndGoesOnceReleased) {
+TEST(CarAtJunction, ACarWaitsWhileACrossingWayIsOccupiedAndGoesOnceReleased) {
   struct Case {
     float later;  // seconds between the car from C and the car from A
     bool waits;
@@ -124,23 +125,25 @@ TEST(JunctionScene, ACarWaitsWhileACrossingWayIsOccupiedAndGoesOnceReleased) {
     scene.spawn(*scene.net.c, *scene.net.b);
     scene.runSeconds(c.later);
     Car& turning = scene.spawn(*scene.net.a, *scene.net.c);
-    for (int frame = 0; frame < 64 * 10 && !turning.crossingJunction; ++frame) scene.run(1);
-    ASSERT_TRUE(turning.crossingJunction);
+    // Put on its way: crossing, or queued at its gate.
+    const auto onWay = [&] { return turning.phase() == Car::Phase::crossingJunction || turning.queuedAtGate(); };
+    for (int frame = 0; frame < 64 * 10 && !onWay(); ++frame) scene.run(1);
+    ASSERT_TRUE(onWay());
     bool queued = false;
     float restedFor = 0;
     float fastestReleased = 0;  // on the first half of the way after the release
     for (int frame = 0; frame < 64 * 4; ++frame) {
-      queued |= turning.queuedAtGate;
-      if (turning.queuedAtGate && turning.followSpeed() == 0) restedFor += testing::kFrame;
-      if (queued && !turning.queuedAtGate && turning.crossingJunction)
+      queued |= turning.queuedAtGate();
+      if (turning.queuedAtGate() && turning.followSpeed() == 0) restedFor += testing::kFrame;
+      if (queued && turning.phase() == Car::Phase::crossingJunction)
         fastestReleased = std::max(fastestReleased, turning.followSpeed());
       scene.run(1);
     }
     EXPECT_EQ(queued, c.waits);
-    EXPECT_FALSE(turning.queuedAtGate);
+    EXPECT_FALSE(turning.queuedAtGate());
     if (c.waits) {
       EXPECT_GT(restedFor, 0.5f);
-      EXPECT_GT(fastestReleased, turning.junctionSpeed - 0.1f);  // the blend starts at the release
+      EXPECT_GT(fastestReleased, turning.junctionSpeed() - 0.1f);  // the blend starts at the release
     }
     EXPECT_TRUE(scene.allArrive());
   }

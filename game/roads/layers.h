@@ -1,0 +1,10 @@
+#pragma once
+
+namespace jamless {
+
+// Layers of the traffic's colliders: the cars' bodies and sensors, and the junctions' passing zones. Declared below
+// the floors that set them (the car template, the level builder) and those that cast on them (lane points).
+inline constexpr int kCarLayer = 8;
+inline constexpr int kPassingZoneLayer = 9;
+
+}  // namespace jamless
