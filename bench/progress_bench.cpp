@@ -7,7 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/services/data_folder.h"
 #include "engine/services/sha256.h"
-#include "game/levels/save_load.h"
+#include "game/config/save_load.h"
 
 namespace jamless {
 namespace {

@@ -48,7 +48,7 @@ void BM_CreateAllRoutes(benchmark::State& state) {
     auto engine = std::make_unique<engine::Engine>(1);
     RouteController* routes = nullptr;
     loadNetworkScene(*engine, [&](NetworkBuilder& network) {
-      network.buildingTool();
+      network.pointCatalogue();
       BuildGrid(network);
       // Created, so that the network lists the spawners, but started only below.
       routes = &network.routeController();

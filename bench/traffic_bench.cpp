@@ -16,7 +16,7 @@
 #include "engine/spline/spline.h"
 #include "game/frame/traffic_controller.h"
 #include "game/junctions/junction.h"
-#include "game/levels/remote_config_manager.h"
+#include "game/config/remote_config_manager.h"
 #include "game/roads/car_spawner.h"
 #include "game/roads/junction_point.h"
 #include "game/roads/network_builder.h"
@@ -164,9 +164,9 @@ struct GridTraffic {
     GameSession::Of(engine).configuration = std::make_shared<RemoteConfigManager>(RemoteConfig::Of(engine));
     const int districts = (cars + kCarsPerDistrict - 1) / kCarsPerDistrict;
     loadNetworkScene(engine, [&](NetworkBuilder& network) {
-      engine.createObject("TrafficController").addComponent<TrafficController>().playerState =
-          TrafficController::PlayerState::play;
-      network.buildingTool();
+      engine.createObject("TrafficController").addComponent<TrafficController>().setPlayerState(
+          TrafficController::PlayerState::play);
+      network.pointCatalogue();
       network.routeController();
       for (int d = 0; d < districts; ++d) {
         const int cap = cars / districts + (d < cars % districts ? 1 : 0);

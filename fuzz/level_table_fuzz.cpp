@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/levels/level_table.h"
+#include "game/config/level_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -9,7 +9,7 @@
 #include "engine/services/json_input.h"
 #include "engine/services/sha256.h"
 #include "game/levels/level_manager.h"
-#include "game/levels/save_load.h"
+#include "game/config/save_load.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/services/log.h"
-#include "game/levels/remote_config_manager.h"
+#include "game/config/remote_config_manager.h"
 #include "game/services/remote_config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

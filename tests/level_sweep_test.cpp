@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "game/levels/builtin_data.h"
-#include "game/levels/level_table.h"
+#include "game/config/builtin_data.h"
+#include "game/config/level_table.h"
 #include "hosts/cli/commands.h"
 
 namespace jamless::cli {

@@ -1,7 +1,7 @@
 #include "game/frame/game_flow.h"
 
 #include "engine/core/engine.h"
-#include "game/levels/save_load.h"
+#include "game/config/save_load.h"
 #include "game/services/publisher_sdks.h"
 #include "game/session/game_session.h"
 

@@ -8,7 +8,7 @@
 #include "game/frame/game_assets.h"
 #include "game/frame/level_end_controls.h"
 #include "game/frame/traffic_controller.h"
-#include "game/levels/save_load.h"
+#include "game/config/save_load.h"
 #include "game/services/publisher_events.h"
 #include "game/session/game_session.h"
 
@@ -87,7 +87,7 @@ TEST_F(LevelScene, GameplayShowsThePlayScreenAndReportsTheLevelStart) {
   EXPECT_FALSE(flow->mainMenuPanel->activeSelf());
   EXPECT_TRUE(flow->playPanel->activeSelf());
   EXPECT_EQ(flow->levelCaption->text(), "Level :7");
-  EXPECT_EQ(Traffic().playerState, TrafficController::PlayerState::play);
+  EXPECT_EQ(Traffic().playerState(), TrafficController::PlayerState::play);
   EXPECT_EQ(Recorded(),
             (Events{{"orvelant", "LevelStarted", 7, {}}, {"progression", "level-start-7", {}, {{"status", "Start"}}}}));
 
@@ -107,7 +107,7 @@ TEST_F(LevelScene, WinReportsStoresTheNextLevelAtOnceAndShowsItsPanelAfterTheDel
   EXPECT_EQ(assets.levelNumber.Value(), 8);
   SaveLoad::Open(engine);  // what the next process finds
   EXPECT_EQ(SaveLoad::Fetch(SaveKeys::_level), 8);
-  EXPECT_EQ(Traffic().playerState, TrafficController::PlayerState::complete);
+  EXPECT_EQ(Traffic().playerState(), TrafficController::PlayerState::complete);
   EXPECT_FALSE(flow->playPanel->activeSelf());
   EXPECT_EQ(engine.findFirst<engine::ParticleSystem>()->playCount(), 1);
 

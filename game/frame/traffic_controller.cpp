@@ -5,7 +5,7 @@
 #include "engine/services/log.h"
 #include "engine/services/preferences.h"
 #include "game/frame/happiness_meter.h"
-#include "game/levels/remote_config_manager.h"
+#include "game/config/remote_config_manager.h"
 #include "game/session/game_session.h"
 
 namespace jamless {
@@ -30,41 +30,52 @@ void CountOne(int& counter, bool increase) {
 void TrafficController::onCreate() {
   GameSession& session = GameSession::Of(*engine());
   session.traffic = this;
+  session.playerState = PlayerState::main;
   listening_ = session.events().listen([this](const PlayEvent& event) { Count(event); });
 }
 
-void TrafficController::onDestroy() { GameSession::Of(*engine()).events().stopListening(listening_); }
+void TrafficController::onDestroy() {
+  GameSession& session = GameSession::Of(*engine());
+  session.events().stopListening(listening_);
+  session.playerState.reset();
+}
+
+TrafficController::PlayerState TrafficController::playerState() const {
+  return GameSession::Of(*engine()).playerState.value_or(PlayerState::main);
+}
+
+void TrafficController::setPlayerState(PlayerState state) { GameSession::Of(*engine()).playerState = state; }
 
 void TrafficController::Count(const PlayEvent& event) {
   std::visit(
       [this]<class Happening>(const Happening&) {
-        if constexpr (std::is_same_v<Happening, CarSpawned>) CountOne(TOTALCARCOUNT, true);
-        if constexpr (std::is_same_v<Happening, CarReachedExit>) CountOne(TOTALCARCOUNT, false);
-        if constexpr (std::is_same_v<Happening, CarTurnedAngry>) CountOne(REDCARCOUNT, true);
-        if constexpr (std::is_same_v<Happening, CarCalmedDown>) CountOne(REDCARCOUNT, false);
+        if constexpr (std::is_same_v<Happening, CarSpawned>) CountOne(carsOnMap, true);
+        if constexpr (std::is_same_v<Happening, CarReachedExit>) CountOne(carsOnMap, false);
+        if constexpr (std::is_same_v<Happening, CarTurnedAngry>) CountOne(angryCars, true);
+        if constexpr (std::is_same_v<Happening, CarCalmedDown>) CountOne(angryCars, false);
       },
       event.what);
 }
 
 void TrafficController::onFrame() {
   if (HappinessMeter* meter = GameSession::Of(*engine()).happinessMeter)
-    meter->UpdateHappiness(TOTALCARCOUNT, REDCARCOUNT);
+    meter->UpdateHappiness(carsOnMap, angryCars);
 }
 
 void TrafficController::OnGameState(const EventArgs& param) {
   const auto state = StateOf(param);
   if (state == GameState::Gameplay) {
-    playerState = PlayerState::play;
+    setPlayerState(PlayerState::play);
   } else if (state == GameState::LevelComplete) {
     engine()->time().setTimeScale(1);
     engine::Preferences& preferences = engine()->preferences();
     if (RatingShowOn(GameSession::Of(*engine())) && sharedLevelIndex.Value() == 0 &&
         preferences.getInt("IsRatingShowed", 0) == 0)
       preferences.setInt("IsRatingShowed", 1);
-    playerState = PlayerState::complete;
+    setPlayerState(PlayerState::complete);
   } else if (state == GameState::LevelFail) {
     engine()->time().setTimeScale(1);
-    playerState = PlayerState::fail;
+    setPlayerState(PlayerState::fail);
   }
 }
 

@@ -1,6 +1,4 @@
 #pragma once
-#include <cstdint>
-
 #include "engine/core/component.h"
 #include "game/frame/state_channel.h"
 #include "game/session/play_events.h"
@@ -13,7 +11,7 @@ namespace jamless {
 // ads.
 class TrafficController : public engine::ComponentOf<TrafficController>, public GameStateReactor {
  public:
-  enum class PlayerState : std::int32_t { main = 0, play = 1, fail = 2, complete = 3 };
+  using PlayerState = jamless::PlayerState;
 
   void onCreate() override;
   void onDestroy() override;
@@ -29,13 +27,14 @@ class TrafficController : public engine::ComponentOf<TrafficController>, public 
   void PauseGame();
   void ResumeGame();
 
-  bool levelEnded() const { return playerState == PlayerState::fail || playerState == PlayerState::complete; }
+  PlayerState playerState() const;
+  void setPlayerState(PlayerState state);
+  bool levelEnded() const { return LevelEnded(playerState()); }
 
-  PlayerState playerState = PlayerState::main;
   GameStateChannel* gameStateChannel = nullptr;
   SharedValue<int> sharedLevelIndex;  // the level manager's index into the playable level list
-  int TOTALCARCOUNT = 0;
-  int REDCARCOUNT = 0;
+  int carsOnMap = 0;
+  int angryCars = 0;
 
  private:
   // A car spawned or arrived, turned angry or calm: one more or one less; a count never goes below 0.

@@ -5,7 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/services/preferences.h"
 #include "game/frame/happiness_meter.h"
-#include "game/levels/remote_config_manager.h"
+#include "game/config/remote_config_manager.h"
 #include "game/session/game_session.h"
 
 namespace jamless {
@@ -32,8 +32,8 @@ TEST_F(TrafficControllerTest, CountsTheCarsAndTheAngryOnesFromTheEventsNeverBelo
                         {LevelWon{1}, 0, 0}};
   for (const Step& step : steps) {
     session.publish(step.what);
-    EXPECT_EQ(controller.TOTALCARCOUNT, step.total) << step.what.index();
-    EXPECT_EQ(controller.REDCARCOUNT, step.red) << step.what.index();
+    EXPECT_EQ(controller.carsOnMap, step.total) << step.what.index();
+    EXPECT_EQ(controller.angryCars, step.red) << step.what.index();
   }
   engine.destroy(controller.gameObject());
   engine.advance(kFrame);
@@ -54,10 +54,10 @@ TEST_F(TrafficControllerTest, StatesSetThePlayerStateAndLevelEndsRestoreTheTimeS
                         {GameState::LevelComplete, PlayerState::complete, 1},
                         {GameState::LevelFail, PlayerState::fail, 1}};
   for (const Case& c : cases) {
-    controller.playerState = PlayerState::main;
+    controller.setPlayerState(PlayerState::main);
     engine.time().setTimeScale(2);
     controller.OnGameState(Boxed(c.state));
-    EXPECT_EQ(controller.playerState, c.player) << static_cast<int>(c.state);
+    EXPECT_EQ(controller.playerState(), c.player) << static_cast<int>(c.state);
     EXPECT_EQ(engine.time().timeScale(), c.timeScale) << static_cast<int>(c.state);
   }
 }

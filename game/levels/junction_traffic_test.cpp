@@ -36,7 +36,7 @@ struct JunctionTraffic : testing::TrafficScene {
     EXPECT_TRUE(problems.empty());
     LoadLevelNetwork(engine, levels.front());
     traffic = &engine.createObject("TrafficController").addComponent<TrafficController>();
-    traffic->playerState = TrafficController::PlayerState::play;
+    traffic->setPlayerState(TrafficController::PlayerState::play);
   }
   void stopSpawning() {
     for (SpawnPointController* spawner : engine.findAll<SpawnPointController>()) spawner->setEnabled(false);
@@ -48,13 +48,13 @@ TEST(JunctionTraffic, EveryCarThroughATJunctionArrives) {
   int spawned = 0;
   for (int frame = 0; frame < static_cast<int>(90 / kFrame); ++frame) {
     scene.engine.advance(kFrame);
-    spawned = std::max(spawned, scene.traffic->TOTALCARCOUNT);
+    spawned = std::max(spawned, scene.traffic->carsOnMap);
   }
   scene.stopSpawning();
   ASSERT_GE(spawned, 6);
   // The last cars spawned need about half a minute to cross the map.
   scene.runSeconds(60);
-  EXPECT_EQ(scene.traffic->TOTALCARCOUNT, 0);
+  EXPECT_EQ(scene.traffic->carsOnMap, 0);
   EXPECT_EQ(scene.engine.findAll<Car>().size(), 0u);
 }
 

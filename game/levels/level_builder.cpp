@@ -15,7 +15,7 @@
 #include "game/junctions/junction.h"
 #include "game/junctions/pedestrian.h"
 #include "game/junctions/traffic_light.h"
-#include "game/levels/builtin_data.h"
+#include "game/config/builtin_data.h"
 #include "game/levels/level_visuals.h"
 #include "game/roads/car_spawner.h"
 #include "game/roads/junction_point.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
-#include "game/levels/level_table.h"
+#include "game/config/level_table.h"
 
 namespace jamless {
 

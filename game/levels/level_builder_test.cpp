@@ -9,7 +9,7 @@
 #include "game/junctions/cross_walk.h"
 #include "game/junctions/junction.h"
 #include "game/junctions/traffic_light.h"
-#include "game/levels/builtin_data.h"
+#include "game/config/builtin_data.h"
 #include "game/levels/level_check.h"
 #include "game/roads/junction_point.h"
 

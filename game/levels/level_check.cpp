@@ -6,7 +6,7 @@
 
 #include "engine/physics/colliders.h"
 #include "engine/spline/spline.h"
-#include "game/building/runtime_road_creator.h"
+#include "game/roads/point_catalogue.h"
 #include "game/junctions/cross_walk.h"
 #include "game/junctions/junction.h"
 #include "game/junctions/traffic_light.h"
@@ -162,7 +162,7 @@ void LoadLevelNetwork(engine::Engine& engine, const LevelTemplate& level) {
     // The level first: the building tool fills its catalogues and the route controller lists the spawners when
     // they are created.
     scene.instantiate(level.prefab->root(), level.data.Offset, level.data.OffSetRotation);
-    scene.createObject("RuntimeRoadCreator").addComponent<RuntimeRoadCreator>();
+    scene.createObject("PointCatalogue").addComponent<PointCatalogue>();
     scene.createObject("RouteController").addComponent<RouteController>();
   });
   engine.loadScene("GameScene");

@@ -5,7 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "game/levels/level_builder.h"
-#include "game/levels/level_table.h"
+#include "game/config/level_table.h"
 
 namespace jamless {
 

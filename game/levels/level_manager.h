@@ -10,7 +10,7 @@
 #include "engine/core/transform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
-#include "game/levels/level_table.h"
+#include "game/config/level_table.h"
 #include "game/session/shared_variable.h"
 
 namespace jamless {

@@ -4,7 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/spline/spline.h"
-#include "game/building/runtime_road_creator.h"
+#include "game/roads/point_catalogue.h"
 #include "game/roads/network_lookup.h"
 #include "game/session/game_session.h"
 
@@ -30,7 +30,7 @@ void JunctionPoint::onStart() {
 }
 
 void JunctionPoint::linkToNetwork() {
-  const RuntimeRoadCreator* catalogues = GameSession::Of(*engine()).roadCreator;
+  const PointCatalogue* catalogues = GameSession::Of(*engine()).pointCatalogue;
   if (!catalogues) return;
   laneIn = nearestLanePoint(catalogues->lanePoints);
   const int linked = std::min(static_cast<int>(exits.size()), static_cast<int>(ways.size()));
@@ -47,7 +47,7 @@ engine::Transform* JunctionPoint::nearestLanePoint(const std::vector<engine::Ref
 }
 
 engine::Transform* JunctionPoint::nearestEntry(bool isForward, int roadIndex) const {
-  const RuntimeRoadCreator* catalogues = GameSession::Of(*engine()).roadCreator;
+  const PointCatalogue* catalogues = GameSession::Of(*engine()).pointCatalogue;
   const engine::Spline* way = waySpline(ways, roadIndex);
   if (!catalogues || !way) return nullptr;
   return nearestTo(wayExitPosition(*way), isForward ? catalogues->forwardPoints : catalogues->backwardPoints,

@@ -7,7 +7,7 @@
 #include "engine/physics/colliders.h"
 #include "engine/physics/physics.h"
 #include "engine/spline/spline.h"
-#include "game/building/runtime_road_creator.h"
+#include "game/roads/point_catalogue.h"
 #include "game/roads/car_spawner.h"
 #include "game/roads/junction_point.h"
 #include "game/roads/layers.h"
@@ -216,8 +216,8 @@ Road& NetworkBuilder::playerRoad(Point& start, Point& end, const std::vector<glm
   return road;
 }
 
-RuntimeRoadCreator& NetworkBuilder::buildingTool() {
-  return createObject("RuntimeRoadCreator").addComponent<RuntimeRoadCreator>();
+PointCatalogue& NetworkBuilder::pointCatalogue() {
+  return createObject("PointCatalogue").addComponent<PointCatalogue>();
 }
 
 RouteController& NetworkBuilder::routeController() {

@@ -19,7 +19,7 @@ class JunctionPoint;
 class Point;
 class Road;
 class RouteController;
-class RuntimeRoadCreator;
+class PointCatalogue;
 
 // The two ends of a road: its start is where the forward lane begins (the "ForwardPoint" end), its end where the
 // backward lane begins.
@@ -56,7 +56,7 @@ class NetworkBuilder {
   Road& playerRoad(Point& start, Point& end, const std::vector<glm::vec3>& waypoints);
 
   // The building tool, whose catalogues the network's start-up searches, and the route controller.
-  RuntimeRoadCreator& buildingTool();
+  PointCatalogue& pointCatalogue();
   RouteController& routeController();
 
   // The entry object at an end: the forward lane's at the start, the backward lane's at the end.

@@ -8,7 +8,7 @@
 #include "engine/physics/colliders.h"
 #include "engine/spline/spline.h"
 #include "engine/spline/spline_follower.h"
-#include "game/building/runtime_road_creator.h"
+#include "game/roads/point_catalogue.h"
 #include "game/roads/layers.h"
 #include "game/roads/network_fixture.h"
 #include "game/roads/ray_target.h"
@@ -25,7 +25,7 @@ class Network : public ::testing::Test {
  protected:
   void Load(const std::function<void(NetworkBuilder&)>& build) {
     loadNetworkScene(engine, [&](NetworkBuilder& network) {
-      network.buildingTool();
+      network.pointCatalogue();
       network.routeController();
       build(network);
     });
@@ -137,7 +137,7 @@ TEST_F(Network, NextRoadPrefersTheJunctionPointOnATie) {
     engine::Engine scene{1};
     Road* road = nullptr;
     loadNetworkScene(scene, [&](NetworkBuilder& network) {
-      network.buildingTool();
+      network.pointCatalogue();
       network.routeController();
       road = &network.road("R", straightLine(At(0, 0), At(0, -30)));
       const glm::vec3 end = road->forwardPoints.back()->transform().position();
@@ -171,7 +171,7 @@ TEST_F(Network, OnlyAuthoredRoadsLinkAndNothingLinksInTheStartUpScene) {
   Road* road = nullptr;
   splash.registerScene("_SplashScene", [&](engine::Engine& scene) {
     NetworkBuilder network(scene);
-    network.buildingTool();
+    network.pointCatalogue();
     road = &network.road("R", straightLine(At(0, 0), At(0, 30)));
     entry = network.junction("J", {{road, RoadEnd::end}})[0];
     network.spawnPoint("A", straightLine(At(50, 0), At(80, 0)));
@@ -190,10 +190,10 @@ TEST_F(Network, StartUpOrderHoldsWhateverTheCreationOrder) {
   loadNetworkScene(engine, [&](NetworkBuilder& network) {
     routes = &network.routeController();
     net.build(network);
-    network.buildingTool();
+    network.pointCatalogue();
   });
-  EXPECT_EQ(GameSession::Of(engine).roadCreator->junctionPoints.size(), 3u);
-  EXPECT_EQ(GameSession::Of(engine).roadCreator->lanePoints.size(), 18u);
+  EXPECT_EQ(GameSession::Of(engine).pointCatalogue->junctionPoints.size(), 3u);
+  EXPECT_EQ(GameSession::Of(engine).pointCatalogue->lanePoints.size(), 18u);
   ASSERT_EQ(routes->allRoutes.size(), 3u);
   EXPECT_EQ(routes->allRoutes[0].routes.size(), 2u);
 }

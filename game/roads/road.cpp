@@ -4,7 +4,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/engine.h"
-#include "game/building/runtime_road_creator.h"
+#include "game/roads/point_catalogue.h"
 #include "game/roads/network_lookup.h"
 #include "game/roads/point.h"
 #include "game/session/game_session.h"
@@ -37,7 +37,7 @@ void Road::onStart() {
 }
 
 void Road::linkToNetwork() {
-  const RuntimeRoadCreator* catalogues = GameSession::Of(*engine()).roadCreator;
+  const PointCatalogue* catalogues = GameSession::Of(*engine()).pointCatalogue;
   if (!catalogues) return;
   if (!isSpawnRoad) {
     // Roads the drawing tool builds get their links from it.

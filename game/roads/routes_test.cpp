@@ -27,7 +27,7 @@ class RouteTracer : public ::testing::Test {
   RouteController& Trace(const std::function<void(NetworkBuilder&)>& build) {
     RouteController* routes = nullptr;
     loadNetworkScene(engine, [&](NetworkBuilder& network) {
-      network.buildingTool();
+      network.pointCatalogue();
       build(network);
       routes = &network.routeController();
       routes->setEnabled(false);
@@ -38,7 +38,7 @@ class RouteTracer : public ::testing::Test {
   RouteController& Build(const std::function<void(NetworkBuilder&)>& build) {
     RouteController* routes = nullptr;
     loadNetworkScene(engine, [&](NetworkBuilder& network) {
-      network.buildingTool();
+      network.pointCatalogue();
       build(network);
       routes = &network.routeController();
     });

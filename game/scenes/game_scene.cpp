@@ -3,7 +3,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
-#include "game/building/runtime_road_creator.h"
+#include "game/roads/point_catalogue.h"
 #include "game/frame/game_flow.h"
 #include "game/frame/traffic_controller.h"
 #include "game/levels/level_manager.h"
@@ -123,7 +123,7 @@ void BuildGameScene(engine::Engine& engine, Game& game) {
   auto& traffic = engine.createObject("TrafficController").addComponent<TrafficController>();
   traffic.gameStateChannel = &assets.gameStateChannel;
   traffic.sharedLevelIndex = levelIndex;
-  engine.createObject("RuntimeRoadCreator").addComponent<RuntimeRoadCreator>();
+  engine.createObject("PointCatalogue").addComponent<PointCatalogue>();
   engine.createObject("RouteController").addComponent<RouteController>();
   engine.createObject("InitialTrafficCreator").addComponent<InitialTrafficCreator>().fastTimeScale = kWarmUpTimeScale;
   BuildMainCamera(engine);

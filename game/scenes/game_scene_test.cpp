@@ -7,7 +7,7 @@
 #include "engine/ui/widgets.h"
 #include "game/frame/traffic_controller.h"
 #include "game/levels/level_manager.h"
-#include "game/levels/remote_config_manager.h"
+#include "game/config/remote_config_manager.h"
 #include "game/roads/route_controller.h"
 #include "game/scenes/install_game.h"
 #include "game/scenes/scenes.h"
@@ -59,7 +59,7 @@ TEST_F(InstalledGame, StartsOnTheMainMenuOfTheStoredLevel) {
   EXPECT_TRUE(active("MainMenu"));
   for (const char* panel : {"Gameplay", "LevelComplete", "LevelFail"}) EXPECT_FALSE(active(panel)) << panel;
   EXPECT_EQ(game->assets.gameState.Value(), GameState::MainMenu);
-  EXPECT_EQ(session().traffic->playerState, TrafficController::PlayerState::main);
+  EXPECT_EQ(session().traffic->playerState(), TrafficController::PlayerState::main);
 }
 
 TEST_F(InstalledGame, TheTapAfterTheWarmUpStartsPlay) {
@@ -68,7 +68,7 @@ TEST_F(InstalledGame, TheTapAfterTheWarmUpStartsPlay) {
   EXPECT_FALSE(active("MainMenu"));
   EXPECT_TRUE(active("Gameplay"));
   EXPECT_EQ(engine.find("Canvas")->findChild("Gameplay/LevelNumber")->getComponent<engine::Text>()->text(), "Level :7");
-  EXPECT_EQ(session().traffic->playerState, TrafficController::PlayerState::play);
+  EXPECT_EQ(session().traffic->playerState(), TrafficController::PlayerState::play);
   EXPECT_EQ(game->assets.gameState.Value(), GameState::Gameplay);
   EXPECT_TRUE(recorded("level-start-7"));
   EXPECT_EQ(engine.time().timeScale(), 1.0f);
@@ -113,7 +113,7 @@ TEST_F(InstalledGame, PublishesWhatHappensToTheCarsAndTheLevelInTheOrderItHappen
   const long arrived = Published<CarArrived>(events);
   EXPECT_GT(arrived, 0);
   EXPECT_GE(Published<CarReachedExit>(events), arrived);
-  EXPECT_EQ(session().traffic->TOTALCARCOUNT, spawned - Published<CarReachedExit>(events));
+  EXPECT_EQ(session().traffic->carsOnMap, spawned - Published<CarReachedExit>(events));
   EXPECT_EQ(static_cast<long>(engine.findAll<Car>().size()),
             spawned - arrived - Published<CarCrashed>(events) - Published<CarBrokeDown>(events));
 }

@@ -4,8 +4,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/services/log.h"
-#include "game/levels/remote_config_manager.h"
-#include "game/levels/save_load.h"
+#include "game/config/remote_config_manager.h"
+#include "game/config/save_load.h"
 #include "game/scenes/scenes.h"
 #include "game/services/ad_service.h"
 #include "game/services/remote_config.h"

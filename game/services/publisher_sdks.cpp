@@ -6,7 +6,7 @@ namespace jamless {
 
 namespace {
 
-void RecordOrvelant(engine::Engine& game, std::string name, int level, const EventParameters& parameters) {
+void RecordAnalytics(engine::Engine& game, std::string name, int level, const EventParameters& parameters) {
   PublisherEvents::Of(game).Record({"orvelant", std::move(name), level, parameters});
 }
 
@@ -27,17 +27,17 @@ const char* NameOf(ProgressionStatus status) {
 }  // namespace
 
 void AnalyticsService::LevelStarted(engine::Engine& game, int level, const EventParameters& parameters) {
-  RecordOrvelant(game, "LevelStarted", level, parameters);
+  RecordAnalytics(game, "LevelStarted", level, parameters);
 }
 void AnalyticsService::LevelCompleted(engine::Engine& game, int level, const EventParameters& parameters) {
-  RecordOrvelant(game, "LevelCompleted", level, parameters);
+  RecordAnalytics(game, "LevelCompleted", level, parameters);
 }
 void AnalyticsService::LevelFailed(engine::Engine& game, int level, const EventParameters& parameters) {
-  RecordOrvelant(game, "LevelFailed", level, parameters);
+  RecordAnalytics(game, "LevelFailed", level, parameters);
 }
 void AnalyticsService::Event(engine::Engine& game, const std::string& type, int level,
                              const EventParameters& parameters) {
-  RecordOrvelant(game, type, level, parameters);
+  RecordAnalytics(game, type, level, parameters);
 }
 
 void AnalyticsSdk::Initialize(engine::Engine& game) {

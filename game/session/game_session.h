@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "engine/core/engine.h"
+#include "game/session/game_state.h"
 #include "game/session/play_events.h"
 
 namespace jamless {
@@ -11,7 +12,7 @@ class HappinessMeter;
 class LevelManager;
 class RemoteConfigManager;
 class RouteController;
-class RuntimeRoadCreator;
+class PointCatalogue;
 class TrafficController;
 class Wallet;
 
@@ -33,9 +34,13 @@ class GameSession {
   // Null until the game builds one; the steps that read it are skipped or keep their built-in values without it.
   std::shared_ptr<RemoteConfigManager> configuration;
 
+  // The level's player state, kept by the scene's traffic controller; none while the scene has none. Here rather
+  // than on the controller so that the cars below it can read it.
+  std::optional<PlayerState> playerState;
+
   engine::Ref<TrafficController> traffic;
   engine::Ref<RouteController> routes;
-  engine::Ref<RuntimeRoadCreator> roadCreator;
+  engine::Ref<PointCatalogue> pointCatalogue;
   engine::Ref<LevelManager> levelManager;
   engine::Ref<HappinessMeter> happinessMeter;
   engine::Ref<Wallet> wallet;

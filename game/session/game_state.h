@@ -9,6 +9,11 @@ namespace jamless {
 // The coarse flow of the game, told to everyone through the game-state channel.
 enum class GameState : std::int32_t { MainMenu = 0, Gameplay = 1, LevelComplete = 2, LevelFail = 3, Pause = 4 };
 
+// Where the player is in a level: on its main menu, playing it, or past its end.
+enum class PlayerState : std::int32_t { main = 0, play = 1, fail = 2, complete = 3 };
+
+inline bool LevelEnded(PlayerState state) { return state == PlayerState::fail || state == PlayerState::complete; }
+
 // What a channel carries: an array of boxed values. Every raise in the game sends exactly one, the GameState.
 using EventArgs = std::vector<std::any>;
 

@@ -1,16 +1,16 @@
 #include "game/traffic/car.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "engine/core/engine.h"
 #include "engine/core/invariant.h"
 #include "engine/services/random.h"
 #include "engine/spline/spline_follower.h"
-#include "game/frame/traffic_controller.h"
 #include "game/junctions/junction.h"
 #include "game/junctions/traffic_light.h"
-#include "game/levels/remote_config_manager.h"
+#include "game/config/remote_config_manager.h"
 #include "game/roads/car_spawner.h"
 #include "game/roads/junction_point.h"
 #include "game/roads/point.h"
@@ -139,9 +139,9 @@ void Car::onStart() {
 }
 
 void Car::onFrame() {
-  const TrafficController* traffic = GameSession::Of(*engine()).traffic;
-  if (!traffic || hasEnded()) return;
-  if (traffic->levelEnded()) {
+  const std::optional<PlayerState> level = GameSession::Of(*engine()).playerState;
+  if (!level || hasEnded()) return;
+  if (LevelEnded(*level)) {
     setFollowSpeed(0);
     return;
   }

@@ -79,7 +79,7 @@ struct JunctionScene : testing::TrafficScene {
   // Runs until every car has left the map through a kill volume; false if some never do.
   bool allArrive() {
     for (int frame = 0; frame < 64 * 60 && !engine.findAll<Car>().empty(); ++frame) run(1);
-    return engine.findAll<Car>().empty() && traffic->TOTALCARCOUNT == 0;
+    return engine.findAll<Car>().empty() && traffic->carsOnMap == 0;
   }
 };
 

@@ -5,7 +5,6 @@
 #include "engine/render/renderers.h"
 #include "engine/services/random.h"
 #include "engine/spline/spline_follower.h"
-#include "game/frame/traffic_controller.h"
 #include "game/junctions/traffic_light.h"
 #include "game/roads/car_spawner.h"
 #include "game/roads/point.h"
@@ -124,9 +123,7 @@ void Car::checkAhead() {
   } else if (!a.sawMarker) {
     conflict_.yielding = false;
     if (!queuedAtGate() && !junction_.inBox) driveAtCruiseSpeed();
-    if (const TrafficController* traffic = GameSession::Of(*engine()).traffic;
-        traffic && traffic->playerState == TrafficController::PlayerState::play)
-      countStallOnClearRoad();
+    if (GameSession::Of(*engine()).playerState == PlayerState::play) countStallOnClearRoad();
   } else if (a.markerKind == RayTargetKind::forwardEntry) {
     route_.direction = Direction::forward;
     enterRoad(a.markerHit, true);

@@ -32,7 +32,7 @@ TEST(ForwardCheck, StopsBehindCarsAndPedestriansAndDrivesOnAClearRoad) {
 
 TEST(ForwardCheck, TwoCarsWhoseRaysMeetPushEachOtherOnAndEndInAnAccident) {
   CollisionScene scene;
-  scene.traffic->TOTALCARCOUNT = 2;
+  scene.traffic->carsOnMap = 2;
   Car& a = scene.addCar();
   Car& b = scene.addCar({4.4f, 0, 5}, 180);  // bodies face each other, 5.8 apart
   engine::GameObject& bObject = b.gameObject();
@@ -60,7 +60,7 @@ TEST(ForwardCheck, TwoCarsWhoseRaysMeetPushEachOtherOnAndEndInAnAccident) {
   scene.runSeconds(0.2f);
   EXPECT_FALSE(wreck);
   EXPECT_TRUE(second);
-  EXPECT_EQ(scene.traffic->TOTALCARCOUNT, 2);
+  EXPECT_EQ(scene.traffic->carsOnMap, 2);
 }
 
 TEST(ForwardCheck, ACarStandingBeforeABusyLanePointBreaksDownButNeverBeforeABranchPoint) {
@@ -84,16 +84,16 @@ TEST(ForwardCheck, ACarStandingBeforeABusyLanePointBreaksDownButNeverBeforeABran
 
 TEST(ForwardCheck, ACarHeldBeforeAKillVolumeLowersTheTotalEveryFrameThenLeavesWhenFree) {
   CollisionScene scene;
-  scene.traffic->TOTALCARCOUNT = 12;
+  scene.traffic->carsOnMap = 12;
   scene.obstacle(RayTargetKind::arrival, 3.5f);
   Car& blocker = scene.addCar({0, 0, 5.5f});
   Car& car = scene.addCar();
   engine::Ref<Car> held = car;
   scene.run(10);
-  EXPECT_EQ(scene.traffic->TOTALCARCOUNT, 2);
+  EXPECT_EQ(scene.traffic->carsOnMap, 2);
   ASSERT_TRUE(held);
   scene.run(5);
-  EXPECT_EQ(scene.traffic->TOTALCARCOUNT, 0);  // never below 0
+  EXPECT_EQ(scene.traffic->carsOnMap, 0);  // never below 0
   scene.engine.destroy(blocker.gameObject());
   scene.run(2);
   EXPECT_FALSE(held);

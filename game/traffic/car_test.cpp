@@ -38,28 +38,28 @@ TEST(WaitingState, TurnsRedAtTheFirstFrameBeyondTheStandingLimitAndCountsOnce) {
   scene.runSeconds(3);
   EXPECT_EQ(CarProbe{car}.motion().standingSeconds, 3.0f);
   EXPECT_EQ(car.mood(), Car::Mood::calm);
-  EXPECT_EQ(scene.traffic->REDCARCOUNT, 0);
+  EXPECT_EQ(scene.traffic->angryCars, 0);
   scene.run(1);
   EXPECT_EQ(car.mood(), Car::Mood::angry);
   EXPECT_EQ(CarProbe{car}.mood().rightMesh->material(), CarProbe{car}.mood().angryPaint);
   scene.runSeconds(2);
-  EXPECT_EQ(scene.traffic->REDCARCOUNT, 1);
+  EXPECT_EQ(scene.traffic->angryCars, 1);
 }
 
 TEST(WaitingState, ARedCarTurnsBackOnlyAfterMoreThanASecondOfUnbrokenMovement) {
   DrivingScene scene;
   Car& car = scene.addCar();
   scene.runSeconds(3.1f);
-  ASSERT_EQ(scene.traffic->REDCARCOUNT, 1);
+  ASSERT_EQ(scene.traffic->angryCars, 1);
   scene.drive(car, 58);  // 0.9 s
   scene.run(1);
   scene.drive(car, 64);  // 1 s exactly: not yet more than the reset time
   EXPECT_EQ(car.mood(), Car::Mood::angry);
-  EXPECT_EQ(scene.traffic->REDCARCOUNT, 1);
+  EXPECT_EQ(scene.traffic->angryCars, 1);
   scene.drive(car, 1);
   EXPECT_EQ(car.mood(), Car::Mood::calm);
   EXPECT_EQ(CarProbe{car}.mood().rightMesh->material(), CarProbe{car}.mood().calmPaint);
-  EXPECT_EQ(scene.traffic->REDCARCOUNT, 0);
+  EXPECT_EQ(scene.traffic->angryCars, 0);
 }
 
 TEST(WaitingState, MovementClearsTheStandingTimeOnlyWhenTheResetTimeIsNotBelowTheMoveTime) {
@@ -78,7 +78,7 @@ TEST(WaitingState, MovementClearsTheStandingTimeOnlyWhenTheResetTimeIsNotBelowTh
     EXPECT_EQ(car.mood(), Car::Mood::calm);
     scene.run(1);
     EXPECT_EQ(car.mood() == Car::Mood::angry, c.redAgain);
-    EXPECT_EQ(scene.traffic->REDCARCOUNT, c.redAgain ? 1 : 0);
+    EXPECT_EQ(scene.traffic->angryCars, c.redAgain ? 1 : 0);
   }
 }
 
@@ -166,7 +166,7 @@ TEST(Driving, NoCarMovesOnceTheLevelHasEnded) {
     scene.run(10);
     const glm::vec3 before = car.transform().position();
     EXPECT_GT(before.z, 0);
-    scene.traffic->playerState = ended;
+    scene.traffic->setPlayerState(ended);
     scene.run(10);
     EXPECT_EQ(car.transform().position(), before);
   }

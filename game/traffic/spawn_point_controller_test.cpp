@@ -81,7 +81,7 @@ TEST(SpawnPattern, RunsTheTokensBeforeEndOnceThenCyclesTheRest) {
     EXPECT_LT(spacing, 50);
     scene.expectCarAt(static_cast<float>(spacing), scene.c);
   }
-  EXPECT_EQ(scene.traffic->TOTALCARCOUNT, 3 + 4 + 4 + 1);  // three to B, two cycles of four to C, one more
+  EXPECT_EQ(scene.traffic->carsOnMap, 3 + 4 + 4 + 1);  // three to B, two cycles of four to C, one more
 }
 
 TEST(SpawnPattern, WithoutEndEveryCycleStartsAtTheFirstTokenWithARandomSpacing) {
@@ -143,7 +143,7 @@ TEST(SpawnPattern, PatternsThatCannotStartMakeNoCarAtAll) {
     SpawnScene scene(pattern);
     scene.run(200);
     EXPECT_EQ(scene.carCount(), 0);
-    EXPECT_EQ(scene.traffic->TOTALCARCOUNT, 0);
+    EXPECT_EQ(scene.traffic->carsOnMap, 0);
   }
 }
 
@@ -155,7 +155,7 @@ TEST(SpawnPattern, ASpawnerWhoseCarsAllVanishedNeverSpawnsAgain) {
   scene.engine.destroy(only.gameObject());
   scene.runSeconds(5);
   EXPECT_EQ(scene.carCount(), 0);
-  EXPECT_EQ(scene.traffic->TOTALCARCOUNT, 1);
+  EXPECT_EQ(scene.traffic->carsOnMap, 1);
 }
 
 TEST(SpawnPattern, ARepeatedTargetLetterEndsTheCatalogue) {
@@ -179,7 +179,7 @@ TEST(SpawnCar, PlacesTheCarOnTheSpawnersRoadAndCountsIt) {
     EXPECT_EQ(car->rightBody()->gameObject().activeSelf(), forward);
     EXPECT_EQ(car->leftBody()->gameObject().activeSelf(), !forward);
     EXPECT_EQ(car->direction(), forward ? Car::Direction::forward : Car::Direction::backward);
-    EXPECT_EQ(scene.traffic->TOTALCARCOUNT, 1);
+    EXPECT_EQ(scene.traffic->carsOnMap, 1);
   }
 }
 

@@ -9,7 +9,7 @@
 #include "game/frame/traffic_controller.h"
 #include "game/junctions/junction.h"
 #include "game/junctions/junction_fixtures.h"
-#include "game/levels/remote_config_manager.h"
+#include "game/config/remote_config_manager.h"
 #include "game/roads/junction_point.h"
 #include "game/roads/network_builder.h"
 #include "game/roads/ray_target.h"
@@ -66,7 +66,7 @@ struct TrafficScene : EngineScene {
   TrafficScene() {
     GameSession::Of(engine).configuration = std::make_shared<RemoteConfigManager>(RemoteConfig::Of(engine));
     traffic = &engine.createObject("TrafficController").addComponent<TrafficController>();
-    traffic->playerState = TrafficController::PlayerState::play;
+    traffic->setPlayerState(TrafficController::PlayerState::play);
   }
   // A car without a road: it stands where it is put, its body 2.2 to the right of the root. Only that body shows,
   // as a spawner sending it forward leaves it, so no ray meets the hidden one.
@@ -91,11 +91,11 @@ struct TrafficScene : EngineScene {
   // in play, and runs its first frame.
   void loadNetwork(const std::function<void(NetworkBuilder&)>& build) {
     loadNetworkScene(engine, [this, &build](NetworkBuilder& network) {
-      network.buildingTool();
+      network.pointCatalogue();
       network.routeController();
       build(network);
       traffic = &engine.createObject("TrafficController").addComponent<TrafficController>();
-      traffic->playerState = TrafficController::PlayerState::play;
+      traffic->setPlayerState(TrafficController::PlayerState::play);
     });
   }
   // Moves a car by hand, a step along x every frame.

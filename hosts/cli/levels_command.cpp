@@ -1,7 +1,7 @@
 #include <array>
 #include <nlohmann/json.hpp>
 
-#include "game/levels/builtin_data.h"
+#include "game/config/builtin_data.h"
 #include "game/levels/level_builder.h"
 #include "hosts/cli/commands.h"
 

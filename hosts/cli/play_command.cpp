@@ -17,7 +17,7 @@
 #include "engine/spline/spline_follower.h"
 #include "engine/ui/widgets.h"
 #include "game/levels/level_manager.h"
-#include "game/levels/save_load.h"
+#include "game/config/save_load.h"
 #include "game/roads/car_spawner.h"
 #include "game/roads/route_controller.h"
 #include "game/roads/spawn_point_name.h"

@@ -5,7 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/services/data_folder.h"
-#include "game/levels/save_load.h"
+#include "game/config/save_load.h"
 #include "hosts/cli/commands.h"
 #include "hosts/cli/host.h"
 

@@ -2,7 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
-#include "game/levels/builtin_data.h"
+#include "game/config/builtin_data.h"
 #include "game/levels/level_builder.h"
 #include "game/levels/level_check.h"
 #include "hosts/cli/commands.h"

@@ -9,7 +9,7 @@
 #include "engine/ui/widgets.h"
 #include "frame_export.h"
 #include "game/frame/traffic_controller.h"
-#include "game/levels/save_load.h"
+#include "game/config/save_load.h"
 #include "game/scenes/install_game.h"
 #include "game/session/game_session.h"
 #include "scene_reader.h"
@@ -180,9 +180,9 @@ class Host {
     // The level number the player is on, as stored.
     state.set("level", jamless::SaveLoad::Fetch(jamless::SaveKeys::_level));
     if (const jamless::TrafficController* traffic = jamless::GameSession::Of(engine_).traffic) {
-      state.set("playerState", playerStateName(traffic->playerState));
-      state.set("totalCars", traffic->TOTALCARCOUNT);
-      state.set("redCars", traffic->REDCARCOUNT);
+      state.set("playerState", playerStateName(traffic->playerState()));
+      state.set("totalCars", traffic->carsOnMap);
+      state.set("redCars", traffic->angryCars);
     }
     // What the engine's input saw in the last frame, so tests can tell that a gesture arrived.
     const engine::Input& input = engine_.input();

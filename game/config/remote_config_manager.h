@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "game/levels/level_table.h"
+#include "game/config/level_table.h"
 #include "game/services/remote_config.h"
 
 namespace engine {

@@ -1,10 +1,10 @@
-#include "game/levels/remote_config_manager.h"
+#include "game/config/remote_config_manager.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
 #include "engine/services/log.h"
-#include "game/levels/builtin_data.h"
+#include "game/config/builtin_data.h"
 #include "game/session/game_session.h"
 
 namespace jamless {

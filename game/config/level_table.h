@@ -140,7 +140,7 @@ struct LevelData {
   float max_height = 500;
   glm::vec2 max_x_range{200, 400};
   glm::vec2 max_z_range{50, 500};
-  float happenesBarDelay = 5;
+  float happinessStartDelaySeconds = 5;
   glm::vec3 Offset{0, 0, 0};
   glm::quat OffSetRotation{1, 0, 0, 0};
 };

@@ -1,4 +1,4 @@
-#include "game/building/runtime_road_creator.h"
+#include "game/roads/point_catalogue.h"
 
 #include <string_view>
 
@@ -7,12 +7,12 @@
 
 namespace jamless {
 
-void RuntimeRoadCreator::onCreate() {
-  GameSession::Of(*engine()).roadCreator = this;
+void PointCatalogue::onCreate() {
+  GameSession::Of(*engine()).pointCatalogue = this;
   fillCatalogues();
 }
 
-void RuntimeRoadCreator::fillCatalogues() {
+void PointCatalogue::fillCatalogues() {
   const auto catalogue = [this](std::string_view tag) {
     std::vector<engine::Ref<engine::Transform>> found;
     for (engine::GameObject* object : engine()->findWithTag(tag)) found.emplace_back(object->transform());

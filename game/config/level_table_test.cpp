@@ -1,4 +1,4 @@
-#include "game/levels/level_table.h"
+#include "game/config/level_table.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-#include "game/levels/builtin_data.h"
+#include "game/config/builtin_data.h"
 
 namespace jamless {
 namespace {

@@ -1,11 +1,11 @@
-#include "game/levels/remote_config_manager.h"
+#include "game/config/remote_config_manager.h"
 
 #include <array>
 #include <optional>
 #include <utility>
 
 #include "engine/services/log.h"
-#include "game/levels/builtin_data.h"
+#include "game/config/builtin_data.h"
 #include "game/session/game_session.h"
 
 namespace jamless {

@@ -7,9 +7,10 @@
 
 namespace jamless {
 
-// The level's building tool. It keeps the catalogues of the network's entry objects, junction points and road
-// points that the roads and junction points search when they link at level start.
-class RuntimeRoadCreator : public engine::ComponentOf<RuntimeRoadCreator> {
+// The catalogues of the network's entry objects, junction points and road points that the roads and junction
+// points search when they link at level start. It sits on the building tool's object and fills itself when made,
+// before anything links.
+class PointCatalogue : public engine::ComponentOf<PointCatalogue> {
  public:
   std::vector<engine::Ref<engine::Transform>> backwardPoints;
   std::vector<engine::Ref<engine::Transform>> forwardPoints;

@@ -1,4 +1,4 @@
-#include "game/levels/save_load.h"
+#include "game/config/save_load.h"
 
 #include <algorithm>
 #include <unordered_map>

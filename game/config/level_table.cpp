@@ -1,4 +1,4 @@
-#include "game/levels/level_table.h"
+#include "game/config/level_table.h"
 
 #include <algorithm>
 #include <charconv>
