@@ -19,7 +19,16 @@ constexpr float kFocusSpeed = 2;  // focus moves a second
 constexpr float kPinchScale = 0.01f;
 }  // namespace
 
-void CameraMovement::onStart() {
+void CameraMovement::applyLevel(const CameraHandOver& level) {
+  minRange = {level.minHeight, level.minXRange, level.minZRange};
+  maxRange = {level.maxHeight, level.maxXRange, level.maxZRange};
+  isMovementActivated = level.isMovementActivated;
+  isZoomInActivated = level.isZoomInActivated;
+  setEnabled(level.enabled);
+  if (level.enabled) startInCloseView();
+}
+
+void CameraMovement::startInCloseView() {
   focusProgress_ = 1;
   zoomSensitivity_ = (maxRange.height - minRange.height) / 5;
   zoomedOut_ = false;

@@ -2,6 +2,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
+#include "game/levels/level_manager.h"
 
 namespace jamless {
 
@@ -29,10 +30,15 @@ class CameraMovement : public engine::ComponentOf<CameraMovement> {
   // Whether the camera counts as showing the overview.
   bool zoomedOut() const { return zoomedOut_; }
 
-  void onStart() override;
+  // Takes the level's limits and controls, starting again from its close view; a level without remote zoom
+  // switches the controls off and leaves the camera where it is.
+  void applyLevel(const CameraHandOver& level);
+
+  void onStart() override { startInCloseView(); }
   void onFrame() override;
 
  private:
+  void startInCloseView();
   void pan();
   void pinch();
   void zoom(float increment);

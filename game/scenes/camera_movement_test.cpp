@@ -165,5 +165,35 @@ TEST(CameraMovement, ADoubleTapOnTheOverviewComesCloseOnlyOverTheFloor) {
   }
 }
 
+TEST(CameraMovement, TakesTheLevelsLimitsAndControls) {
+  CameraHandOver limits{.minHeight = 100,
+                        .minXRange = {0, 20},
+                        .minZRange = {0, 20},
+                        .maxHeight = 300,
+                        .maxXRange = {0, 50},
+                        .maxZRange = {0, 50},
+                        .enabled = true,
+                        .isMovementActivated = true,
+                        .isZoomInActivated = false};
+  {
+    PlayedLevel level;
+    level.movement.applyLevel(limits);
+    EXPECT_EQ(level.at(), glm::vec3(300, 100, 300));
+    level.drag({0, 0}, {0, 1080});  // 50 units along x, bounded by the close view's 20
+    EXPECT_EQ(level.at(), glm::vec3(20, 100, 20));
+    level.frames(20);
+    level.press({540, 960});
+    level.frames(3);
+    level.press({540, 960});
+    level.frames(60);
+    EXPECT_EQ(level.at().y, 100) << "zoom is off";
+  }
+  limits.enabled = false;
+  PlayedLevel level;
+  level.movement.applyLevel(limits);
+  level.drag({0, 0}, {0, 1080});
+  EXPECT_EQ(level.at(), glm::vec3(300, 200, 300)) << "remote zoom off leaves the camera where it is";
+}
+
 }  // namespace
 }  // namespace jamless
