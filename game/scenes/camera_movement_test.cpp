@@ -7,7 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/physics/colliders.h"
-#include "engine/render/camera.h"
+#include "game/scenes/played_level_for_tests.h"
 #include "game/session/game_session.h"
 
 namespace jamless {
@@ -18,12 +18,7 @@ constexpr float kFrame = 1.0f / 60;
 // A level being played, seen by a camera the player moves, on a 1080x1920 screen.
 struct PlayedLevel {
   PlayedLevel() {
-    engine.input().setScreen(1080, 1920);
-    GameSession::Of(engine).playerState = PlayerState::play;
-    eye.setTag("MainCamera");
-    eye.transform().setPosition({300, 350, 300});
-    eye.transform().setEulerAngles({90, 0, 0});
-    eye.addComponent<engine::Camera>();
+    PlayLookingDown(engine, eye, {300, 350, 300});
     engine.advance(kFrame);
   }
   glm::vec3 at() const { return eye.transform().position(); }
