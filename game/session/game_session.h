@@ -38,6 +38,9 @@ class GameSession {
   // than on the controller so that the cars below it can read it.
   std::optional<PlayerState> playerState;
 
+  // Set by the road drawing tool while the player traces a road, so that the camera holds still under the finger.
+  bool tracingRoad = false;
+
   engine::Ref<TrafficController> traffic;
   engine::Ref<RouteController> routes;
   engine::Ref<PointCatalogue> pointCatalogue;

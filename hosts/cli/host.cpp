@@ -1,5 +1,6 @@
 #include "hosts/cli/host.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -36,13 +37,15 @@ bool openDataFolder(engine::Engine& engine, const Options& options, std::ostream
   return true;
 }
 
-std::optional<std::string> readTextFile(const std::filesystem::path& path) {
+std::optional<std::string> readTextFile(const std::filesystem::path& path, std::size_t limit) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return std::nullopt;
-  std::ostringstream text;
-  text << file.rdbuf();
+  std::string text;
+  char block[4096];
+  while (text.size() < limit && file.read(block, sizeof block).gcount() > 0)
+    text.append(block, std::min(static_cast<std::size_t>(file.gcount()), limit - text.size()));
   if (file.bad()) return std::nullopt;
-  return text.str();
+  return text;
 }
 
 }  // namespace jamless::cli

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -20,7 +22,9 @@ inline constexpr Flag kDataDirFlag{"--data-dir", "DIR"};
 // be named.
 bool openDataFolder(engine::Engine& engine, const Options& options, std::ostream& err);
 
-// A whole file named on the command line; nullopt when it cannot be read.
-std::optional<std::string> readTextFile(const std::filesystem::path& path);
+// A whole file named on the command line, or its first `limit` bytes (so that a device that never ends, such as
+// /dev/zero, ends the read); nullopt when it cannot be read.
+std::optional<std::string> readTextFile(const std::filesystem::path& path,
+                                        std::size_t limit = std::numeric_limits<std::size_t>::max());
 
 }  // namespace jamless::cli

@@ -12,12 +12,13 @@
 
 #include "engine/core/engine.h"
 #include "engine/services/data_folder.h"
+#include "engine/services/json_input.h"
 #include "engine/services/log.h"
 #include "engine/services/sha256.h"
 #include "engine/spline/spline_follower.h"
 #include "engine/ui/widgets.h"
-#include "game/levels/level_manager.h"
 #include "game/config/save_load.h"
+#include "game/levels/level_manager.h"
 #include "game/roads/car_spawner.h"
 #include "game/roads/route_controller.h"
 #include "game/roads/spawn_point_name.h"
@@ -31,6 +32,7 @@
 #include "game/traffic/spawn_point_controller.h"
 #include "hosts/cli/commands.h"
 #include "hosts/cli/host.h"
+#include "hosts/cli/input_script.h"
 
 namespace jamless::cli {
 
@@ -44,7 +46,10 @@ constexpr Flag kSeed{"--seed", "S"};
 constexpr Flag kSeconds{"--seconds", "T"};
 constexpr Flag kFps{"--fps", "F"};
 constexpr Flag kJson{"--json", ""};
-constexpr std::array kFlags = {kLevel, kTemplate, kSeed, kSeconds, kFps, kDataDirFlag, kJson};
+constexpr Flag kInput{"--input", "FILE"};
+constexpr Flag kScreen{"--screen", "WxH"};
+constexpr std::array kFlags = {kLevel, kTemplate, kSeed, kSeconds, kFps, kDataDirFlag, kJson, kInput, kScreen};
+constexpr int kLargestScreen = 16384;
 
 constexpr double kReportEverySeconds = 10;
 // A main menu that has not let play start by then never will: no level was activated.
@@ -58,6 +63,8 @@ struct Settings {
   std::uint64_t seed = 0;
   double seconds = 180;
   int fps = 60;
+  glm::vec2 screen{1080, 1920};
+  std::optional<InputScript> input;
 };
 
 template <class Number>
@@ -66,6 +73,17 @@ std::optional<Number> parseNumber(const std::string& text) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
+}
+
+// "WxH" in whole pixels, or nullopt.
+std::optional<glm::vec2> parseScreen(const std::string& text) {
+  const std::size_t by = text.find('x');
+  if (by == std::string::npos) return std::nullopt;
+  const std::optional<int> width = parseNumber<int>(text.substr(0, by));
+  const std::optional<int> height = parseNumber<int>(text.substr(by + 1));
+  const auto fits = [](std::optional<int> pixels) { return pixels && *pixels >= 1 && *pixels <= kLargestScreen; };
+  if (!fits(width) || !fits(height)) return std::nullopt;
+  return glm::vec2(*width, *height);
 }
 
 // The settings, or a sentence saying which flag is wrong.
@@ -105,6 +123,25 @@ std::optional<Settings> readSettings(const Options& options, std::string& proble
   if (auto text = options.value(kSeed.name)) settings.seed = *parseNumber<std::uint64_t>(*text);
   if (auto text = options.value(kSeconds.name)) settings.seconds = *parseNumber<double>(*text);
   settings.levelTemplate = options.value(kTemplate.name);
+  if (auto text = options.value(kScreen.name)) {
+    const std::optional<glm::vec2> screen = parseScreen(*text);
+    if (!screen) {
+      problem = "--screen must be a width and height in pixels from 1 to " + std::to_string(kLargestScreen) +
+                " such as 1080x1920, not \"" + *text + "\"";
+      return std::nullopt;
+    }
+    settings.screen = *screen;
+  }
+  if (auto file = options.value(kInput.name)) {
+    // One byte over the limit is enough for the parser to refuse the file as too large.
+    const std::optional<std::string> text = readTextFile(*file, engine::kMaxJsonInputBytes + 1);
+    std::string fault = "cannot be read";
+    if (text) settings.input = ParseInputScript(*text, settings.screen, fault);
+    if (!settings.input) {
+      problem = "--input " + *file + " " + fault;
+      return std::nullopt;
+    }
+  }
   return settings;
 }
 
@@ -147,7 +184,8 @@ void Tally::add(const PlayEvent& event) {
           lessOne(onMap);
         } else if constexpr (std::is_same_v<Happening, CarArrived>) {
           ++arrived;
-          const SpawnPointName* reached = what.exit ? what.exit->template getComponentInParent<SpawnPointName>() : nullptr;
+          const SpawnPointName* reached =
+              what.exit ? what.exit->template getComponentInParent<SpawnPointName>() : nullptr;
           ++arrivedAt[letterOf(what.spawner)][reached ? reached->letter : "?"];
         } else if constexpr (std::is_same_v<Happening, CarCrashed>) {
           ++accidents;
@@ -259,6 +297,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
   if (!settings) return usageError(playCommand, problem, err);
 
   engine::Engine engine(settings->seed);
+  engine.input().setScreen(settings->screen.x, settings->screen.y);
   if (!prepareDataFolder(engine, options, err)) return 1;
   GameSession& session = GameSession::Of(engine);
   Tally tally;
@@ -304,7 +343,12 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
 
   const long long frames = std::llround(settings->seconds * settings->fps);
   const long long reportEvery = std::llround(kReportEverySeconds * settings->fps);
+  InputScriptPlayer input(settings->input.value_or(InputScript{}));
   for (long long i = 1; i <= frames; ++i) {
+    if (!input.feed(engine, static_cast<double>(i) / settings->fps, problem)) {
+      err << "jamless play: --input " << *options.value(kInput.name) << " " << problem << '\n';
+      return 1;
+    }
     step();
     if (!json && i % reportEvery == 0) out << countsLine(static_cast<double>(i) / settings->fps, tally) << '\n';
   }
@@ -354,9 +398,12 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 const Command playCommand{
-    "play", "[--level N | --template LNAME] [--seed S] [--seconds T] [--fps F] [--data-dir DIR] [--json]",
+    "play",
+    "[--level N | --template LNAME] [--seed S] [--seconds T] [--fps F] [--input FILE] [--screen WxH] [--data-dir DIR] "
+    "[--json]",
     "play a level headless: the stored level (or level N, or template LNAME), T simulated seconds (180) at F frames "
-    "a second (60), tapping to play once the warm-up allows; a line every 10 s and a summary, or one JSON object. "
+    "a second (60), tapping to play once the warm-up allows, then the timed touches of FILE on a WxH screen "
+    "(1080x1920); a line every 10 s and a summary, or one JSON object. "
     "Without --data-dir it plays on an in-memory copy of the stored progress and remote configuration and changes "
     "no file; with it, a won level is stored there",
     kFlags, run};

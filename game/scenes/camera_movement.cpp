@@ -1,0 +1,154 @@
+#include "game/scenes/camera_movement.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "engine/render/camera.h"
+#include "engine/ui/widgets.h"
+#include "game/session/game_session.h"
+
+namespace jamless {
+
+namespace {
+// The ground point the double tap looks for lies this far along x from where the close view centres.
+constexpr float kFocusOffsetX = 50;
+constexpr float kFocusSpeed = 2;  // focus moves a second
+constexpr float kPinchScale = 0.01f;
+}  // namespace
+
+void CameraMovement::applyLevel(const CameraHandOver& level) {
+  minRange = {level.minHeight, level.minXRange, level.minZRange};
+  maxRange = {level.maxHeight, level.maxXRange, level.maxZRange};
+  isMovementActivated = level.isMovementActivated;
+  isZoomInActivated = level.isZoomInActivated;
+  setEnabled(level.enabled);
+  if (level.enabled) startInCloseView();
+}
+
+void CameraMovement::startInCloseView() {
+  focusProgress_ = 1;
+  zoomSensitivity_ = (maxRange.height - minRange.height) / 5;
+  zoomedOut_ = false;
+  const glm::vec3 at = transform().position();
+  focusTarget_ = {at.x, minRange.height, at.z};
+  transform().setPosition(focusTarget_);
+  xRange_ = minRange.xRange;
+  zRange_ = minRange.zRange;
+  panSensitivity_ = 0.5f * minRange.height;
+}
+
+void CameraMovement::onFrame() {
+  if (focusProgress_ < 1) {
+    focusProgress_ += kFocusSpeed * engine()->time().deltaTime();
+    const float fraction = std::clamp(focusProgress_, 0.0f, 1.0f);
+    transform().setPosition(glm::mix(transform().position(), focusTarget_, fraction));
+    return;
+  }
+  if (engine()->input().touchCount() < 2) {
+    pan();
+  } else if (isZoomInActivated) {
+    pinch();
+  }
+}
+
+bool CameraMovement::heldStill() const {
+  const GameSession& session = GameSession::Of(*engine());
+  return session.playerState != PlayerState::play || session.tracingRoad || engine::pointerOverWidget(*engine());
+}
+
+void CameraMovement::pan() {
+  const engine::Input& input = engine()->input();
+  const glm::vec2 pointer = input.mousePosition();
+  if (input.mouseButtonDown(0)) {
+    zooming_ = false;
+    dragSensitivity_ = panSensitivity_;
+    lastPointer_ = pointer;
+    const double now = engine()->time().timeSinceLevelLoad();
+    if (now - lastPress_ < kDoubleTapSeconds) {
+      dragSensitivity_ = 0;
+      if (isZoomInActivated) focus();
+    }
+    lastPress_ = now;
+  }
+  if (heldStill()) {
+    lastPointer_ = pointer;
+    dragSensitivity_ = 0;
+  }
+  if (!input.mouseButton(0) || dragSensitivity_ == 0) return;
+  if (zooming_) {
+    lastPointer_ = pointer;
+    zooming_ = false;
+  }
+  // Both axes by the width, so that a drag moves the camera as far whichever way it goes.
+  const glm::vec2 moved = (pointer - lastPointer_) * dragSensitivity_ / input.screenWidth();
+  const glm::vec3 at = transform().position();
+  if (isMovementActivated) transform().setPosition(clamped({at.x + moved.y, at.y, at.z - moved.x}));
+  lastPointer_ = pointer;
+}
+
+void CameraMovement::pinch() {
+  zooming_ = true;
+  const engine::Touch& first = *engine()->input().touch(0);
+  const engine::Touch& second = *engine()->input().touch(1);
+  const float before = glm::distance(first.position - first.deltaPosition, second.position - second.deltaPosition);
+  const float now = glm::distance(first.position, second.position);
+  zoom(zoomSensitivity_ * (now - before) * kPinchScale);
+}
+
+void CameraMovement::zoom(float increment) {
+  const glm::vec3 at = transform().position();
+  const float height = std::clamp(at.y - increment, minRange.height, maxRange.height);
+  const float span = maxRange.height - minRange.height;
+  const float range = span > 0 ? (height - minRange.height) / span : 0;
+  // Between the two marks the view keeps the state it had, so a small pinch back does not flip it.
+  if (range < 0.1f) zoomedOut_ = false;
+  if (range > 0.9f) zoomedOut_ = true;
+  updateBounds(range);
+  panSensitivity_ = 0.5f * height;
+  transform().setPosition(clamped({at.x, height, at.z}));
+}
+
+void CameraMovement::focus() {
+  glm::vec3 target;
+  if (zoomedOut_) {
+    const auto* camera = gameObject().getComponent<engine::Camera>();
+    if (!camera) return;
+    const engine::Ray ray = camera->screenPointToRay(engine()->input().mousePosition());
+    engine::RaycastHit hit;
+    if (!engine()->physics().raycast(ray.origin, ray.direction, hit, std::numeric_limits<float>::infinity(),
+                                     layerMask) ||
+        !hit.object || hit.object->tag() != "Floor")
+      return;
+    zoomedOut_ = false;
+    updateBounds(0);
+    target = {hit.point.x + kFocusOffsetX, minRange.height, hit.point.z};
+  } else {
+    zoomedOut_ = true;
+    updateBounds(1);
+    const glm::vec3 at = transform().position();
+    target = {at.x, maxRange.height, at.z};
+  }
+  focusProgress_ = 0;
+  focusTarget_ = clamped(target);
+  panSensitivity_ = 0.5f * focusTarget_.y;
+}
+
+void CameraMovement::updateBounds(float range) {
+  const float t = std::clamp(range, 0.0f, 1.0f);
+  xRange_ = glm::mix(minRange.xRange, maxRange.xRange, t);
+  zRange_ = glm::mix(minRange.zRange, maxRange.zRange, t);
+}
+
+// Limits written the wrong way round still bound the camera instead of leaving the clamp undefined.
+float clampedTo(float value, glm::vec2 range) {
+  return std::clamp(value, std::min(range.x, range.y), std::max(range.x, range.y));
+}
+
+glm::vec3 CameraMovement::clamped(glm::vec3 position) const {
+  return {clampedTo(position.x, xRange_), position.y, clampedTo(position.z, zRange_)};
+}
+
+}  // namespace jamless

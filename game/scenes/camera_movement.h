@@ -1,0 +1,63 @@
+#pragma once
+#include <glm/glm.hpp>
+
+#include "engine/core/component.h"
+#include "game/levels/level_manager.h"
+
+namespace jamless {
+
+// A camera height and the area its x and z may range over at that height.
+struct CameraRange {
+  float height = 0;
+  glm::vec2 xRange{0};
+  glm::vec2 zRange{0};
+};
+
+// The player's hold on the main camera: one finger pans, two fingers zoom between the close view and the overview,
+// and a double tap jumps between them. The area the camera may cover widens or narrows with the zoom. Nothing moves
+// while the level is not played, while the pointer is on the interface, or while a road is traced.
+class CameraMovement : public engine::ComponentOf<CameraMovement> {
+ public:
+  static constexpr float kDoubleTapSeconds = 0.25f;
+
+  bool isMovementActivated = true;
+  bool isZoomInActivated = true;
+  CameraRange minRange{200, {50, 400}, {0, 600}};
+  CameraRange maxRange{500, {200, 400}, {50, 500}};
+  // Layers the double tap's ray meets when it looks for the floor.
+  std::uint32_t layerMask = 0xffffffffu;
+
+  // Whether the camera counts as showing the overview.
+  bool zoomedOut() const { return zoomedOut_; }
+
+  // Takes the level's limits and controls, starting again from its close view; a level without remote zoom
+  // switches the controls off and leaves the camera where it is.
+  void applyLevel(const CameraHandOver& level);
+
+  void onStart() override { startInCloseView(); }
+  void onFrame() override;
+
+ private:
+  void startInCloseView();
+  void pan();
+  void pinch();
+  void zoom(float increment);
+  void focus();
+  void updateBounds(float range);
+  glm::vec3 clamped(glm::vec3 position) const;
+  // Whether the player may move the camera now.
+  bool heldStill() const;
+
+  bool zoomedOut_ = false;
+  bool zooming_ = false;
+  float zoomSensitivity_ = 0;
+  float panSensitivity_ = 0;
+  float dragSensitivity_ = 0;
+  double lastPress_ = -1;
+  float focusProgress_ = 1;  // 1: no focus move runs
+  glm::vec2 lastPointer_{0};
+  glm::vec3 focusTarget_{0};
+  glm::vec2 xRange_{0}, zRange_{0};
+};
+
+}  // namespace jamless

@@ -1,0 +1,65 @@
+#include "game/scenes/click_and_drag.h"
+
+#include <limits>
+#include <optional>
+
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "engine/render/camera.h"
+#include "engine/tween/tweens.h"
+#include "engine/ui/widgets.h"
+#include "game/session/game_session.h"
+
+namespace jamless {
+
+namespace {
+// The spot pressed shows this far along x from where the close view centres.
+constexpr float kFocusOffsetX = 50;
+
+// What the ray through the pointer meets first, seen by the main camera.
+std::optional<engine::RaycastHit> hitUnderPointer(engine::Engine& engine, std::uint32_t layerMask) {
+  const engine::Camera* camera = engine::Camera::main(engine);
+  if (!camera) return std::nullopt;
+  const engine::Ray ray = camera->screenPointToRay(engine.input().mousePosition());
+  engine::RaycastHit hit;
+  if (!engine.physics().raycast(ray.origin, ray.direction, hit, std::numeric_limits<float>::infinity(), layerMask))
+    return std::nullopt;
+  return hit;
+}
+}  // namespace
+
+void ClickAndDrag::onFrame() {
+  engine::Engine& running = *engine();
+  if (GameSession::Of(running).playerState != PlayerState::play || engine::pointerOverWidget(running)) return;
+  if (running.input().mouseButtonDown(0)) zoomIn();
+  if (running.input().mouseButtonDown(1)) zoomOut();
+}
+
+void ClickAndDrag::zoomIn() {
+  const std::optional<engine::RaycastHit> hit = hitUnderPointer(*engine(), layerMask);
+  engine::Camera* camera = engine::Camera::main(*engine());
+  if (!hit || !hit->object || hit->object->tag() != "Floor" || !camera) return;
+  engine::Tweens& tweens = engine()->tweens();
+  if (hand) {
+    hand->setPosition(hit->point);
+    hand->gameObject().setActive(true);
+    engine::Ref<engine::Transform> marker = hand;
+    tweens.move(hand, hit->point - glm::vec3(0, 1, 0), kHandSeconds)
+        .setEase(engine::Ease::OutQuart)
+        .setLink(hand->gameObject())
+        .onComplete([marker] {
+          if (marker) marker->gameObject().setActive(false);
+        });
+  }
+  tweens.move(camera->transform(), {hit->point.x + kFocusOffsetX, zoomInPosition.y, hit->point.z}, kCameraSeconds)
+      .setEase(engine::Ease::OutQuart);
+}
+
+void ClickAndDrag::zoomOut() {
+  engine::Camera* camera = engine::Camera::main(*engine());
+  if (!camera || !hitUnderPointer(*engine(), layerMask)) return;
+  engine()->tweens().move(camera->transform(), zoomOutPosition, kCameraSeconds).setEase(engine::Ease::OutQuart);
+}
+
+}  // namespace jamless

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "hosts/cli/commands.h"
+#include "hosts/cli/input_script.h"
+
+namespace jamless::cli {
+namespace {
+
+constexpr glm::vec2 kScreen{1080, 1920};
+
+TEST(InputScript, RefusesAMalformedFileOrEventNamingTheEvent) {
+  struct Case {
+    const char* text;
+    const char* refusal;  // the start of the message
+  };
+  const std::string deep = std::string(70, '[') + std::string(70, ']');
+  const Case cases[] = {
+      {"{\"events\": [", "is not JSON"},
+      {"[]", "needs an object with an \"events\" array"},
+      {"{\"events\": {}}", "needs an object with an \"events\" array"},
+      {"{\"events\": [1]}", "event 0 is not an object"},
+      {R"({"events": [{"type": "tap", "world": [0, 0]}]})", "event 0 needs \"t\""},
+      {R"({"events": [{"t": -1, "type": "tap", "world": [0, 0]}]})", "event 0 needs \"t\""},
+      {R"({"events": [{"t": "5", "type": "tap", "world": [0, 0]}]})", "event 0 needs \"t\""},
+      {R"({"events": [{"t": 1, "type": "press", "world": [0, 0]}]})", "event 0 needs \"type\""},
+      {R"({"events": [{"t": 1, "world": [0, 0]}]})", "event 0 needs \"type\""},
+      {R"({"events": [{"t": 1, "type": "tap", "world": [0, 0], "finger": 2}]})", "event 0 has \"finger\""},
+      {R"({"events": [{"t": 1, "type": "tap", "world": [0, 0], "finger": 0.5}]})", "event 0 has \"finger\""},
+      {R"({"events": [{"t": 1, "type": "tap", "world": [0, 0], "screen": [1, 1]}]})", "event 0 needs one point"},
+      {R"({"events": [{"t": 1, "type": "tap"}]})", "event 0 needs one point"},
+      {R"({"events": [{"t": 1, "type": "tap", "world": [0, 0, 0]}]})", "event 0 has \"world\" other than"},
+      {R"({"events": [{"t": 1, "type": "tap", "screen": [1, "2"]}]})", "event 0 has \"screen\" other than"},
+      {R"({"events": [{"t": 1, "type": "tap", "screen": [2000, 10]}]})", "event 0 has a \"screen\" point off"},
+      {R"({"events": [{"t": 1, "type": "tap", "world": [0, 0], "times": 2}]})", "event 0 has an unknown key"},
+      {R"({"events": [{"t": 2, "type": "tap", "world": [0, 0]}, {"t": 1, "type": "tap", "world": [0, 0]}]})",
+       "event 1 comes before"},
+      {R"({"events": [{"t": 1, "type": "tap", "world": [0, 0]}, {"t": 2, "type": "move", "world": [0, 0]}]})",
+       "event 1 moves or lifts a finger that is not down"},
+      {R"({"events": [{"t": 1, "type": "down", "world": [0, 0]}, {"t": 2, "type": "up", "world": [0, 0],
+          "finger": 1}]})",
+       "event 1 moves or lifts a finger that is not down"},
+      {R"({"events": [{"t": 1, "type": "down", "world": [0, 0]}, {"t": 1, "type": "move", "world": [1, 0]},
+          {"t": 2, "type": "tap", "world": [0, 0]}]})",
+       "event 2 puts down a finger that is already down"},
+      {deep.c_str(), "nests deeper than 64 levels"},
+  };
+  for (const Case& c : cases) {
+    std::string problem;
+    EXPECT_FALSE(ParseInputScript(c.text, kScreen, problem)) << c.text;
+    EXPECT_EQ(problem.rfind(c.refusal, 0), 0u) << c.text << "\n  " << problem;
+  }
+}
+
+TEST(InputScript, ReadsTimesTypesFingersAndPoints) {
+  std::string problem;
+  const std::optional<InputScript> script = ParseInputScript(R"({"events": [
+      {"t": 5.0, "type": "down", "world": [3, -4]},
+      {"t": 5.0, "type": "down", "screen": [1080, 0], "finger": 1},
+      {"t": 5.05, "type": "move", "world": [3.5, -4]},
+      {"t": 9, "type": "up", "world": [4, -4]},
+      {"t": 9, "type": "up", "screen": [0, 1920], "finger": 1},
+      {"t": 10, "type": "tap", "screen": [540, 960]}]})",
+                                                             kScreen, problem);
+  ASSERT_TRUE(script) << problem;
+  ASSERT_EQ(script->touches.size(), 6u);
+  using Type = ScriptedTouch::Type;
+  const ScriptedTouch& second = script->touches[1];
+  EXPECT_EQ(second.type, Type::Down);
+  EXPECT_EQ(second.finger, 1);
+  EXPECT_FALSE(second.onGround);
+  EXPECT_EQ(second.point, glm::vec2(1080, 0));
+  EXPECT_EQ(script->touches[2].type, Type::Move);
+  EXPECT_DOUBLE_EQ(script->touches[2].time, 5.05);
+  EXPECT_TRUE(script->touches[2].onGround);
+  EXPECT_EQ(script->touches[3].type, Type::Up);
+  EXPECT_EQ(script->touches[5].type, Type::Tap);
+}
+
+TEST(InputScript, AGroundPointTouchesThePixelTheMainCameraSeesItAtWhenItsTimeComes) {
+  engine::Engine engine;
+  engine.input().setScreen(kScreen.x, kScreen.y);
+  engine::GameObject& eye = engine.createObject("camera");
+  eye.setTag("MainCamera");
+  eye.transform().setPosition({10, 60, -40});
+  eye.transform().setEulerAngles({55, 0, 0});
+  eye.addComponent<engine::Camera>();
+  std::string problem;
+  std::optional<InputScript> script =
+      ParseInputScript(R"({"events": [{"t": 0.5, "type": "down", "world": [12, 7]}]})", kScreen, problem);
+  ASSERT_TRUE(script) << problem;
+  InputScriptPlayer player(std::move(*script));
+
+  ASSERT_TRUE(player.feed(engine, 0.49, problem)) << problem;
+  EXPECT_EQ(engine.input().touchCount(), 0);
+  ASSERT_TRUE(player.feed(engine, 0.5, problem)) << problem;
+  ASSERT_EQ(engine.input().touchCount(), 1);
+  const engine::Ray ray = engine::Camera::main(engine)->screenPointToRay(engine.input().touch(0)->position);
+  const glm::vec3 ground = ray.at(-ray.origin.y / ray.direction.y);
+  EXPECT_NEAR(ground.x, 12, 1e-2);
+  EXPECT_NEAR(ground.z, 7, 1e-2);
+  EXPECT_TRUE(engine.input().mouseButtonDown(0));
+}
+
+TEST(InputScript, AGroundPointWithoutAMainCameraStopsThePlayNamingTheEvent) {
+  engine::Engine engine;
+  std::string problem;
+  std::optional<InputScript> script = ParseInputScript(
+      R"({"events": [{"t": 0, "type": "tap", "screen": [1, 1]}, {"t": 0, "type": "tap", "world": [0, 0]}]})", kScreen,
+      problem);
+  ASSERT_TRUE(script) << problem;
+  InputScriptPlayer player(std::move(*script));
+  EXPECT_FALSE(player.feed(engine, 0, problem));
+  EXPECT_EQ(problem.rfind("event 1:", 0), 0u) << problem;
+}
+
+// The play command with an input file written to a scratch folder.
+class PlayWithInput : public ::testing::Test {
+ protected:
+  PlayWithInput() : dir(std::filesystem::temp_directory_path() / ("jamless-input-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(dir);
+  }
+  ~PlayWithInput() override { std::filesystem::remove_all(dir); }
+  std::string write(const std::string& name, const std::string& text) {
+    const std::filesystem::path file = dir / name;
+    std::ofstream(file) << text;
+    return file.string();
+  }
+  int play(std::vector<std::string> flags, std::string& out, std::string& err) {
+    flags.insert(flags.begin(), "play");
+    std::ostringstream outText, errText;
+    const int status = runCommand(flags, outText, errText);
+    out = outText.str();
+    err = errText.str();
+    return status;
+  }
+  std::filesystem::path dir;
+};
+
+TEST_F(PlayWithInput, TheSameFileGivesTheSameOutput) {
+  const std::string file = write("drag.json", R"({"events": [
+      {"t": 1.0, "type": "down", "world": [0, 0]},
+      {"t": 1.05, "type": "move", "world": [2, 1]},
+      {"t": 1.5, "type": "move", "screen": [600, 1000]},
+      {"t": 1.6, "type": "down", "screen": [300, 1200], "finger": 1},
+      {"t": 2.0, "type": "up", "screen": [600, 900]},
+      {"t": 2.0, "type": "up", "screen": [300, 1200], "finger": 1},
+      {"t": 3.0, "type": "tap", "world": [1, 1]},
+      {"t": 3.2, "type": "tap", "world": [1, 1]}]})");
+  const std::vector<std::string> flags = {"--template", "L1", "--seconds", "5",        "--seed",  "4",
+                                          "--input",    file, "--json",    "--screen", "720x1280"};
+  std::string first, second, err;
+  ASSERT_EQ(play(flags, first, err), 0) << err;
+  ASSERT_EQ(play(flags, second, err), 0) << err;
+  EXPECT_EQ(first, second);
+}
+
+TEST_F(PlayWithInput, RefusesABadFileOrScreenBeforePlaying) {
+  const std::string missing = (dir / "missing.json").string();
+  const std::string malformed =
+      write("malformed.json", R"({"events": [{"t": 1, "type": "tap", "world": [0, 0]}, {"t": 2}]})");
+  struct Case {
+    std::vector<std::string> flags;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--input", missing}, "--input " + missing + " cannot be read"},
+      {{"--input", malformed}, "--input " + malformed + " event 1 needs \"type\""},
+      {{"--input", "/dev/zero"}, "--input /dev/zero is larger than 1 MiB"},
+      {{"--screen", "1080"}, "--screen must be"},
+      {{"--screen", "0x1920"}, "--screen must be"},
+      {{"--screen", "1080x-5"}, "--screen must be"},
+      {{"--screen", "100x100", "--input",
+        write("middle.json", R"({"events": [{"t": 1, "type": "tap", "screen": [540, 960]}]})")},
+       "event 0 has a \"screen\" point off the 100x100 screen"},
+  };
+  for (const Case& c : cases) {
+    std::string out, err;
+    EXPECT_EQ(play(c.flags, out, err), 2) << c.flags[1];
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    EXPECT_NE(err.find("usage: jamless play"), std::string::npos) << err;
+    EXPECT_EQ(out, "");
+  }
+}
+
+}  // namespace
+}  // namespace jamless::cli
