@@ -145,6 +145,31 @@ TEST(RoadDrawing, ADragFromRoadToRoadBuildsOneRoadThatTheRoutesTake) {
   EXPECT_EQ(scene.tool->trace(), Trace::idle);
 }
 
+TEST(RoadDrawing, TheEndPointLiesOnTheRoadReachedAndKnowsAOneWayRoad) {
+  struct Case {
+    std::string name;
+    std::vector<glm::vec3> path;
+    bool endsOnC;
+    bool cIsOneWay = false;
+  };
+  const std::vector<Case> cases{
+      {"onto another road", kAToC, true},
+      {"onto a one-way road", kAToC, true, true},
+      {"out and back onto its own road", {At(0, -14), At(-12, -14), At(-12, -26), At(-1, -26)}, false},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    DrawingScene scene;
+    ThreeWay::road(scene.net.c).isOneWay = each.cIsOneWay;
+    scene.drag(each.path);
+    ASSERT_EQ(scene.playerRoads().size(), 1u);
+    const Road& road = *scene.playerRoads().front();
+    EXPECT_EQ(roadOf(road.nextRoad), &ThreeWay::road(each.endsOnC ? scene.net.c : scene.net.a));
+    EXPECT_NE(road.nextRoad.get(), road.backRoad.get());
+    EXPECT_EQ(road.nextRoad->gameObject().getComponent<Point>()->endsOnOneWayRoad, each.cIsOneWay);
+  }
+}
+
 TEST(RoadDrawing, TracesThatDoNotReachARoadCleanlyBuildNothingAndCostNothing) {
   struct Case {
     std::string name;
@@ -203,6 +228,18 @@ TEST(RoadDrawing, WithNoDrawsLeftATouchShowsTheNoticeAndBuildsNothing) {
   EXPECT_FALSE(scene.tool->showsNoMoves());
   EXPECT_TRUE(scene.playerRoads().empty());
   EXPECT_EQ(scene.activePoints(), activeBefore);
+}
+
+TEST(RoadDrawing, ALevelThatEndsUnderTheFingerLeavesNoHalfMadeRoad) {
+  DrawingScene scene;
+  const int activeBefore = scene.activePoints();
+  scene.press({At(0, -20), At(-20, -20), At(-20, -10)});
+  EXPECT_TRUE(GameSession::Of(scene.engine).tracingRoad);
+  scene.traffic->setPlayerState(TrafficController::PlayerState::fail);
+  scene.run(2);
+  EXPECT_TRUE(scene.playerRoads().empty());
+  EXPECT_EQ(scene.activePoints(), activeBefore);
+  EXPECT_FALSE(GameSession::Of(scene.engine).tracingRoad);
 }
 
 TEST(RoadDrawing, ASecondRoadNeedsASecondDraw) {
