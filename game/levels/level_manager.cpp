@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/services/log.h"
+#include "game/building/road_drawing_tool.h"
 #include "game/junctions/junction.h"
 #include "game/config/remote_config_manager.h"
 #include "game/config/save_load.h"
@@ -118,6 +119,8 @@ void LevelManager::onCreate() {
   }
   levelIndex = *index;
   ActivateLevel(levelIndex);
+  for (RoadDrawingTool* tool : engine()->findAll<RoadDrawingTool>())
+    tool->setLevel(*playableLevels[static_cast<std::size_t>(levelIndex)].data, levelNumber);
   sharedLevelNumber.SetValue(levelNumber);
   sharedLevelIndex.SetValue(levelIndex);
   TrackLevelMilestones(levelNumber);

@@ -3,6 +3,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
+#include "game/building/road_drawing_tool.h"
 #include "game/roads/point_catalogue.h"
 #include "game/frame/game_flow.h"
 #include "game/frame/traffic_controller.h"
@@ -123,7 +124,9 @@ void BuildGameScene(engine::Engine& engine, Game& game) {
   auto& traffic = engine.createObject("TrafficController").addComponent<TrafficController>();
   traffic.gameStateChannel = &assets.gameStateChannel;
   traffic.sharedLevelIndex = levelIndex;
-  engine.createObject("PointCatalogue").addComponent<PointCatalogue>();
+  engine::GameObject& buildingTool = engine.createObject("RuntimeRoadCreator");
+  buildingTool.addComponent<PointCatalogue>();
+  buildingTool.addComponent<RoadDrawingTool>();
   engine.createObject("RouteController").addComponent<RouteController>();
   engine.createObject("InitialTrafficCreator").addComponent<InitialTrafficCreator>().fastTimeScale = kWarmUpTimeScale;
   BuildMainCamera(engine);

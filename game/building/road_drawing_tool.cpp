@@ -1,0 +1,255 @@
+#include "game/building/road_drawing_tool.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/physics/colliders.h"
+#include "engine/render/camera.h"
+#include "engine/spline/spline.h"
+#include "game/roads/layers.h"
+#include "game/roads/point.h"
+#include "game/roads/road.h"
+#include "game/roads/route_controller.h"
+#include "game/services/publisher_sdks.h"
+#include "game/session/game_session.h"
+
+namespace jamless {
+
+namespace {
+
+constexpr float kNoPointFarther = 10000;
+
+void setCollider(Point& point, bool enabled) {
+  if (auto* collider = point.gameObject().getComponent<engine::BoxCollider>()) collider->setEnabled(enabled);
+}
+
+}  // namespace
+
+RoadDrawingTool::RoadDrawingTool()
+    : layerMask(engine::kAllLayers & ~engine::layerBit(kCarLayer) & ~engine::layerBit(kPassingZoneLayer)) {}
+
+void RoadDrawingTool::setLevel(const LevelData& level, int levelNumber) {
+  drawsLeft_ = level.roadDrawCount;
+  levelNumber_ = levelNumber;
+  moveCount_ = 0;
+  finishedRoads_ = 0;
+}
+
+void RoadDrawingTool::onFrame() {
+  const auto& state = GameSession::Of(*engine()).playerState;
+  if (!state || *state != PlayerState::play) {
+    // A level that ends under the finger leaves no half-made road behind.
+    if (trace_ != Trace::idle) removeTrace();
+    return;
+  }
+  if (pointerOverInterface()) return;
+  replayStep();
+  handlePointer();
+}
+
+void RoadDrawingTool::replayStep() {
+  if (recorded_.empty()) return;
+  sinceReplay_ += engine()->time().deltaTime();
+  if (sinceReplay_ <= replayInterval) return;
+  sinceReplay_ = 0;
+  if (nextToReplay_ >= recorded_.size()) return;
+  const glm::vec2 next = recorded_[nextToReplay_];
+  if (lastReplayed_ && glm::distance(*lastReplayed_, next) > fastSwipeDistance &&
+      (trace_ == Trace::open || trace_ == Trace::tracing)) {
+    discard();
+    AnalyticsService::Event(*engine(), "fast_draw_road_cancel", levelNumber_);
+  }
+  lastReplayed_ = next;
+  ++nextToReplay_;
+  traceStep(next);
+}
+
+void RoadDrawingTool::handlePointer() {
+  const engine::Input& input = engine()->input();
+  if (input.mouseButtonDown(0)) {
+    touchDown(input.mousePosition());
+  } else if (input.mouseButton(0)) {
+    const glm::vec2 at = input.mousePosition();
+    if (trace_ != Trace::idle && (!lastRecorded_ || glm::distance(*lastRecorded_, at) > recordDistance)) {
+      recorded_.push_back(at);
+      lastRecorded_ = at;
+    }
+  } else if (input.mouseButtonUp(0)) {
+    release();
+  }
+}
+
+void RoadDrawingTool::touchDown(glm::vec2 pixel) {
+  if (trace_ != Trace::idle) removeTrace();
+  engine::RaycastHit hit;
+  if (!cast(pixel, hit)) return;
+  if (hit.object->compareTag("ObstacleJunction")) {
+    trace_ = Trace::discarded;
+    setTracing(true);
+  } else if (hit.object->compareTag("Road")) {
+    firstRoad_ = hit.object->transform();
+    showsNoMoves_ = drawsLeft_ <= 0;
+    trace_ = Trace::open;
+    setTracing(true);
+  }
+}
+
+void RoadDrawingTool::traceStep(glm::vec2 pixel) {
+  if (trace_ != Trace::open && trace_ != Trace::tracing) return;
+  if (drawsLeft_ <= 0 || (roadLimit && finishedRoads_ >= *roadLimit)) return;
+  engine::RaycastHit hit;
+  if (!cast(pixel, hit)) return;
+  if (hit.object->compareTag("Floor")) {
+    const float spacing = controls_.size() == 1 ? kSecondPointSpacing : minSpacing;
+    if (!controls_.empty() && glm::distance(hit.point, lastFloorHit_) <= spacing) return;
+    if (controls_.empty()) {
+      Point* start = firstRoad_ ? nearestFreePoint(*firstRoad_, hit.point) : nullptr;
+      if (!start) return;
+      lastFloorHit_ = hit.point;
+      startPoint_ = *start;
+      start->setActive(true);
+      start->startsPlayerRoad = true;
+      tempRoad_ = gameObject().createChild("PlayerRoad");
+      tempRoad_->setTag("Road");
+      Road& road = tempRoad_->addComponent<Road>();
+      road.spline = tempRoad_->addComponent<engine::Spline>();
+      start->spline = road.spline;
+      addControlPoint(start->transform().position());
+      trace_ = Trace::tracing;
+      return;
+    }
+    lastFloorHit_ = hit.point;
+    addControlPoint({hit.point.x, startPoint_->transform().position().y, hit.point.z});
+    addWaypoint(controls_.back());
+    leftLastObject_ = true;
+    return;
+  }
+  if (!leftLastObject_) return;
+  leftLastObject_ = false;
+  if (hit.object->compareTag("ObstacleJunction") || hit.object->compareTag("Obstacle")) {
+    discard();
+  } else if (hit.object->compareTag("Road") && controls_.size() >= 3) {
+    reachRoad(*hit.object);
+  }
+}
+
+void RoadDrawingTool::addControlPoint(const glm::vec3& at) {
+  controls_.push_back(at);
+  std::vector<engine::SplinePoint> points;
+  for (const glm::vec3& control : controls_) points.push_back({control, {0, 1, 0}});
+  tempRoad_->getComponent<engine::Spline>()->setPoints(points);
+}
+
+void RoadDrawingTool::addWaypoint(const glm::vec3& at) {
+  Road& road = *tempRoad_->getComponent<Road>();
+  engine::GameObject& object = tempRoad_->createChild("Waypoint");
+  object.setTag("Point");
+  object.transform().setPosition(at);
+  // Faces back toward the previous point, as the lane points of a backward lane do.
+  object.transform().lookAt(controls_[controls_.size() - 2]);
+  Point& point = object.addComponent<Point>();
+  point.splineIndex = static_cast<int>(controls_.size()) - 1;
+  point.spline = road.spline;
+  point.layerMask = engine::layerBit(kCarLayer);
+  road.forwardPoints.emplace_back(point);
+}
+
+void RoadDrawingTool::reachRoad(engine::GameObject& reached) {
+  Road& road = *tempRoad_->getComponent<Road>();
+  Point* end = nearestFreePoint(reached.transform(), road.forwardPoints.back()->transform().position());
+  // A road with no free point to join cannot take the trace: it is dropped and costs nothing.
+  if (!end) {
+    discard();
+    return;
+  }
+  Point& start = *startPoint_;
+  end->setActive(true);
+  end->startsPlayerRoad = false;
+  end->spline = end->gameObject().getComponentInParent<engine::Spline>();
+  if (const Road* joined = roadOf(&end->transform()); joined && joined->isOneWay) end->endsOnOneWayRoad = true;
+  road.forwardEntry = start.transform();
+  road.backwardEntry = end->transform();
+  road.nextRoad = end->transform();
+  road.backRoad = start.transform();
+  setCollider(start, true);
+  setCollider(*end, true);
+
+  // The last traced point gives way to the end point itself.
+  engine()->destroy(road.forwardPoints.back()->gameObject());
+  road.forwardPoints.pop_back();
+  controls_.pop_back();
+  addControlPoint(end->transform().position());
+
+  if (RouteController* routes = GameSession::Of(*engine()).routes) routes->addPlayerRoadRoutes(start, *end);
+
+  drawsLeft_ = std::max(drawsLeft_ - 1, 0);
+  ++moveCount_;
+  ++finishedRoads_;
+  // The finished road stays in the scene; the tool lets go of it.
+  tempRoad_ = nullptr;
+  startPoint_ = nullptr;
+  removeTrace();
+}
+
+void RoadDrawingTool::discard() { trace_ = Trace::discarded; }
+
+void RoadDrawingTool::release() {
+  showsNoMoves_ = false;
+  recorded_.clear();
+  nextToReplay_ = 0;
+  lastRecorded_.reset();
+  lastReplayed_.reset();
+  // Whatever is still open when the finger lifts is removed, even over a road the replay has not reached yet.
+  if (trace_ != Trace::idle) removeTrace();
+}
+
+void RoadDrawingTool::removeTrace() {
+  if (Point* start = startPoint_) {
+    start->setActive(false);
+    start->startsPlayerRoad = false;
+    start->spline = start->gameObject().getComponentInParent<engine::Spline>();
+    setCollider(*start, false);
+  }
+  if (tempRoad_) engine()->destroy(*tempRoad_);
+  tempRoad_ = nullptr;
+  startPoint_ = nullptr;
+  firstRoad_ = nullptr;
+  controls_.clear();
+  leftLastObject_ = false;
+  recorded_.clear();
+  nextToReplay_ = 0;
+  trace_ = Trace::idle;
+  setTracing(false);
+}
+
+void RoadDrawingTool::setTracing(bool tracing) { GameSession::Of(*engine()).tracingRoad = tracing; }
+
+bool RoadDrawingTool::cast(glm::vec2 pixel, engine::RaycastHit& hit) const {
+  const engine::Camera* camera = engine::Camera::main(*engine());
+  if (!camera) return false;
+  const engine::Ray ray = camera->screenPointToRay(pixel);
+  return engine()->physics().raycast(ray.origin, ray.direction, hit, std::numeric_limits<float>::infinity(),
+                                     layerMask) &&
+         hit.object;
+}
+
+Point* RoadDrawingTool::nearestFreePoint(engine::Transform& road, const glm::vec3& at) {
+  Point* best = nullptr;
+  float bestDistance = kNoPointFarther;
+  const auto visit = [&](const auto& self, engine::Transform& node) -> void {
+    if (node.gameObject().compareTag("Point")) {
+      Point* point = node.gameObject().getComponent<Point>();
+      const float distance = glm::distance(node.position(), at);
+      if (point && !point->isActive() && distance < bestDistance) {
+        best = point;
+        bestDistance = distance;
+      }
+    }
+    for (engine::Transform* child : node.children()) self(self, *child);
+  };
+  visit(visit, road);
+  return best;
+}
+
+}  // namespace jamless

@@ -1,0 +1,104 @@
+#pragma once
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/transform.h"
+#include "engine/physics/physics.h"
+#include "game/config/level_table.h"
+
+namespace engine {
+class Spline;
+}
+
+namespace jamless {
+
+class Point;
+class Road;
+
+// The building tool's road drawing: the player puts a finger on a road, traces over open ground and reaches
+// another road, and the traced path becomes a one-way road between a free point of each. Pointer positions are
+// recorded as the finger moves and fed to the trace step at a fixed interval, so the road grows behind the finger.
+class RoadDrawingTool : public engine::ComponentOf<RoadDrawingTool> {
+ public:
+  // The trace's life: idle --touch on a road--> open --first floor point--> tracing --reaching a road--> idle;
+  // open or tracing --obstacle, fast swipe--> discarded; a touch on a junction obstacle opens discarded; every
+  // release removes what is left and returns to idle.
+  enum class Trace { idle, open, tracing, discarded };
+
+  // Minimum world distance between traced points (the second point needs only kSecondPointSpacing).
+  float minSpacing = 2;
+  // Minimum pointer movement, in pixels, before a new position is recorded.
+  float recordDistance = 3;
+  // Seconds between two recorded positions fed to the trace step. Short enough that one position is fed every
+  // frame at 30 to 60 frames a second: the road trails the finger by a frame and a release drops nothing.
+  float replayInterval = 0.01f;
+  // Recorded positions farther apart than this, in pixels, are a swipe too fast to trace.
+  float fastSwipeDistance = 200;
+  // What the drawing rays meet: everything but the cars and the junctions' passing zones.
+  std::uint32_t layerMask;
+  // Length budget counted in finished roads; none means no limit beyond the draws left.
+  std::optional<int> roadLimit;
+
+  RoadDrawingTool();
+
+  // The level's allowance and its number for analytics, from the level manager.
+  void setLevel(const LevelData& level, int levelNumber);
+
+  int drawsLeft() const { return drawsLeft_; }
+  int moveCount() const { return moveCount_; }
+  Trace trace() const { return trace_; }
+  // Shown while a touch found no draws left; the release hides it.
+  bool showsNoMoves() const { return showsNoMoves_; }
+  // Whether the pointer, or the first touch, is over the build interface. The tool has no interface of its own
+  // yet, so this is false.
+  bool pointerOverInterface() const { return false; }
+
+  void onFrame() override;
+
+ private:
+  static constexpr float kSecondPointSpacing = 2;
+
+  void replayStep();
+  void handlePointer();
+  void touchDown(glm::vec2 pixel);
+  void traceStep(glm::vec2 pixel);
+  void release();
+  void reachRoad(engine::GameObject& road);
+  void discard();
+  void removeTrace();
+  void addControlPoint(const glm::vec3& at);
+  void addWaypoint(const glm::vec3& at);
+  void setTracing(bool tracing);
+  bool cast(glm::vec2 pixel, engine::RaycastHit& hit) const;
+  // The free point under `road` nearest to `at`; ties keep the first in hierarchy order.
+  static Point* nearestFreePoint(engine::Transform& road, const glm::vec3& at);
+
+  int drawsLeft_ = 0;
+  int moveCount_ = 0;
+  int levelNumber_ = 0;
+  int finishedRoads_ = 0;
+  bool showsNoMoves_ = false;
+  Trace trace_ = Trace::idle;
+
+  // The open trace.
+  engine::Ref<engine::GameObject> tempRoad_;
+  engine::Ref<engine::Transform> firstRoad_;
+  engine::Ref<Point> startPoint_;
+  std::vector<glm::vec3> controls_;
+  glm::vec3 lastFloorHit_{0};
+  // A floor point was added since the trace last met something else: only then may it end on a road.
+  bool leftLastObject_ = false;
+
+  // Recorded pointer positions waiting for the trace step.
+  std::vector<glm::vec2> recorded_;
+  std::size_t nextToReplay_ = 0;
+  std::optional<glm::vec2> lastRecorded_;
+  std::optional<glm::vec2> lastReplayed_;
+  float sinceReplay_ = 0;
+};
+
+}  // namespace jamless
