@@ -37,9 +37,6 @@ class GameSession {
   // The level's player state, kept by the scene's traffic controller; none while the scene has none. Here rather
   // than on the controller so that the cars below it can read it.
   std::optional<PlayerState> playerState;
-  // The player traces a road: the camera holds still.
-  bool tracingRoad = false;
-
   // Set by the road drawing tool while the player traces a road, so that the camera holds still under the finger.
   bool tracingRoad = false;
 
