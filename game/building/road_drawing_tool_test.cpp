@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -277,6 +278,23 @@ TEST(RoadDrawing, ASecondRoadNeedsASecondDraw) {
   EXPECT_EQ(scene.tool->drawsLeft(), 0);
   scene.drag({At(0, -14), At(15, -14), At(15, -3)});
   EXPECT_EQ(scene.playerRoads().size(), 2u);
+}
+
+
+TEST(RoadDrawing, ALengthBudgetInRoadsStopsDrawingWhenSpent) {
+  struct Case {
+    std::optional<int> roadLimit;
+    std::size_t roadsBuilt;
+  };
+  for (const Case& each : {Case{std::nullopt, 2}, Case{1, 1}, Case{2, 2}}) {
+    SCOPED_TRACE(each.roadLimit ? std::to_string(*each.roadLimit) : "no limit");
+    DrawingScene scene(3);
+    scene.tool->roadLimit = each.roadLimit;
+    scene.drag(kAToB);
+    scene.drag({At(0, -27), At(25, -27), At(25, -3)});
+    EXPECT_EQ(scene.playerRoads().size(), each.roadsBuilt);
+    EXPECT_EQ(scene.tool->drawsLeft(), 3 - static_cast<int>(each.roadsBuilt));
+  }
 }
 
 }  // namespace

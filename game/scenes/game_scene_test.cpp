@@ -138,11 +138,6 @@ TEST_F(InstalledGame, ASecondGameInTheSameProcessStartsWithASessionOfItsOwn) {
   EXPECT_FALSE(history.events().empty());
 }
 
-}  // namespace
-}  // namespace jamless
-
-namespace jamless {
-namespace {
 
 // Level 1 in play, drawn on with a finger through the main camera.
 class DrawingOnLevelOne : public InstalledGame {
