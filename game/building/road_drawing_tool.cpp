@@ -88,7 +88,7 @@ void RoadDrawingTool::touchDown(glm::vec2 pixel) {
     trace_ = Trace::discarded;
     setTracing(true);
   } else if (hit.object->compareTag("Road")) {
-    firstRoad_ = hit.object->transform();
+    firstRoad_ = roadObject(*hit.object);
     showsNoMoves_ = drawsLeft_ <= 0;
     trace_ = Trace::open;
     setTracing(true);
@@ -130,7 +130,7 @@ void RoadDrawingTool::traceStep(glm::vec2 pixel) {
   if (hit.object->compareTag("ObstacleJunction") || hit.object->compareTag("Obstacle")) {
     discard();
   } else if (hit.object->compareTag("Road") && controls_.size() >= 3) {
-    reachRoad(*hit.object);
+    reachRoad(roadObject(*hit.object).gameObject());
   }
 }
 
@@ -221,6 +221,11 @@ void RoadDrawingTool::removeTrace() {
   nextToReplay_ = 0;
   trace_ = Trace::idle;
   setTracing(false);
+}
+
+engine::Transform& RoadDrawingTool::roadObject(engine::GameObject& surface) {
+  Road* road = roadOf(&surface.transform());
+  return road ? road->transform() : surface.transform();
 }
 
 void RoadDrawingTool::setTracing(bool tracing) { GameSession::Of(*engine()).tracingRoad = tracing; }

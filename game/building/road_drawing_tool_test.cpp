@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,13 @@
 #include "engine/physics/colliders.h"
 #include "engine/render/camera.h"
 #include "engine/spline/spline.h"
+#include "engine/spline/spline_follower.h"
 #include "game/frame/traffic_controller.h"
 #include "game/roads/network_fixture.h"
 #include "game/roads/route_controller.h"
 #include "game/services/publisher_events.h"
 #include "game/session/game_session.h"
+#include "game/traffic/car.h"
 #include "game/traffic/traffic_test_scene.h"
 
 namespace jamless {
@@ -27,7 +30,7 @@ using testing_networks::ThreeWay;
 using Trace = RoadDrawingTool::Trace;
 
 // The three-way network seen from straight above, 10 pixels to a world unit, with road surfaces a finger can touch,
-// open floor round them and the drawing tool in play. A's road runs south from the junction, C's west.
+// open floor round them and the drawing tool in play. A's road runs south from the junction, B's east.
 struct DrawingScene : TrafficScene {
   ThreeWay net;
   RoadDrawingTool* tool = nullptr;
@@ -51,7 +54,7 @@ struct DrawingScene : TrafficScene {
     camera->setOrthographic(true);
     camera->setOrthographicSize(50);
     surface(ThreeWay::road(net.a).gameObject(), "Road", At(0, -19), {8, 0.1f, 22});
-    surface(ThreeWay::road(net.c).gameObject(), "Road", At(-19, 0), {22, 0.1f, 8});
+    surface(ThreeWay::road(net.b).gameObject(), "Road", At(19, 0), {22, 0.1f, 8});
     surface(engine.createObject("Floor"), "Floor", {0, -0.1f, 0}, {200, 0.1f, 200});
     engine.physics().syncTransforms();
   }
@@ -115,14 +118,14 @@ struct DrawingScene : TrafficScene {
   }
 };
 
-// From A's road west over the floor, then north onto C's road.
-const std::vector<glm::vec3> kAToC{At(0, -20), At(-20, -20), At(-20, -3)};
+// From A's road east over the floor, then north onto B's road.
+const std::vector<glm::vec3> kAToB{At(0, -20), At(20, -20), At(20, -3)};
 
 TEST(RoadDrawing, ADragFromRoadToRoadBuildsOneRoadThatTheRoutesTake) {
   DrawingScene scene;
   const int activeBefore = scene.activePoints();
   const std::size_t routesBefore = scene.routeCount();
-  scene.press(kAToC);
+  scene.press(kAToB);
   EXPECT_FALSE(GameSession::Of(scene.engine).tracingRoad);  // finished before the finger lifts
   scene.lift();
   ASSERT_EQ(scene.playerRoads().size(), 1u);
@@ -132,41 +135,66 @@ TEST(RoadDrawing, ADragFromRoadToRoadBuildsOneRoadThatTheRoutesTake) {
   EXPECT_EQ(scene.activePoints(), activeBefore + 2);  // its branch and end points
   EXPECT_GE(road.forwardPoints.size(), 2u);
   EXPECT_EQ(roadOf(road.backRoad), &ThreeWay::road(scene.net.a));
-  EXPECT_EQ(roadOf(road.nextRoad), &ThreeWay::road(scene.net.c));
+  EXPECT_EQ(roadOf(road.nextRoad), &ThreeWay::road(scene.net.b));
   // Linked as the cars expect a player road: the branch point turns cars onto it, the end point takes them back.
   const Point& branch = *road.backRoad->gameObject().getComponent<Point>();
   const Point& end = *road.nextRoad->gameObject().getComponent<Point>();
   EXPECT_TRUE(branch.startsPlayerRoad);
   EXPECT_EQ(branch.spline.get(), road.spline.get());
   EXPECT_FALSE(end.startsPlayerRoad);
-  EXPECT_EQ(end.spline.get(), ThreeWay::road(scene.net.c).spline.get());
+  EXPECT_EQ(end.spline.get(), ThreeWay::road(scene.net.b).spline.get());
   EXPECT_TRUE(end.gameObject().getComponent<engine::BoxCollider>()->enabled());
   EXPECT_GT(scene.routeCount(), routesBefore);  // the routes from A that pass both ends got a variant through it
   EXPECT_EQ(scene.tool->trace(), Trace::idle);
+}
+
+TEST(RoadDrawing, ACarFromTheBranchTowardTheEndDrivesTheDrawnRoad) {
+  DrawingScene scene;
+  scene.drag(kAToB);
+  ASSERT_EQ(scene.playerRoads().size(), 1u);
+  const Road& road = *scene.playerRoads().front();
+  const Point& branch = *road.backRoad->gameObject().getComponent<Point>();
+  ASSERT_EQ(branch.direction, Point::Direction::backward);  // A's lane out toward the junction, running north
+
+  Car& car = scene.addCar();
+  engine::Spline* lane = ThreeWay::road(scene.net.a).spline;
+  putOnSpline(*car.follower(), lane, false);
+  car.follower()->setPercent(lane->project(branch.transform().position() + At(0, -7)));
+  testing::CarProbe probe{car};
+  probe.show(car.leftBody());
+  probe.route().direction = Car::Direction::backward;
+  probe.route().spawner = scene.net.a;
+  probe.route().target = scene.net.b->transform();
+  bool droveIt = false;
+  for (int frame = 0; frame < 64 * 10 && !droveIt; ++frame) {
+    scene.run(1);
+    droveIt = car.follower()->spline.get() == road.spline.get();
+  }
+  EXPECT_TRUE(droveIt);
 }
 
 TEST(RoadDrawing, TheEndPointLiesOnTheRoadReachedAndKnowsAOneWayRoad) {
   struct Case {
     std::string name;
     std::vector<glm::vec3> path;
-    bool endsOnC;
-    bool cIsOneWay = false;
+    bool endsOnB;
+    bool bIsOneWay = false;
   };
   const std::vector<Case> cases{
-      {"onto another road", kAToC, true},
-      {"onto a one-way road", kAToC, true, true},
-      {"out and back onto its own road", {At(0, -14), At(-12, -14), At(-12, -26), At(-1, -26)}, false},
+      {"onto another road", kAToB, true},
+      {"onto a one-way road", kAToB, true, true},
+      {"out and back onto its own road", {At(0, -14), At(12, -14), At(12, -26), At(1, -26)}, false},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
     DrawingScene scene;
-    ThreeWay::road(scene.net.c).isOneWay = each.cIsOneWay;
+    ThreeWay::road(scene.net.b).isOneWay = each.bIsOneWay;
     scene.drag(each.path);
     ASSERT_EQ(scene.playerRoads().size(), 1u);
     const Road& road = *scene.playerRoads().front();
-    EXPECT_EQ(roadOf(road.nextRoad), &ThreeWay::road(each.endsOnC ? scene.net.c : scene.net.a));
+    EXPECT_EQ(roadOf(road.nextRoad), &ThreeWay::road(each.endsOnB ? scene.net.b : scene.net.a));
     EXPECT_NE(road.nextRoad.get(), road.backRoad.get());
-    EXPECT_EQ(road.nextRoad->gameObject().getComponent<Point>()->endsOnOneWayRoad, each.cIsOneWay);
+    EXPECT_EQ(road.nextRoad->gameObject().getComponent<Point>()->endsOnOneWayRoad, each.bIsOneWay);
   }
 }
 
@@ -177,25 +205,25 @@ TEST(RoadDrawing, TracesThatDoNotReachARoadCleanlyBuildNothingAndCostNothing) {
     std::string obstacle;  // tag of a block in the way at (-20, -12), if any
     float step = 0.5f;
     float replayInterval = 0.01f;  // seconds; longer than the drag, the finger lifts before the trace gets there
-    bool targetFull = false;       // every point of C's road is taken already
+    bool targetFull = false;       // every point of B's road is taken already
   };
   const std::vector<Case> cases{
-      {"released over open ground", {At(0, -20), At(-20, -20), At(-20, -10)}, ""},
-      {"crossing a building", kAToC, "Obstacle"},
-      {"crossing a junction obstacle", kAToC, "ObstacleJunction"},
-      {"back onto its own road too soon", {At(0, -20), At(-5, -20), At(0, -24)}, ""},
-      {"touched down on open ground", {At(-10, -20), At(-20, -20), At(-20, -3)}, ""},
-      {"released on a road before the trace reached it", kAToC, "", 0.5f, 0.5f},
-      {"onto a road with no free point", kAToC, "", 0.5f, 0.01f, true},
+      {"released over open ground", {At(0, -20), At(20, -20), At(20, -10)}, ""},
+      {"crossing a building", kAToB, "Obstacle"},
+      {"crossing a junction obstacle", kAToB, "ObstacleJunction"},
+      {"back onto its own road too soon", {At(0, -20), At(5, -20), At(0, -24)}, ""},
+      {"touched down on open ground", {At(10, -20), At(20, -20), At(20, -3)}, ""},
+      {"released on a road before the trace reached it", kAToB, "", 0.5f, 0.5f},
+      {"onto a road with no free point", kAToB, "", 0.5f, 0.01f, true},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
     DrawingScene scene;
-    if (!each.obstacle.empty()) scene.obstacle(each.obstacle, At(-20, -12));
+    if (!each.obstacle.empty()) scene.obstacle(each.obstacle, At(20, -12));
     scene.tool->replayInterval = each.replayInterval;
     if (each.targetFull)
       for (Point* point : scene.engine.findAll<Point>())
-        if (roadOf(&point->transform()) == &ThreeWay::road(scene.net.c)) point->setActive(true);
+        if (roadOf(&point->transform()) == &ThreeWay::road(scene.net.b)) point->setActive(true);
     const int activeBefore = scene.activePoints();
     const std::size_t routesBefore = scene.routeCount();
     scene.drag(each.path, each.step);
@@ -212,7 +240,7 @@ TEST(RoadDrawing, TracesThatDoNotReachARoadCleanlyBuildNothingAndCostNothing) {
 TEST(RoadDrawing, AFastSwipeIsDroppedAndReported) {
   DrawingScene scene;
   // The finger leaves its road, then jumps 270 pixels in one frame.
-  scene.drag({At(0, -20), At(-3, -20), At(-30, -20), At(-30, -3)}, 30);
+  scene.drag({At(0, -20), At(3, -20), At(30, -20), At(30, -3)}, 30);
   scene.run(2);
   EXPECT_TRUE(scene.playerRoads().empty());
   EXPECT_EQ(scene.tool->drawsLeft(), 1);
@@ -222,7 +250,7 @@ TEST(RoadDrawing, AFastSwipeIsDroppedAndReported) {
 TEST(RoadDrawing, WithNoDrawsLeftATouchShowsTheNoticeAndBuildsNothing) {
   DrawingScene scene(0);
   const int activeBefore = scene.activePoints();
-  scene.press(kAToC);
+  scene.press(kAToB);
   EXPECT_TRUE(scene.tool->showsNoMoves());
   scene.lift();
   EXPECT_FALSE(scene.tool->showsNoMoves());
@@ -233,7 +261,7 @@ TEST(RoadDrawing, WithNoDrawsLeftATouchShowsTheNoticeAndBuildsNothing) {
 TEST(RoadDrawing, ALevelThatEndsUnderTheFingerLeavesNoHalfMadeRoad) {
   DrawingScene scene;
   const int activeBefore = scene.activePoints();
-  scene.press({At(0, -20), At(-20, -20), At(-20, -10)});
+  scene.press({At(0, -20), At(20, -20), At(20, -10)});
   EXPECT_TRUE(GameSession::Of(scene.engine).tracingRoad);
   scene.traffic->setPlayerState(TrafficController::PlayerState::fail);
   scene.run(2);
@@ -244,12 +272,29 @@ TEST(RoadDrawing, ALevelThatEndsUnderTheFingerLeavesNoHalfMadeRoad) {
 
 TEST(RoadDrawing, ASecondRoadNeedsASecondDraw) {
   DrawingScene scene(2);
-  scene.drag(kAToC);
-  scene.drag({At(0, -27), At(-25, -27), At(-25, -3)});
+  scene.drag(kAToB);
+  scene.drag({At(0, -27), At(25, -27), At(25, -3)});
   EXPECT_EQ(scene.playerRoads().size(), 2u);
   EXPECT_EQ(scene.tool->drawsLeft(), 0);
-  scene.drag({At(0, -14), At(-15, -14), At(-15, -3)});
+  scene.drag({At(0, -14), At(15, -14), At(15, -3)});
   EXPECT_EQ(scene.playerRoads().size(), 2u);
+}
+
+
+TEST(RoadDrawing, ALengthBudgetInRoadsStopsDrawingWhenSpent) {
+  struct Case {
+    std::optional<int> roadLimit;
+    std::size_t roadsBuilt;
+  };
+  for (const Case& each : {Case{std::nullopt, 2}, Case{1, 1}, Case{2, 2}}) {
+    SCOPED_TRACE(each.roadLimit ? std::to_string(*each.roadLimit) : "no limit");
+    DrawingScene scene(3);
+    scene.tool->roadLimit = each.roadLimit;
+    scene.drag(kAToB);
+    scene.drag({At(0, -27), At(25, -27), At(25, -3)});
+    EXPECT_EQ(scene.playerRoads().size(), each.roadsBuilt);
+    EXPECT_EQ(scene.tool->drawsLeft(), 3 - static_cast<int>(each.roadsBuilt));
+  }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "game/levels/level_visuals.h"
 #include "game/roads/car_spawner.h"
 #include "game/roads/junction_point.h"
+#include "game/roads/layers.h"
 #include "game/roads/network_builder.h"
 #include "game/roads/point.h"
 #include "game/roads/ray_target.h"
@@ -35,6 +36,8 @@ using Json = nlohmann::ordered_json;
 
 // Lane points stand at most this far apart: the drawing tool snaps to them.
 constexpr float kPointSpacing = 15;
+// Two lanes 2.2 either side of the centre line and their kerbs.
+constexpr float kRoadWidth = 9;
 // Farther from the origin than any point of any map, in either coordinate.
 constexpr double kMapReach = 10000;
 // Light heads stand on the kerb beside the lane that leads in, the stop collider just past the lane's end.
@@ -135,6 +138,19 @@ engine::BoxCollider& Box(engine::GameObject& object, const glm::vec3& size, cons
   box.setSize(size);
   box.setCenter(center);
   return box;
+}
+
+// A surface a finger can touch along each stretch of a road, for the drawing tool, on a layer of its own that the
+// traffic neither casts on nor pairs with.
+void AddRoadSurface(Road& road, const std::vector<glm::vec3>& centre) {
+  for (std::size_t i = 1; i < centre.size(); ++i) {
+    const glm::vec3 along = centre[i] - centre[i - 1];
+    engine::GameObject& piece = road.gameObject().createChild("Surface");
+    piece.setTag("Road");
+    piece.setLayer(kRoadSurfaceLayer);
+    piece.transform().setPositionAndRotation((centre[i - 1] + centre[i]) * 0.5f, engine::lookRotation(Flat(along)));
+    Box(piece, {kRoadWidth, 0.1f, glm::length(along)}, {0, 0.05f, 0}).setContactLayers(0);
+  }
 }
 
 engine::GameObject& Hidden(engine::GameObject& parent, const std::string& name) {
@@ -267,6 +283,7 @@ class LevelBuilder {
       const auto line = ReadPolyline(road, "spawner " + letter, problem_);
       if (!line) return;
       CarSpawner& spawner = network_.spawnPoint(letter, Resample(*line));
+      AddRoadSurface(NetworkBuilder::firstRoadOf(spawner), *line);
       spawner.carTemplate = carModel_;
       spawner.maxCars = kMaxCarsOut;
       spawners_[letter] = &spawner;
@@ -298,6 +315,7 @@ class LevelBuilder {
       const auto centre = ReadPolyline(line, "road " + name, problem_);
       if (!centre) return;
       roads_[name] = &network_.road(name, Resample(*centre));
+      AddRoadSurface(*roads_[name], *centre);
       centres_[name] = *centre;
     }
   }

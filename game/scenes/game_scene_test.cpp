@@ -3,12 +3,18 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/spline/spline.h"
+#include "engine/spline/spline_follower.h"
 #include "engine/ui/widgets.h"
+#include "game/building/road_drawing_tool.h"
 #include "game/config/remote_config_manager.h"
 #include "game/frame/traffic_controller.h"
 #include "game/levels/level_manager.h"
+#include "game/roads/road.h"
 #include "game/roads/route_controller.h"
+#include "game/roads/spawn_point_name.h"
 #include "game/scenes/install_game.h"
 #include "game/scenes/scenes.h"
 #include "game/services/ad_service.h"
@@ -130,6 +136,79 @@ TEST_F(InstalledGame, ASecondGameInTheSameProcessStartsWithASessionOfItsOwn) {
   EXPECT_TRUE(PublisherEvents::Of(second).events().empty());
   EXPECT_TRUE(RemoteConfig::Of(second).source().empty());
   EXPECT_FALSE(history.events().empty());
+}
+
+
+// Level 1 in play, drawn on with a finger through the main camera.
+class DrawingOnLevelOne : public InstalledGame {
+ protected:
+  void SetUp() override {
+    engine.input().setScreen(1080, 1920);
+    install();
+    tapWhenTheWarmUpIsOver();
+    engine.advance(kFrame);
+  }
+  // A control point of a spawner's first road, in the world.
+  glm::vec3 onRoadOf(const std::string& letter, int index) {
+    for (SpawnPointName* name : engine.findAll<SpawnPointName>())
+      if (name->letter == letter) return roadOf(&name->transform())->spline->pointPosition(index);
+    ADD_FAILURE() << "no spawner " << letter;
+    return {};
+  }
+  glm::vec2 pixel(const glm::vec3& world) { return glm::vec2(engine::Camera::main(engine)->worldToScreenPoint(world)); }
+  // Presses at the first point, drags through the others half a world unit a frame, holds and lifts.
+  void drag(const std::vector<glm::vec3>& path) {
+    engine.input().pointerDown(0, pixel(path.front()));
+    engine.advance(kFrame);
+    for (std::size_t i = 1; i < path.size(); ++i) {
+      const int steps = std::max(1, static_cast<int>(glm::distance(path[i - 1], path[i]) / 0.5f));
+      for (int s = 1; s <= steps; ++s) {
+        engine.input().pointerMove(pixel(path[i - 1] + (path[i] - path[i - 1]) * (float(s) / steps)));
+        engine.advance(kFrame);
+      }
+    }
+    for (int frame = 0; frame < 10; ++frame) engine.advance(kFrame);
+    engine.input().pointerUp(0, engine.input().mousePosition());
+    engine.advance(kFrame);
+  }
+  std::vector<Road*> playerRoads() {
+    std::vector<Road*> roads;
+    const engine::GameObject* tool = &engine.findFirst<RoadDrawingTool>()->gameObject();
+    for (Road* road : engine.findAll<Road>())
+      if (road->gameObject().parent() == tool && !road->gameObject().destroyed()) roads.push_back(road);
+    return roads;
+  }
+  RoadDrawingTool& tool() { return *engine.findFirst<RoadDrawingTool>(); }
+};
+
+TEST_F(DrawingOnLevelOne, ADragFromAsRoadToCsRoadBuildsARoadThatCarsDrive) {
+  const glm::vec3 from = onRoadOf("A", 2);
+  const glm::vec3 to = onRoadOf("C", 2);
+  const int draws = tool().drawsLeft();
+  ASSERT_GT(draws, 0);
+  drag({from, {from.x, 0, to.z}, to});
+  ASSERT_EQ(playerRoads().size(), 1u);
+  EXPECT_EQ(tool().drawsLeft(), draws - 1);
+  const engine::Spline* drawn = playerRoads().front()->spline;
+  bool driven = false;
+  for (int frame = 0; frame < 64 * 180 && !driven; ++frame) {
+    engine.advance(kFrame);
+    for (Car* car : engine.findAll<Car>()) driven |= car->follower()->spline.get() == drawn;
+  }
+  EXPECT_TRUE(driven);
+}
+
+TEST_F(DrawingOnLevelOne, ADragEndingOnOpenGroundOrCrossingABuildingBuildsNothing) {
+  const glm::vec3 from = onRoadOf("A", 2);
+  const glm::vec3 to = onRoadOf("B", 2);
+  const glm::vec3 corner{from.x, 0, to.z};  // inside the building north of A's road
+  const int draws = tool().drawsLeft();
+  for (const auto& path : {std::vector<glm::vec3>{from, {from.x, 0, -40}, {-20, 0, -40}},
+                           std::vector<glm::vec3>{from, corner, to}}) {
+    drag(path);
+    EXPECT_TRUE(playerRoads().empty());
+    EXPECT_EQ(tool().drawsLeft(), draws);
+  }
 }
 
 }  // namespace
