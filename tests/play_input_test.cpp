@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/core/engine.h"
@@ -188,6 +189,36 @@ TEST_F(PlayWithInput, RefusesABadFileOrScreenBeforePlaying) {
     EXPECT_NE(err.find("usage: jamless play"), std::string::npos) << err;
     EXPECT_EQ(out, "");
   }
+}
+
+}  // namespace
+}  // namespace jamless::cli
+
+namespace jamless::cli {
+namespace {
+
+// Level 1 played for 200 s with a recorded slow drag from a point of spawner A's road: across open ground to
+// C's road it builds a road that cars drive; ending on open ground it builds nothing and costs nothing.
+TEST_F(PlayWithInput, ARecordedDragToAnotherRoadBuildsAPlayerRoadThatCarsDrive) {
+  const auto played = [this](const std::vector<std::string>& extra) {
+    std::vector<std::string> flags = {"--level", "1", "--seconds", "200", "--json"};
+    flags.insert(flags.end(), extra.begin(), extra.end());
+    std::string out, err;
+    EXPECT_EQ(play(flags, out, err), 0) << err;
+    return nlohmann::json::parse(out);
+  };
+  const int draws = played({})["drawsLeft"].get<int>();
+  ASSERT_GT(draws, 0);
+
+  const nlohmann::json built = played({"--input", JAMLESS_TEST_FIXTURES "/level1-road-from-a-to-c.json"});
+  ASSERT_EQ(built["playerRoads"].size(), 1u) << built["playerRoads"];
+  EXPECT_EQ(built["drawsLeft"], draws - 1);
+  EXPECT_GT(built["playerRoads"][0]["cars"].get<int>(), 0);
+  EXPECT_NE(built["playerRoads"][0]["start"], built["playerRoads"][0]["end"]);
+
+  const nlohmann::json open = played({"--input", JAMLESS_TEST_FIXTURES "/level1-drag-ending-on-open-ground.json"});
+  EXPECT_TRUE(open["playerRoads"].empty());
+  EXPECT_EQ(open["drawsLeft"], draws);
 }
 
 }  // namespace

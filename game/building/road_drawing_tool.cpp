@@ -36,6 +36,8 @@ void RoadDrawingTool::setLevel(const LevelData& level, int levelNumber) {
   finishedRoads_ = 0;
 }
 
+void RoadDrawingTool::onCreate() { GameSession::Of(*engine()).roadDrawingTool = this; }
+
 void RoadDrawingTool::onFrame() {
   const auto& state = GameSession::Of(*engine()).playerState;
   if (!state || *state != PlayerState::play) {
@@ -181,7 +183,9 @@ void RoadDrawingTool::reachRoad(engine::GameObject& reached) {
   controls_.pop_back();
   addControlPoint(end->transform().position());
 
-  if (RouteController* routes = GameSession::Of(*engine()).routes) routes->addPlayerRoadRoutes(start, *end);
+  GameSession& session = GameSession::Of(*engine());
+  if (RouteController* routes = session.routes) routes->addPlayerRoadRoutes(start, *end);
+  session.publish(PlayerRoadBuilt{&start.gameObject(), &end->gameObject(), static_cast<int>(controls_.size())});
 
   drawsLeft_ = std::max(drawsLeft_ - 1, 0);
   ++moveCount_;

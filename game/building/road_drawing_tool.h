@@ -57,6 +57,7 @@ class RoadDrawingTool : public engine::ComponentOf<RoadDrawingTool> {
   // yet, so this is false.
   bool pointerOverInterface() const { return false; }
 
+  void onCreate() override;
   void onFrame() override;
 
  private:

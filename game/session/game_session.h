@@ -11,6 +11,7 @@ class AdService;
 class HappinessMeter;
 class LevelManager;
 class RemoteConfigManager;
+class RoadDrawingTool;
 class RouteController;
 class PointCatalogue;
 class TrafficController;
@@ -43,6 +44,7 @@ class GameSession {
   engine::Ref<TrafficController> traffic;
   engine::Ref<RouteController> routes;
   engine::Ref<PointCatalogue> pointCatalogue;
+  engine::Ref<RoadDrawingTool> roadDrawingTool;
   engine::Ref<LevelManager> levelManager;
   engine::Ref<HappinessMeter> happinessMeter;
   engine::Ref<Wallet> wallet;

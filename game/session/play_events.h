@@ -43,6 +43,17 @@ struct CarTurnedAngry {
 struct CarCalmedDown {
   std::uint64_t car;
 };
+// The player finished drawing a road from its branch point to its end point.
+struct PlayerRoadBuilt {
+  engine::Ref<engine::GameObject> branch{};
+  engine::Ref<engine::GameObject> end{};
+  int points = 0;  // the road's control points
+};
+// A car turned off its lane onto the player road that starts at `branch`.
+struct CarTookPlayerRoad {
+  std::uint64_t car;
+  engine::Ref<engine::GameObject> branch{};
+};
 struct LevelStarted {
   int level;
 };
@@ -54,7 +65,8 @@ struct LevelLost {
 };
 
 using Happening = std::variant<CarSpawned, CarReachedExit, CarArrived, CarCrashed, CarBrokeDown, CarTurnedAngry,
-                               CarCalmedDown, LevelStarted, LevelWon, LevelLost>;
+                               CarCalmedDown, PlayerRoadBuilt, CarTookPlayerRoad, LevelStarted, LevelWon,
+                               LevelLost>;
 
 // A happening with the frame and the game time at which it was published.
 struct PlayEvent {

@@ -163,6 +163,7 @@ void Car::enterPlayerRoad(const engine::RaycastHit& hit) {
   takeTargetPose();
   startGlide(Phase::enteringPlayerRoad, {glide_.start, glide_.via, glide_.end}, {0.5f, 0.71f * secondLegRatio()},
              0.85f);
+  GameSession::Of(*engine()).publish(CarTookPlayerRoad{transform().sequence(), &point->gameObject()});
 }
 
 // Player road onto the one-way road it ends on, at that road's control point.

@@ -17,6 +17,7 @@
 #include "engine/services/sha256.h"
 #include "engine/spline/spline_follower.h"
 #include "engine/ui/widgets.h"
+#include "game/building/road_drawing_tool.h"
 #include "game/config/save_load.h"
 #include "game/levels/level_manager.h"
 #include "game/roads/car_spawner.h"
@@ -158,6 +159,14 @@ struct Tally {
   const char* playerState = "main";
   // Arrivals by spawner letter, then by the letter of the spawn point reached.
   std::map<std::string, std::map<std::string, int>> arrivedAt;
+  // The roads the player built, in order, and the cars that took each.
+  struct PlayerRoad {
+    std::string start, end;
+    int points;
+    int cars = 0;
+  };
+  std::vector<PlayerRoad> playerRoads;
+  std::map<const engine::GameObject*, std::size_t> playerRoadAt;  // by branch point
   // The first frame at which each impossible state showed.
   std::map<std::string, long long> faults;
 
@@ -195,6 +204,13 @@ void Tally::add(const PlayEvent& event) {
           ++angry;
         } else if constexpr (std::is_same_v<Happening, CarCalmedDown>) {
           lessOne(angry);
+        } else if constexpr (std::is_same_v<Happening, PlayerRoadBuilt>) {
+          playerRoadAt[what.branch.get()] = playerRoads.size();
+          playerRoads.push_back({what.branch ? what.branch->name() : "?", what.end ? what.end->name() : "?",
+                                 what.points});
+        } else if constexpr (std::is_same_v<Happening, CarTookPlayerRoad>) {
+          if (const auto road = playerRoadAt.find(what.branch.get()); road != playerRoadAt.end())
+            ++playerRoads[road->second].cars;
         } else if constexpr (std::is_same_v<Happening, LevelStarted>) {
           playerState = "play";
         } else if constexpr (std::is_same_v<Happening, LevelWon>) {
@@ -227,6 +243,20 @@ Json spawnersPlayed(const engine::Engine& engine, const Tally& tally) {
   Json spawners = Json::object();
   for (auto& [letter, played] : byLetter) spawners[letter] = std::move(played);
   return spawners;
+}
+
+// The player's roads as built: their end points' names, their control points and the cars that took them.
+Json playerRoadsBuilt(const Tally& tally) {
+  Json roads = Json::array();
+  for (const Tally::PlayerRoad& road : tally.playerRoads)
+    roads.push_back({{"start", road.start}, {"end", road.end}, {"points", road.points}, {"cars", road.cars}});
+  return roads;
+}
+
+// The roads the player may still draw; none without a drawing tool.
+Json drawsLeft(const GameSession& session) {
+  const RoadDrawingTool* tool = session.roadDrawingTool;
+  return tool ? Json(tool->drawsLeft()) : Json();
 }
 
 // Routes of the route table by start spawner, then by target spawner.
@@ -374,6 +404,8 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
                     {"REDCARCOUNT", tally.angry},
                     {"routes", routesPerSpawner(session.routes)},
                     {"spawners", spawnersPlayed(engine, tally)},
+                    {"playerRoads", playerRoadsBuilt(tally)},
+                    {"drawsLeft", drawsLeft(session)},
                     {"faults", tally.faults},
                     {"events", std::move(events)},
                     {"stateHash", hash}};
