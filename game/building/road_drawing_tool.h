@@ -50,6 +50,7 @@ class RoadDrawingTool : public engine::ComponentOf<RoadDrawingTool> {
 
   int drawsLeft() const { return drawsLeft_; }
   int moveCount() const { return moveCount_; }
+  int roadsBuilt() const { return finishedRoads_; }
   Trace trace() const { return trace_; }
   // Shown while a touch found no draws left; the release hides it.
   bool showsNoMoves() const { return showsNoMoves_; }

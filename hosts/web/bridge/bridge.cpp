@@ -6,8 +6,10 @@
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/render/camera.h"
 #include "engine/ui/widgets.h"
 #include "frame_export.h"
+#include "game/building/road_drawing_tool.h"
 #include "game/frame/traffic_controller.h"
 #include "game/config/save_load.h"
 #include "game/scenes/install_game.h"
@@ -171,6 +173,14 @@ class Host {
     return true;
   }
 
+  // CSS pixels (origin top left) of the ground point (x, 0, z) under the main camera; null without one.
+  val worldToScreen(float x, float z) {
+    const engine::Camera* camera = engine::Camera::main(engine_);
+    if (!camera) return val::null();
+    const glm::vec3 screen = camera->worldToScreenPoint({x, 0, z});
+    return val::array(std::vector<float>{screen.x, engine_.input().screenHeight() - screen.y});
+  }
+
   // For tests and the page's test hook; read on demand, not per frame.
   val state() {
     val state = val::object();
@@ -183,6 +193,10 @@ class Host {
       state.set("playerState", playerStateName(traffic->playerState()));
       state.set("totalCars", traffic->carsOnMap);
       state.set("redCars", traffic->angryCars);
+    }
+    if (const jamless::RoadDrawingTool* tool = jamless::GameSession::Of(engine_).roadDrawingTool) {
+      state.set("playerRoads", tool->roadsBuilt());
+      state.set("drawsLeft", tool->drawsLeft());
     }
     // What the engine's input saw in the last frame, so tests can tell that a gesture arrived.
     const engine::Input& input = engine_.input();
@@ -241,6 +255,7 @@ EMSCRIPTEN_BINDINGS(jamless) {
       .function("setSliderValue", &Host::setSliderValue)
       .function("editText", &Host::editText)
       .function("completeLevel", &Host::completeLevel)
+      .function("worldToScreen", &Host::worldToScreen)
       .function("state", &Host::state);
 }
 

@@ -114,6 +114,33 @@ describe('web host', () => {
       await untilPlaying(page);
     });
 
+    test('a finger drawn from one road across open ground to another builds a road; the page stays put', async () => {
+      // Level 1: from a point of spawner A's road, north over open ground, then east onto C's road.
+      const corners = [[-39.5, 0], [-39.5, -40.57143], [0, -40.57143]];
+      const path = [corners[0]];
+      for (let i = 1; i < corners.length; i++) {
+        const [[ax, az], [bx, bz]] = [corners[i - 1], corners[i]];
+        const steps = Math.ceil(Math.hypot(bx - ax, bz - az) / 0.5);
+        for (let s = 1; s <= steps; s++) path.push([ax + ((bx - ax) * s) / steps, az + ((bz - az) * s) / steps]);
+      }
+      const touch = await page.context().newCDPSession(page);
+      const send = async (type, [x, z]) => {
+        const [sx, sy] = await page.evaluate(([x, z]) => window.jamless.worldToScreen(x, z), [x, z]);
+        await touch.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x: sx, y: sy, id: 0 }] });
+        return page.evaluate(() => window.jamless.advance(1 / 60));
+      };
+      const { drawsLeft } = await page.evaluate(() => window.jamless.state());
+      assert.ok(drawsLeft > 0, 'no draws on level 1');
+      await send('touchStart', path[0]);
+      for (const point of path.slice(1)) await send('touchMove', point);
+      await page.evaluate(() => window.jamless.advance(0.2));
+      const state = await send('touchEnd', path[path.length - 1]);
+      await touch.detach();
+      assert.equal(state.playerRoads, 1);
+      assert.equal(state.drawsLeft, drawsLeft - 1);
+      assert.deepEqual(await page.evaluate(() => [scrollX, scrollY, visualViewport.scale]), [0, 0, 1]);
+    });
+
     test('a won level is stored, and the level number survives a reload', async () => {
       const { level } = await page.evaluate(() => window.jamless.state());
       assert.ok(await page.evaluate(() => window.jamless.completeLevel()), 'no level runs');

@@ -27,6 +27,8 @@ export function installTestHook(parts: HookParts): void {
       parts.sync();
       return ended;
     },
+    // CSS pixels of a ground point under the current camera.
+    worldToScreen: (x: number, z: number) => parts.host.worldToScreen(x, z),
     firstFrameMs: parts.firstFrameMs,
     flush: parts.flush,
   };
