@@ -45,8 +45,8 @@ RemoteConfigManager::RemoteConfigManager(RemoteConfig& rc)
 
 void RemoteConfigManager::SetAll() {
   SetLevelSettings();
-  SetHappineesSettings("Set1");
-  SetHappineesSettings("Set2");
+  SetHappinessSettings("Set1");
+  SetHappinessSettings("Set2");
   SetAdsSettings();
   CurrencySettings();
 }
@@ -63,7 +63,7 @@ void RemoteConfigManager::SetLevelSettings() {
   SwitchHappinessDelayTime = RC->GetFloat("SwitchHappinessDelayTime", SwitchHappinessDelayTime);
 }
 
-void RemoteConfigManager::SetHappineesSettings(std::string_view setType) {
+void RemoteConfigManager::SetHappinessSettings(std::string_view setType) {
   const bool first = setType == "Set1";
   if (!first && setType != "Set2") return;
   for (const ThresholdMembers& t : kThresholds) {

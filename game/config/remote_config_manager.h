@@ -60,7 +60,7 @@ class RemoteConfigManager {
   void SetAll();
   void SetLevelSettings();
   // "Set1" or "Set2"; any other set name reads nothing.
-  void SetHappineesSettings(std::string_view setType);
+  void SetHappinessSettings(std::string_view setType);
   void SetAdsSettings();
   void CurrencySettings();
 

@@ -83,10 +83,10 @@ TEST(RemoteConfigManager, OnlyTheTwoThresholdSetsAreRead) {
   service.Load(R"({"AngerPercentage1_Set3": 7, "HappinessDelta1_Set1": 9})", "test", log);
   RemoteConfigManager m(service);
   m.HappinessDelta1_Set1 = 1;
-  m.SetHappineesSettings("Set3");
+  m.SetHappinessSettings("Set3");
   EXPECT_EQ(m.HappinessDelta1_Set1, 1);
   EXPECT_EQ(m.AngerPercentage1_Set1, 2);
-  m.SetHappineesSettings("Set1");
+  m.SetHappinessSettings("Set1");
   EXPECT_EQ(m.HappinessDelta1_Set1, 9);
 }
 
