@@ -7,6 +7,8 @@
 #include "engine/physics/colliders.h"
 #include "engine/render/camera.h"
 #include "engine/spline/spline.h"
+#include "engine/ui/widgets.h"
+#include "game/levels/level_manager.h"
 #include "game/roads/layers.h"
 #include "game/roads/point.h"
 #include "game/roads/road.h"
@@ -45,10 +47,22 @@ void RoadDrawingTool::onFrame() {
     if (trace_ != Trace::idle) removeTrace();
     return;
   }
-  if (pointerOverInterface()) return;
+  if (!handedOver_) takeHandOver();
   replayStep();
   handlePointer();
 }
+
+void RoadDrawingTool::takeHandOver() {
+  handedOver_ = true;
+  const LevelManager* manager = GameSession::Of(*engine()).levelManager;
+  if (!manager) return;
+  const LevelManager::LevelHandOver handOver = manager->HandOverToBuildingTool();
+  // The allowance as the level stands when play starts; a road already built (none can be before play) keeps its cost.
+  if (handOver.selectedLevel && moveCount_ == 0) drawsLeft_ = handOver.selectedLevel->roadDrawCount;
+  if (handOver.selectedLevel && onCameraHandOver) onCameraHandOver(handOver.camera);
+}
+
+bool RoadDrawingTool::pointerOverInterface() const { return engine::pointerOverWidget(*engine()); }
 
 void RoadDrawingTool::replayStep() {
   if (recorded_.empty()) return;
@@ -70,7 +84,8 @@ void RoadDrawingTool::replayStep() {
 void RoadDrawingTool::handlePointer() {
   const engine::Input& input = engine()->input();
   if (input.mouseButtonDown(0)) {
-    touchDown(input.mousePosition());
+    // A press on the interface is the interface's; moves and the release still reach an open trace.
+    if (!pointerOverInterface()) touchDown(input.mousePosition());
   } else if (input.mouseButton(0)) {
     const glm::vec2 at = input.mousePosition();
     if (trace_ != Trace::idle && (!lastRecorded_ || glm::distance(*lastRecorded_, at) > recordDistance)) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <glm/glm.hpp>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@ namespace jamless {
 
 class Point;
 class Road;
+struct CameraHandOver;
 
 // The building tool's road drawing: the player puts a finger on a road, traces over open ground and reaches
 // another road, and the traced path becomes a one-way road between a free point of each. Pointer positions are
@@ -45,6 +47,10 @@ class RoadDrawingTool : public engine::ComponentOf<RoadDrawingTool> {
 
   RoadDrawingTool();
 
+  // Given, when play starts, what the level hands the camera controller (Part 2.2); the game scene passes it on to
+  // the main camera's CameraMovement.
+  std::function<void(const CameraHandOver&)> onCameraHandOver;
+
   // The level's allowance and its number for analytics, from the level manager.
   void setLevel(const LevelData& level, int levelNumber);
 
@@ -54,9 +60,9 @@ class RoadDrawingTool : public engine::ComponentOf<RoadDrawingTool> {
   Trace trace() const { return trace_; }
   // Shown while a touch found no draws left; the release hides it.
   bool showsNoMoves() const { return showsNoMoves_; }
-  // Whether the pointer, or the first touch, is over the build interface. The tool has no interface of its own
-  // yet, so this is false.
-  bool pointerOverInterface() const { return false; }
+  // Whether the pointer, or the first touch, is over a widget of the interface that takes pointers (the engine's
+  // UI query): a press there starts no trace.
+  bool pointerOverInterface() const;
 
   void onCreate() override;
   void onFrame() override;
@@ -64,6 +70,8 @@ class RoadDrawingTool : public engine::ComponentOf<RoadDrawingTool> {
  private:
   static constexpr float kSecondPointSpacing = 2;
 
+  // Once, on the first frame of play: the level manager's hand-over to the tool and to the camera.
+  void takeHandOver();
   void replayStep();
   void handlePointer();
   void touchDown(glm::vec2 pixel);
@@ -86,6 +94,7 @@ class RoadDrawingTool : public engine::ComponentOf<RoadDrawingTool> {
   int levelNumber_ = 0;
   int finishedRoads_ = 0;
   bool showsNoMoves_ = false;
+  bool handedOver_ = false;
   Trace trace_ = Trace::idle;
 
   // The open trace.

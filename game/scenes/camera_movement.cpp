@@ -28,16 +28,22 @@ void CameraMovement::applyLevel(const CameraHandOver& level) {
   if (level.enabled) startInCloseView();
 }
 
+void CameraMovement::onEnable() {
+  // A press that began while the camera was off is not a drag of the camera.
+  dragSensitivity_ = 0;
+}
+
 void CameraMovement::startInCloseView() {
   focusProgress_ = 1;
   zoomSensitivity_ = (maxRange.height - minRange.height) / 5;
-  zoomedOut_ = false;
+  zoomedOut_ = startsZoomedOut;
+  const CameraRange& start = startsZoomedOut ? maxRange : minRange;
   const glm::vec3 at = transform().position();
-  focusTarget_ = {at.x, minRange.height, at.z};
+  xRange_ = start.xRange;
+  zRange_ = start.zRange;
+  focusTarget_ = startsZoomedOut ? clamped({at.x, start.height, at.z}) : glm::vec3{at.x, start.height, at.z};
   transform().setPosition(focusTarget_);
-  xRange_ = minRange.xRange;
-  zRange_ = minRange.zRange;
-  panSensitivity_ = 0.5f * minRange.height;
+  panSensitivity_ = 0.5f * start.height;
 }
 
 void CameraMovement::onFrame() {
@@ -85,7 +91,12 @@ void CameraMovement::pan() {
   // Both axes by the width, so that a drag moves the camera as far whichever way it goes.
   const glm::vec2 moved = (pointer - lastPointer_) * dragSensitivity_ / input.screenWidth();
   const glm::vec3 at = transform().position();
-  if (isMovementActivated) transform().setPosition(clamped({at.x + moved.y, at.y, at.z - moved.x}));
+  glm::vec3 to{at.x + moved.y, at.y, at.z - moved.x};
+  if (groundFollowsFinger) {
+    glm::vec3 shift = -(transform().right() * moved.x + transform().up() * moved.y);
+    to = {at.x + shift.x, at.y, at.z + shift.z};
+  }
+  if (isMovementActivated) transform().setPosition(clamped(to));
   lastPointer_ = pointer;
 }
 

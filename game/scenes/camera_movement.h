@@ -26,6 +26,12 @@ class CameraMovement : public engine::ComponentOf<CameraMovement> {
   CameraRange maxRange{500, {200, 400}, {50, 500}};
   // Layers the double tap's ray meets when it looks for the floor.
   std::uint32_t layerMask = 0xffffffffu;
+  // Starts a level in the overview (the far end of the zoom) instead of the close view: the game scene frames the
+  // whole floor first, as the player saw it on the main menu, and the pinch brings the camera closer.
+  bool startsZoomedOut = false;
+  // A drag moves the camera so that the ground follows the finger, along the camera's own screen axes; off, a drag
+  // maps the screen's y to world x and its x to world -z, as the Part's camera turned a quarter round does.
+  bool groundFollowsFinger = false;
 
   // Whether the camera counts as showing the overview.
   bool zoomedOut() const { return zoomedOut_; }
@@ -35,6 +41,7 @@ class CameraMovement : public engine::ComponentOf<CameraMovement> {
   void applyLevel(const CameraHandOver& level);
 
   void onStart() override { startInCloseView(); }
+  void onEnable() override;
   void onFrame() override;
 
  private:

@@ -9,6 +9,7 @@
 #include "game/frame/traffic_controller.h"
 #include "game/levels/level_manager.h"
 #include "game/roads/route_controller.h"
+#include "game/scenes/camera_movement.h"
 #include "game/scenes/install_game.h"
 #include "game/scenes/main_menu_screen.h"
 #include "game/scenes/overview_camera.h"
@@ -96,14 +97,31 @@ Panels BuildPanels(engine::Engine& engine, GameStateChannel& gameStateChannel) {
   return {&mainMenu, &gameplay, &levelNumber, &bottomRect, &complete, &fail};
 }
 
-// Looks straight down on the level, +z up the screen, from high enough to see all of it.
-void BuildMainCamera(engine::Engine& engine) {
+// Looks straight down on the level, +z up the screen, from high enough to see all of it. Until play starts the
+// overview frames the floor; the building tool's hand-over then gives the camera to the player's controls, which
+// start from that framing and keep to limits made from it (unless the level authors limits of its own).
+// ClickAndDrag and Drag are not placed: a press on the floor that glides the camera in would fight the one-finger
+// pan on every press, and nothing listens to Drag's offsets.
+void BuildMainCamera(engine::Engine& engine, RoadDrawingTool& tool) {
   engine::GameObject& object = engine.createObject("Main Camera");
   object.setTag("MainCamera");
   object.transform().setPosition({0, LevelData{}.max_height, 0});
   object.transform().lookAt({0, 0, 0}, {0, 0, 1});
   object.addComponent<engine::Camera>().setClipPlanes(1, 2000);
-  object.addComponent<OverviewCamera>();
+  auto& overview = object.addComponent<OverviewCamera>();
+  auto& movement = object.addComponent<CameraMovement>();
+  movement.startsZoomedOut = true;
+  movement.groundFollowsFinger = true;
+  movement.setEnabled(false);
+  tool.onCameraHandOver = [overview = engine::Ref<OverviewCamera>(overview),
+                           movement = engine::Ref<CameraMovement>(movement)](const CameraHandOver& handOver) {
+    if (!overview || !movement) return;
+    CameraHandOver limits = handOver;
+    overview->frameLimits(limits);
+    // Starts from the overview's spot, over the floor's middle.
+    overview->onFrame();
+    movement->applyLevel(limits);
+  };
 }
 
 }  // namespace
@@ -126,10 +144,10 @@ void BuildGameScene(engine::Engine& engine, Game& game) {
   traffic.sharedLevelIndex = levelIndex;
   engine::GameObject& buildingTool = engine.createObject("RuntimeRoadCreator");
   buildingTool.addComponent<PointCatalogue>();
-  buildingTool.addComponent<RoadDrawingTool>();
+  auto& drawingTool = buildingTool.addComponent<RoadDrawingTool>();
   engine.createObject("RouteController").addComponent<RouteController>();
   engine.createObject("InitialTrafficCreator").addComponent<InitialTrafficCreator>().fastTimeScale = kWarmUpTimeScale;
-  BuildMainCamera(engine);
+  BuildMainCamera(engine, drawingTool);
 
   // The flow hears the channel before the main menu announces itself.
   engine::GameObject& flowObject = engine.createObject("GameFlow");

@@ -15,6 +15,7 @@
 #include "game/roads/road.h"
 #include "game/roads/route_controller.h"
 #include "game/roads/spawn_point_name.h"
+#include "game/scenes/camera_movement.h"
 #include "game/scenes/install_game.h"
 #include "game/scenes/scenes.h"
 #include "game/services/ad_service.h"
@@ -209,6 +210,109 @@ TEST_F(DrawingOnLevelOne, ADragEndingOnOpenGroundOrCrossingABuildingBuildsNothin
     EXPECT_TRUE(playerRoads().empty());
     EXPECT_EQ(tool().drawsLeft(), draws);
   }
+}
+
+// Level L12, whose camera the player may move and zoom, with its limits made from the floor's framing.
+class CameraOnLevelTwelve : public DrawingOnLevelOne {
+ protected:
+  void SetUp() override {
+    engine.input().setScreen(1080, 1920);
+    install({1, "L12"});
+  }
+  void play() {
+    tapWhenTheWarmUpIsOver();
+    engine.advance(kFrame);
+  }
+  glm::vec3 eye() { return engine::Camera::main(engine)->transform().position(); }
+  CameraMovement& movement() { return *engine::Camera::main(engine)->gameObject().getComponent<CameraMovement>(); }
+  void pinch(float apart, float to) {
+    const glm::vec2 middle{540, 960};
+    engine.input().touchBegan(0, middle - glm::vec2(apart / 2, 0));
+    engine.input().touchBegan(1, middle + glm::vec2(apart / 2, 0));
+    engine.advance(kFrame);
+    for (int step = 1; step <= 10; ++step) {
+      const float now = apart + (to - apart) * static_cast<float>(step) / 10;
+      engine.input().touchMoved(0, middle - glm::vec2(now / 2, 0));
+      engine.input().touchMoved(1, middle + glm::vec2(now / 2, 0));
+      engine.advance(kFrame);
+    }
+    engine.input().touchEnded(0, middle - glm::vec2(to / 2, 0));
+    engine.input().touchEnded(1, middle + glm::vec2(to / 2, 0));
+    engine.advance(kFrame);
+    engine.advance(kFrame);
+  }
+  // A finger pressed at `from` and slid `by` pixels over ten frames.
+  void slide(glm::vec2 from, glm::vec2 by) {
+    engine.input().pointerDown(0, from);
+    engine.advance(kFrame);
+    for (int step = 1; step <= 10; ++step) {
+      engine.input().pointerMove(from + by * (static_cast<float>(step) / 10));
+      engine.advance(kFrame);
+    }
+    engine.input().pointerUp(0, from + by);
+    engine.advance(kFrame);
+  }
+  static constexpr glm::vec3 kOpenGround{0, 0, 100};
+};
+
+TEST_F(CameraOnLevelTwelve, StaysPutBeforePlayAndStartsPlayFromTheOverview) {
+  engine.advance(kFrame);
+  const glm::vec3 before = eye();
+  EXPECT_FALSE(movement().enabled());
+  slide(pixel(kOpenGround), {0, -300});
+  EXPECT_EQ(eye(), before);
+  play();
+  EXPECT_TRUE(movement().enabled());
+  EXPECT_TRUE(movement().zoomedOut());
+  EXPECT_NEAR(eye().y, before.y, 1e-3) << "play starts where the overview looked from";
+}
+
+TEST_F(CameraOnLevelTwelve, AOneFingerDragOnOpenGroundPansTheGroundAlongWithTheFinger) {
+  play();
+  const glm::vec3 before = eye();
+  const glm::vec2 start = pixel(kOpenGround);
+  const glm::vec2 by{-200, -300};
+  slide(start, by);
+  EXPECT_NE(eye(), before);
+  EXPECT_EQ(eye().y, before.y);
+  // The ground point under the finger moved the finger's way.
+  const glm::vec2 now = pixel(kOpenGround);
+  EXPECT_GT(glm::dot(now - start, by), 0.5f * glm::dot(by, by)) << now.x << "," << now.y;
+  EXPECT_TRUE(playerRoads().empty());
+}
+
+TEST_F(CameraOnLevelTwelve, ADragStartingOnARoadDrawsAndDoesNotPan) {
+  play();
+  const glm::vec3 before = eye();
+  drag({{-80, 0, 40}, {-40, 0, 40}, {40, 0, 40}, {80, 0, 40}});
+  EXPECT_EQ(eye(), before);
+  EXPECT_EQ(playerRoads().size(), 1u);
+}
+
+TEST_F(CameraOnLevelTwelve, APinchZoomsBetweenTheLimits) {
+  play();
+  const float overview = eye().y;
+  pinch(200, 700);
+  const float closer = eye().y;
+  EXPECT_LT(closer, overview);
+  for (int i = 0; i < 10; ++i) pinch(100, 1000);
+  EXPECT_NEAR(eye().y, movement().minRange.height, 1e-3);
+  EXPECT_GT(eye().y, 0.4f * overview);
+  for (int i = 0; i < 10; ++i) pinch(1000, 100);
+  EXPECT_NEAR(eye().y, overview, 1e-3) << "no farther than the overview";
+}
+
+TEST_F(DrawingOnLevelOne, TheCameraStaysWhereItIsOnALevelWithoutCameraControls) {
+  const glm::vec3 before = engine::Camera::main(engine)->transform().position();
+  engine.input().pointerDown(0, {540, 1500});
+  engine.advance(kFrame);
+  for (int step = 1; step <= 10; ++step) {
+    engine.input().pointerMove({540 - 20.0f * step, 1500 - 30.0f * step});
+    engine.advance(kFrame);
+  }
+  engine.input().pointerUp(0, engine.input().mousePosition());
+  engine.advance(kFrame);
+  EXPECT_EQ(engine::Camera::main(engine)->transform().position(), before);
 }
 
 }  // namespace
