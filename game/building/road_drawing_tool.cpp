@@ -9,6 +9,7 @@
 #include "engine/spline/spline.h"
 #include "engine/ui/widgets.h"
 #include "game/levels/level_manager.h"
+#include "game/levels/level_visuals.h"
 #include "game/roads/layers.h"
 #include "game/roads/point.h"
 #include "game/roads/road.h"
@@ -21,6 +22,8 @@ namespace jamless {
 namespace {
 
 constexpr float kNoPointFarther = 10000;
+// As wide as the level's road surfaces.
+constexpr float kSurfaceWidth = 9;
 
 void setCollider(Point& point, bool enabled) {
   if (auto* collider = point.gameObject().getComponent<engine::BoxCollider>()) collider->setEnabled(enabled);
@@ -106,7 +109,7 @@ void RoadDrawingTool::touchDown(glm::vec2 pixel) {
     setTracing(true);
   } else if (hit.object->compareTag("Road")) {
     firstRoad_ = roadObject(*hit.object);
-    showsNoMoves_ = drawsLeft_ <= 0;
+    showNoMoves(drawsLeft_ <= 0);
     trace_ = Trace::open;
     setTracing(true);
   }
@@ -129,6 +132,7 @@ void RoadDrawingTool::traceStep(glm::vec2 pixel) {
       start->startsPlayerRoad = true;
       tempRoad_ = gameObject().createChild("PlayerRoad");
       tempRoad_->setTag("Road");
+      tempRoad_->createChild("Look");
       Road& road = tempRoad_->addComponent<Road>();
       road.spline = tempRoad_->addComponent<engine::Spline>();
       start->spline = road.spline;
@@ -136,9 +140,22 @@ void RoadDrawingTool::traceStep(glm::vec2 pixel) {
       trace_ = Trace::tracing;
       return;
     }
+    // The length budget: a trace with all its arrows grows no more, but may still reach a road.
+    if (arrows() >= arrowBudget) {
+      leftLastObject_ = true;
+      return;
+    }
     lastFloorHit_ = hit.point;
     addControlPoint({hit.point.x, startPoint_->transform().position().y, hit.point.z});
     addWaypoint(controls_.back());
+    if (engine::GameObject* drawn = look()) {
+      AddPlayerRoadPiece(*drawn, controls_[controls_.size() - 2], controls_.back());
+      if (head_) {
+        MoveTraceHead(*head_, controls_.back());
+      } else {
+        head_ = AddTraceHead(*drawn, controls_.back());
+      }
+    }
     leftLastObject_ = true;
     return;
   }
@@ -198,6 +215,8 @@ void RoadDrawingTool::reachRoad(engine::GameObject& reached) {
   controls_.pop_back();
   addControlPoint(end->transform().position());
 
+  finishLook(*tempRoad_, end->transform().position());
+
   GameSession& session = GameSession::Of(*engine());
   if (RouteController* routes = session.routes) routes->addPlayerRoadRoutes(start, *end);
   session.publish(PlayerRoadBuilt{&start.gameObject(), &end->gameObject(), static_cast<int>(controls_.size())});
@@ -211,10 +230,42 @@ void RoadDrawingTool::reachRoad(engine::GameObject& reached) {
   removeTrace();
 }
 
-void RoadDrawingTool::discard() { trace_ = Trace::discarded; }
+void RoadDrawingTool::discard() {
+  trace_ = Trace::discarded;
+  if (engine::GameObject* drawn = look()) ShowDiscarded(*drawn);
+}
+
+engine::GameObject* RoadDrawingTool::look() const { return tempRoad_ ? tempRoad_->findChild("Look") : nullptr; }
+
+void RoadDrawingTool::showNoMoves(bool shown) {
+  showsNoMoves_ = shown;
+  if (noMovesNotice) noMovesNotice->setActive(shown);
+}
+
+void RoadDrawingTool::finishLook(engine::GameObject& road, const glm::vec3& end) {
+  if (engine::GameObject* old = look()) engine()->destroy(*old);
+  head_ = nullptr;
+  engine::GameObject& drawn = road.createChild("Look");
+  for (std::size_t i = 1; i < controls_.size(); ++i) {
+    AddPlayerRoadPiece(drawn, controls_[i - 1], controls_[i]);
+    // A surface a later trace can start or end on, on the level roads' own layer, met by nothing but its rays.
+    const glm::vec3 along{controls_[i].x - controls_[i - 1].x, 0, controls_[i].z - controls_[i - 1].z};
+    if (glm::length(along) <= 0) continue;
+    engine::GameObject& piece = road.createChild("Surface");
+    piece.setTag("Road");
+    piece.setLayer(kRoadSurfaceLayer);
+    piece.transform().setPositionAndRotation((controls_[i - 1] + controls_[i]) * 0.5f,
+                                             engine::lookRotation(glm::normalize(along)));
+    auto& box = piece.addComponent<engine::BoxCollider>();
+    box.setSize({kSurfaceWidth, 0.1f, glm::length(along)});
+    box.setCenter({0, 0.05f, 0});
+    box.setContactLayers(0);
+  }
+  AddEndPointMarker(drawn, end);
+}
 
 void RoadDrawingTool::release() {
-  showsNoMoves_ = false;
+  showNoMoves(false);
   recorded_.clear();
   nextToReplay_ = 0;
   lastRecorded_.reset();
@@ -230,8 +281,16 @@ void RoadDrawingTool::removeTrace() {
     start->spline = start->gameObject().getComponentInParent<engine::Spline>();
     setCollider(*start, false);
   }
+  if (engine::GameObject* drawn = look(); drawn && drawn->childCount() > 0) {
+    // What was drawn stays a moment in the discard look, then goes; it holds no road, point or collider.
+    drawn->transform().setParent(&transform());
+    drawn->setName("Released trace");
+    ShowDiscarded(*drawn);
+    engine()->destroy(*drawn, releaseLookSeconds);
+  }
   if (tempRoad_) engine()->destroy(*tempRoad_);
   tempRoad_ = nullptr;
+  head_ = nullptr;
   startPoint_ = nullptr;
   firstRoad_ = nullptr;
   controls_.clear();

@@ -35,6 +35,11 @@ class RoadDrawingTool : public engine::ComponentOf<RoadDrawingTool> {
   float minSpacing = 2;
   // Minimum pointer movement, in pixels, before a new position is recorded.
   float recordDistance = 3;
+  // Seconds a released or dropped trace keeps its discard look before it disappears.
+  float releaseLookSeconds = 0.4f;
+  // The length budget: a trace stops growing when it has this many arrows (one a traced stretch, so at least
+  // minSpacing world units each); it may still end on a road.
+  int arrowBudget = 150;
   // Seconds between two recorded positions fed to the trace step. Short enough that one position is fed every
   // frame at 30 to 60 frames a second: the road trails the finger by a frame and a release drops nothing.
   float replayInterval = 0.01f;
@@ -57,6 +62,10 @@ class RoadDrawingTool : public engine::ComponentOf<RoadDrawingTool> {
   int drawsLeft() const { return drawsLeft_; }
   int moveCount() const { return moveCount_; }
   int roadsBuilt() const { return finishedRoads_; }
+  // Arrows on the open trace: its traced stretches so far.
+  int arrows() const { return controls_.size() > 1 ? static_cast<int>(controls_.size()) - 1 : 0; }
+  // A UI object shown while showsNoMoves() holds (the no-moves notice); the game scene gives it.
+  engine::Ref<engine::GameObject> noMovesNotice;
   Trace trace() const { return trace_; }
   // Shown while a touch found no draws left; the release hides it.
   bool showsNoMoves() const { return showsNoMoves_; }
@@ -80,6 +89,10 @@ class RoadDrawingTool : public engine::ComponentOf<RoadDrawingTool> {
   void reachRoad(engine::GameObject& road);
   void discard();
   void removeTrace();
+  void showNoMoves(bool shown);
+  // The finished road's look, drawn again from its control points, its end marker and its touch surfaces.
+  void finishLook(engine::GameObject& road, const glm::vec3& end);
+  engine::GameObject* look() const;
   void addControlPoint(const glm::vec3& at);
   void addWaypoint(const glm::vec3& at);
   void setTracing(bool tracing);
@@ -101,6 +114,7 @@ class RoadDrawingTool : public engine::ComponentOf<RoadDrawingTool> {
   engine::Ref<engine::GameObject> tempRoad_;
   engine::Ref<engine::Transform> firstRoad_;
   engine::Ref<Point> startPoint_;
+  engine::Ref<engine::GameObject> head_;
   std::vector<glm::vec3> controls_;
   glm::vec3 lastFloorHit_{0};
   // A floor point was added since the trace last met something else: only then may it end on a road.

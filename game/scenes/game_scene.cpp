@@ -61,6 +61,7 @@ struct Panels {
   engine::GameObject* gameplay;
   engine::Text* levelNumber;
   engine::RectTransform* bottomPanel;
+  engine::GameObject* noMoves;
   engine::GameObject* levelComplete;
   engine::GameObject* levelFail;
 };
@@ -85,6 +86,9 @@ Panels BuildPanels(engine::Engine& engine, GameStateChannel& gameStateChannel) {
   engine::GameObject& bottom = gameplay.createChild("BottomPanel");
   auto& bottomRect = Place(bottom, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {1080, 160});
   Backdrop(bottom, {0.1f, 0.12f, 0.16f, 0.85f});
+  // Shown by the drawing tool while a finger on a road finds no draws left.
+  engine::GameObject& noMoves = Caption(gameplay, "NoMoves", "NO MOVES LEFT", {0.5f, 0.5f}, {0, 300}, 64).gameObject();
+  noMoves.setActive(false);
 
   engine::GameObject& complete = Panel(canvasObject, "LevelComplete", false);
   Backdrop(complete, {0.05f, 0.3f, 0.1f, 0.6f});
@@ -94,7 +98,7 @@ Panels BuildPanels(engine::Engine& engine, GameStateChannel& gameStateChannel) {
   Backdrop(fail, {0.35f, 0.05f, 0.05f, 0.6f});
   Caption(fail, "Title", "LEVEL FAILED", {0.5f, 0.6f}, {0, 0}, 80);
 
-  return {&mainMenu, &gameplay, &levelNumber, &bottomRect, &complete, &fail};
+  return {&mainMenu, &gameplay, &levelNumber, &bottomRect, &noMoves, &complete, &fail};
 }
 
 // Looks straight down on the level, +z up the screen, from high enough to see all of it. Until play starts the
@@ -168,6 +172,7 @@ void BuildGameScene(engine::Engine& engine, Game& game) {
   flow.winScreen.panel = panels.levelComplete;
   flow.lossScreen.panel = panels.levelFail;
   levelManager.bottomPanel = panels.bottomPanel;
+  drawingTool.noMovesNotice = panels.noMoves;
 }
 
 }  // namespace jamless

@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/render/renderers.h"
 #include "engine/spline/spline.h"
 #include "engine/spline/spline_follower.h"
 #include "engine/ui/widgets.h"
@@ -210,6 +211,105 @@ TEST_F(DrawingOnLevelOne, ADragEndingOnOpenGroundOrCrossingABuildingBuildsNothin
     EXPECT_TRUE(playerRoads().empty());
     EXPECT_EQ(tool().drawsLeft(), draws);
   }
+}
+
+// Renderers named `name` under `root`, or under the drawing tool.
+int Pieces(const engine::GameObject& root, const std::string& name) {
+  int count = 0;
+  for (const engine::MeshRenderer* renderer : root.getComponentsInChildren<engine::MeshRenderer>())
+    count += renderer->gameObject().name() == name && !renderer->gameObject().destroyed();
+  return count;
+}
+
+TEST_F(DrawingOnLevelOne, ATraceShowsItsRoadAndArrowsAsItGrowsAndTheRoadKeepsThemWithAnEndMarker) {
+  const glm::vec3 from = onRoadOf("A", 2);
+  const glm::vec3 to = onRoadOf("C", 2);
+  const engine::GameObject& toolObject = tool().gameObject();
+  engine.input().pointerDown(0, pixel(from));
+  engine.advance(kFrame);
+  for (int s = 1; s <= 40; ++s) {
+    engine.input().pointerMove(pixel(from + glm::vec3(0, 0, to.z - from.z) * (s / 40.0f)));
+    engine.advance(kFrame);
+  }
+  const int arrows = Pieces(toolObject, "Arrow");
+  EXPECT_GT(arrows, 3) << "the road grows behind the finger";
+  EXPECT_EQ(arrows, tool().arrows());
+  EXPECT_EQ(Pieces(toolObject, "Marker"), 1) << "the waypoint at the trace's head";
+  engine.input().pointerUp(0, engine.input().mousePosition());
+  engine.advance(kFrame);
+
+  drag({from, {from.x, 0, to.z}, to});
+  ASSERT_EQ(playerRoads().size(), 1u);
+  const engine::GameObject& road = playerRoads().front()->gameObject();
+  EXPECT_EQ(Pieces(road, "Arrow"), playerRoads().front()->spline->pointCount() - 1);
+  EXPECT_EQ(Pieces(road, "End point"), 1);
+  EXPECT_EQ(Pieces(road, "Marker"), 0);
+}
+
+TEST_F(DrawingOnLevelOne, AReleasedTraceShowsTheDiscardLookThenDisappears) {
+  const glm::vec3 from = onRoadOf("A", 2);
+  drag({from, {from.x, 0, -40}, {-20, 0, -40}});
+  ASSERT_TRUE(playerRoads().empty());
+  const engine::GameObject* released = tool().gameObject().findChild("Released trace");
+  ASSERT_NE(released, nullptr);
+  ASSERT_GT(Pieces(*released, "Arrow"), 0);
+  for (const engine::MeshRenderer* renderer : released->getComponentsInChildren<engine::MeshRenderer>())
+    EXPECT_EQ(renderer->material()->name, "discard");
+  for (int frame = 0; frame < 64; ++frame) engine.advance(kFrame);
+  EXPECT_EQ(tool().gameObject().findChild("Released trace"), nullptr);
+}
+
+TEST_F(DrawingOnLevelOne, WithNoDrawsLeftAFingerOnARoadShowsTheNoMovesNoticeUntilItLifts) {
+  LevelData none;
+  none.roadDrawCount = 0;
+  tool().setLevel(none, 1);
+  const engine::GameObject* notice = tool().noMovesNotice.get();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_FALSE(notice->activeSelf());
+  engine.input().pointerDown(0, pixel(onRoadOf("A", 2)));
+  engine.advance(kFrame);
+  EXPECT_TRUE(notice->activeSelf());
+  engine.input().pointerUp(0, engine.input().mousePosition());
+  engine.advance(kFrame);
+  EXPECT_FALSE(notice->activeSelf());
+}
+
+TEST_F(DrawingOnLevelOne, ALaterTraceMayEndOnAPlayerRoad) {
+  LevelData two;
+  two.roadDrawCount = 2;
+  tool().setLevel(two, 1);
+  const glm::vec3 from = onRoadOf("A", 2);
+  const glm::vec3 to = onRoadOf("C", 2);
+  drag({from, {from.x, 0, to.z}, to});
+  ASSERT_EQ(playerRoads().size(), 1u);
+  const glm::vec3 start = onRoadOf("A", 3);
+  drag({start, {start.x, 0, -60}, {-20, 0, -60}, {-20, 0, to.z}});
+  EXPECT_EQ(playerRoads().size(), 2u);
+  EXPECT_EQ(tool().drawsLeft(), 0);
+}
+
+TEST_F(DrawingOnLevelOne, ATraceStopsGrowingAtItsArrowBudgetAndMayStillReachARoad) {
+  tool().arrowBudget = 5;
+  const glm::vec3 from = onRoadOf("A", 2);
+  const glm::vec3 to = onRoadOf("C", 2);
+  drag({from, {from.x, 0, to.z}, to});
+  ASSERT_EQ(playerRoads().size(), 1u);
+  EXPECT_EQ(playerRoads().front()->spline->pointCount(), 6);
+}
+
+TEST_F(DrawingOnLevelOne, APressOnTheInterfaceStartsNoTrace) {
+  const engine::Rect panel =
+      session().levelManager->bottomPanel->screenRect(engine);
+  engine.input().pointerMove(panel.center());
+  EXPECT_TRUE(tool().pointerOverInterface()) << panel.center().x << "," << panel.center().y;
+  // A press there starts no trace, even over a road.
+  engine.input().pointerDown(0, panel.center());
+  engine.advance(kFrame);
+  EXPECT_EQ(tool().trace(), RoadDrawingTool::Trace::idle);
+  engine.input().pointerUp(0, panel.center());
+  engine.advance(kFrame);
+  engine.input().pointerMove({540, 960});
+  EXPECT_FALSE(tool().pointerOverInterface());
 }
 
 // Level L12, whose camera the player may move and zoom, with its limits made from the floor's framing.
