@@ -8,8 +8,7 @@
 #include "engine/render/camera.h"
 #include "engine/spline/spline.h"
 #include "engine/ui/widgets.h"
-#include "game/levels/level_manager.h"
-#include "game/levels/level_visuals.h"
+#include "game/building/player_road_look.h"
 #include "game/roads/layers.h"
 #include "game/roads/point.h"
 #include "game/roads/road.h"
@@ -57,12 +56,9 @@ void RoadDrawingTool::onFrame() {
 
 void RoadDrawingTool::takeHandOver() {
   handedOver_ = true;
-  const LevelManager* manager = GameSession::Of(*engine()).levelManager;
-  if (!manager) return;
-  const LevelManager::LevelHandOver handOver = manager->HandOverToBuildingTool();
+  const LevelData* level = handOver ? handOver() : nullptr;
   // The allowance as the level stands when play starts; a road already built (none can be before play) keeps its cost.
-  if (handOver.selectedLevel && moveCount_ == 0) drawsLeft_ = handOver.selectedLevel->roadDrawCount;
-  if (handOver.selectedLevel && onCameraHandOver) onCameraHandOver(handOver.camera);
+  if (level && moveCount_ == 0) drawsLeft_ = level->roadDrawCount;
 }
 
 bool RoadDrawingTool::pointerOverInterface() const { return engine::pointerOverWidget(*engine()); }

@@ -19,7 +19,6 @@ namespace jamless {
 
 class Point;
 class Road;
-struct CameraHandOver;
 
 // The building tool's road drawing: the player puts a finger on a road, traces over open ground and reaches
 // another road, and the traced path becomes a one-way road between a free point of each. Pointer positions are
@@ -52,9 +51,10 @@ class RoadDrawingTool : public engine::ComponentOf<RoadDrawingTool> {
 
   RoadDrawingTool();
 
-  // Given, when play starts, what the level hands the camera controller (Part 2.2); the game scene passes it on to
-  // the main camera's CameraMovement.
-  std::function<void(const CameraHandOver&)> onCameraHandOver;
+  // Called once, on the first frame of play: the level manager's hand-over (Part 2.2), which the game scene wires
+  // (the level manager lives on a floor above). It gives the camera controller its part and returns the level's
+  // data, from which the tool takes its draw allowance; null leaves the allowance as setLevel gave it.
+  std::function<const LevelData*()> handOver;
 
   // The level's allowance and its number for analytics, from the level manager.
   void setLevel(const LevelData& level, int levelNumber);

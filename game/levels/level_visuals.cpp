@@ -76,11 +76,6 @@ struct Looks {
   engine::MaterialRef buildSpot = engine::makeMaterial("build_spot", Hex(0xffe066, 0.45f));
   engine::MaterialRef bridge = engine::makeMaterial("bridge", Hex(0xd8cfc0));
   engine::MaterialRef hint = engine::makeMaterial("build_hint", Hex(0xffd23f));
-  engine::MaterialRef playerRoad = engine::makeMaterial("player_road", Hex(0x3d6fb6));
-  engine::MaterialRef playerArrow = engine::makeMaterial("player_arrow", Hex(0xffffff));
-  engine::MaterialRef traceHead = engine::makeMaterial("trace_head", Hex(0xffd23f));
-  engine::MaterialRef endPoint = engine::makeMaterial("end_point", Hex(0x34c759));
-  engine::MaterialRef discard = engine::makeMaterial("discard", Hex(0xb0625f, 0.6f));
   std::vector<engine::MaterialRef> walls = Materials("building", {0xeadcc4, 0xc9d5e2, 0xe8c3aa, 0xd6d3cd});
   std::vector<engine::MaterialRef> roofs = Materials("roof", {0xcbb89a, 0x9fb0c4, 0xc99a80, 0xb1aca4});
   std::vector<engine::MaterialRef> spawns =
@@ -242,51 +237,7 @@ std::vector<T*> All(engine::GameObject& root) {
   return root.getComponentsInChildren<T>(true);
 }
 
-// A player road lies over the level's: its top clears the level road's centre line and the junction boxes.
-constexpr float kPlayerRoadTop = 0.25f;
-constexpr float kPlayerRoadWidth = 7;
-constexpr float kArrowLength = 2.4f;
-constexpr float kArrowWidth = 2;
-constexpr float kTraceHeadDiameter = 5;
-constexpr float kEndPointDiameter = 8;
-
-glm::vec3 Local(engine::GameObject& look, const glm::vec3& world) { return look.transform().inverseTransformPoint(world); }
-
 }  // namespace
-
-void AddPlayerRoadPiece(engine::GameObject& look, const glm::vec3& from, const glm::vec3& to) {
-  const Looks& looks = TheLooks();
-  const glm::vec3 a = Local(look, from), b = Local(look, to);
-  const glm::vec3 flat{b.x - a.x, 0, b.z - a.z};
-  const float length = glm::length(flat);
-  if (length <= 0) return;
-  const glm::quat facing = engine::lookRotation(flat / length);
-  const glm::vec3 base{a.x, std::min(a.y, b.y), a.z};
-  Slab(look, "Player asphalt", looks.playerRoad, base + flat * 0.5f, {kPlayerRoadWidth, length}, kPlayerRoadTop,
-       facing);
-  Disc(look, "Player bend", looks.playerRoad, base, kPlayerRoadWidth, kPlayerRoadTop);
-  // A flat three-sided cone: its tip points along the road.
-  Shape(look, "Arrow", "arrow", looks.playerArrow, base + flat * 0.5f + glm::vec3(0, kPlayerRoadTop + 0.05f, 0),
-        {kArrowWidth, 0.1f, kArrowLength}, facing);
-}
-
-engine::GameObject& AddTraceHead(engine::GameObject& look, const glm::vec3& at) {
-  engine::GameObject& head = look.createChild("Waypoint marker");
-  Disc(head, "Marker", TheLooks().traceHead, glm::vec3(0), kTraceHeadDiameter, kPlayerRoadTop + 0.1f);
-  MoveTraceHead(head, at);
-  return head;
-}
-
-void MoveTraceHead(engine::GameObject& head, const glm::vec3& at) { head.transform().setPosition(at); }
-
-void AddEndPointMarker(engine::GameObject& look, const glm::vec3& at) {
-  Disc(look, "End point", TheLooks().endPoint, Local(look, at), kEndPointDiameter, kPlayerRoadTop + 0.1f);
-}
-
-void ShowDiscarded(engine::GameObject& look) {
-  for (engine::MeshRenderer* renderer : look.getComponentsInChildren<engine::MeshRenderer>(true))
-    renderer->setMaterial(TheLooks().discard);
-}
 
 void AddLevelVisuals(engine::GameObject& levelRoot) {
   // Everything is found before anything is added, so the walk never meets what it made.

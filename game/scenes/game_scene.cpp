@@ -14,6 +14,7 @@
 #include "game/scenes/main_menu_screen.h"
 #include "game/scenes/overview_camera.h"
 #include "game/scenes/scenes.h"
+#include "game/session/game_session.h"
 #include "game/traffic/initial_traffic_creator.h"
 
 namespace jamless {
@@ -117,14 +118,19 @@ void BuildMainCamera(engine::Engine& engine, RoadDrawingTool& tool) {
   movement.startsZoomedOut = true;
   movement.groundFollowsFinger = true;
   movement.setEnabled(false);
-  tool.onCameraHandOver = [overview = engine::Ref<OverviewCamera>(overview),
-                           movement = engine::Ref<CameraMovement>(movement)](const CameraHandOver& handOver) {
-    if (!overview || !movement) return;
-    CameraHandOver limits = handOver;
-    overview->frameLimits(limits);
-    // Starts from the overview's spot, over the floor's middle.
-    overview->onFrame();
-    movement->applyLevel(limits);
+  tool.handOver = [&engine, overview = engine::Ref<OverviewCamera>(overview),
+                   movement = engine::Ref<CameraMovement>(movement)]() -> const LevelData* {
+    const LevelManager* manager = GameSession::Of(engine).levelManager;
+    if (!manager) return nullptr;
+    const LevelManager::LevelHandOver handOver = manager->HandOverToBuildingTool();
+    if (handOver.selectedLevel && overview && movement) {
+      CameraHandOver limits = handOver.camera;
+      overview->frameLimits(limits);
+      // Starts from the overview's spot, over the floor's middle.
+      overview->onFrame();
+      movement->applyLevel(limits);
+    }
+    return handOver.selectedLevel;
   };
 }
 
