@@ -13,8 +13,6 @@
 namespace jamless {
 
 namespace {
-// The ground point the double tap looks for lies this far along x from where the close view centres.
-constexpr float kFocusOffsetX = 50;
 constexpr float kFocusSpeed = 2;  // focus moves a second
 constexpr float kPinchScale = 0.01f;
 }  // namespace
@@ -135,7 +133,7 @@ void CameraMovement::focus() {
       return;
     zoomedOut_ = false;
     updateBounds(0);
-    target = {hit.point.x + kFocusOffsetX, minRange.height, hit.point.z};
+    target = {hit.point.x + focusOffsetX, minRange.height, hit.point.z};
   } else {
     zoomedOut_ = true;
     updateBounds(1);

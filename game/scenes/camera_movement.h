@@ -32,6 +32,9 @@ class CameraMovement : public engine::ComponentOf<CameraMovement> {
   // A drag moves the camera so that the ground follows the finger, along the camera's own screen axes; off, a drag
   // maps the screen's y to world x and its x to world -z, as the Part's camera turned a quarter round does.
   bool groundFollowsFinger = false;
+  // How far along x from the tapped ground point the double tap's close view centres: the Part's tilted camera
+  // looked at the spot from this far off; a camera looking straight down centres on it (0).
+  float focusOffsetX = 50;
 
   // Whether the camera counts as showing the overview.
   bool zoomedOut() const { return zoomedOut_; }

@@ -117,6 +117,7 @@ void BuildMainCamera(engine::Engine& engine, RoadDrawingTool& tool) {
   auto& movement = object.addComponent<CameraMovement>();
   movement.startsZoomedOut = true;
   movement.groundFollowsFinger = true;
+  movement.focusOffsetX = 0;
   movement.setEnabled(false);
   tool.handOver = [&engine, overview = engine::Ref<OverviewCamera>(overview),
                    movement = engine::Ref<CameraMovement>(movement)]() -> const LevelData* {

@@ -402,6 +402,25 @@ TEST_F(CameraOnLevelTwelve, APinchZoomsBetweenTheLimits) {
   EXPECT_NEAR(eye().y, overview, 1e-3) << "no farther than the overview";
 }
 
+TEST_F(CameraOnLevelTwelve, ADoubleTapOnTheOverviewComesCloseOverTheSpotTapped) {
+  play();
+  const glm::vec2 at = pixel(kOpenGround);
+  for (int tap = 0; tap < 2; ++tap) {
+    engine.input().pointerDown(0, at);
+    engine.advance(kFrame);
+    engine.input().pointerUp(0, at);
+    engine.advance(kFrame);
+  }
+  for (int frame = 0; frame < 64; ++frame) engine.advance(kFrame);
+  EXPECT_FALSE(movement().zoomedOut());
+  EXPECT_NEAR(eye().y, movement().minRange.height, 1e-3);
+  // Over the spot, as near as the close view's limits allow.
+  const glm::vec2 xs = movement().minRange.xRange, zs = movement().minRange.zRange;
+  EXPECT_NEAR(eye().x, std::clamp(kOpenGround.x, std::min(xs.x, xs.y), std::max(xs.x, xs.y)), 1);
+  EXPECT_NEAR(eye().z, std::clamp(kOpenGround.z, std::min(zs.x, zs.y), std::max(zs.x, zs.y)), 1);
+  EXPECT_GT(eye().z, 0);
+}
+
 TEST_F(DrawingOnLevelOne, TheCameraStaysWhereItIsOnALevelWithoutCameraControls) {
   const glm::vec3 before = engine::Camera::main(engine)->transform().position();
   engine.input().pointerDown(0, {540, 1500});
