@@ -51,7 +51,7 @@ class RoadDrawingTool : public engine::ComponentOf<RoadDrawingTool> {
 
   RoadDrawingTool();
 
-  // Called once, on the first frame of play: the level manager's hand-over (Part 2.2), which the game scene wires
+  // Called once, on the first frame of play: the level manager's hand-over, which the game scene wires
   // (the level manager lives on a floor above). It gives the camera controller its part and returns the level's
   // data, from which the tool takes its draw allowance; null leaves the allowance as setLevel gave it.
   std::function<const LevelData*()> handOver;

@@ -30,10 +30,10 @@ class CameraMovement : public engine::ComponentOf<CameraMovement> {
   // whole floor first, as the player saw it on the main menu, and the pinch brings the camera closer.
   bool startsZoomedOut = false;
   // A drag moves the camera so that the ground follows the finger, along the camera's own screen axes; off, a drag
-  // maps the screen's y to world x and its x to world -z, as the Part's camera turned a quarter round does.
+  // maps the screen's y to world x and its x to world -z, as a camera turned a quarter round about its view axis needs.
   bool groundFollowsFinger = false;
-  // How far along x from the tapped ground point the double tap's close view centres: the Part's tilted camera
-  // looked at the spot from this far off; a camera looking straight down centres on it (0).
+  // How far along x from the tapped ground point the double tap's close view centres: a tilted camera
+  // looks at the spot from this far off; a camera looking straight down centres on it (0).
   float focusOffsetX = 50;
 
   // Whether the camera counts as showing the overview.
