@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/physics/colliders.h"
+#include "engine/render/mesh_shapes.h"
 #include "engine/render/renderers.h"
 #include "engine/spline/spline.h"
 #include "game/junctions/cross_walk.h"
@@ -58,24 +59,18 @@ const glm::quat kNoTurn{1, 0, 0, 0};
 // Sprites are drawn on their x-y plane; this lays them on the ground, facing up.
 const glm::quat kFaceUp = engine::eulerToQuat({90, 0, 0});
 
-// A colour as sRGB hex, as colour pickers show it; the engine's colours are linear.
-engine::Color Hex(std::uint32_t rgb, float alpha = 1) {
-  const auto channel = [rgb](int shift) { return std::pow(static_cast<float>((rgb >> shift) & 0xff) / 255, 2.2f); };
-  return {channel(16), channel(8), channel(0), alpha};
-}
-
 struct Looks {
-  engine::MaterialRef floor = engine::makeMaterial("floor", Hex(0xa3c794));
-  engine::MaterialRef road = engine::makeMaterial("road", Hex(0x50555d));
-  engine::MaterialRef junction = engine::makeMaterial("junction", Hex(0x42464d));
-  engine::MaterialRef line = engine::makeMaterial("road_line", Hex(0xf4f1e6));
-  engine::MaterialRef spawnHole = engine::makeMaterial("spawn_hole", Hex(0xf4f1e6));
-  engine::MaterialRef post = engine::makeMaterial("light_post", Hex(0x5b6068));
-  engine::MaterialRef head = engine::makeMaterial("light_head", Hex(0x23262b));
-  engine::MaterialRef lightSite = engine::makeMaterial("light_site", Hex(0xd9dde3));
-  engine::MaterialRef buildSpot = engine::makeMaterial("build_spot", Hex(0xffe066, 0.45f));
-  engine::MaterialRef bridge = engine::makeMaterial("bridge", Hex(0xd8cfc0));
-  engine::MaterialRef hint = engine::makeMaterial("build_hint", Hex(0xffd23f));
+  engine::MaterialRef floor = engine::makeMaterial("floor", engine::srgb(0xa3c794));
+  engine::MaterialRef road = engine::makeMaterial("road", engine::srgb(0x50555d));
+  engine::MaterialRef junction = engine::makeMaterial("junction", engine::srgb(0x42464d));
+  engine::MaterialRef line = engine::makeMaterial("road_line", engine::srgb(0xf4f1e6));
+  engine::MaterialRef spawnHole = engine::makeMaterial("spawn_hole", engine::srgb(0xf4f1e6));
+  engine::MaterialRef post = engine::makeMaterial("light_post", engine::srgb(0x5b6068));
+  engine::MaterialRef head = engine::makeMaterial("light_head", engine::srgb(0x23262b));
+  engine::MaterialRef lightSite = engine::makeMaterial("light_site", engine::srgb(0xd9dde3));
+  engine::MaterialRef buildSpot = engine::makeMaterial("build_spot", engine::srgb(0xffe066, 0.45f));
+  engine::MaterialRef bridge = engine::makeMaterial("bridge", engine::srgb(0xd8cfc0));
+  engine::MaterialRef hint = engine::makeMaterial("build_hint", engine::srgb(0xffd23f));
   std::vector<engine::MaterialRef> walls = Materials("building", {0xeadcc4, 0xc9d5e2, 0xe8c3aa, 0xd6d3cd});
   std::vector<engine::MaterialRef> roofs = Materials("roof", {0xcbb89a, 0x9fb0c4, 0xc99a80, 0xb1aca4});
   std::vector<engine::MaterialRef> spawns =
@@ -83,7 +78,7 @@ struct Looks {
 
   static std::vector<engine::MaterialRef> Materials(const std::string& name, std::vector<std::uint32_t> colours) {
     std::vector<engine::MaterialRef> materials;
-    for (std::uint32_t colour : colours) materials.push_back(engine::makeMaterial(name, Hex(colour)));
+    for (std::uint32_t colour : colours) materials.push_back(engine::makeMaterial(name, engine::srgb(colour)));
     return materials;
   }
 };
@@ -93,47 +88,24 @@ const Looks& TheLooks() {
   return looks;
 }
 
-void Place(engine::Transform& part, const glm::vec3& middle, const glm::vec3& size, const glm::quat& facing = kNoTurn) {
-  part.setLocalPosition(middle);
-  part.setLocalRotation(facing);
-  part.setLocalScale(size);
-}
-
-// A child carrying a unit mesh stretched to `size`, its middle at `middle` in the parent's space.
-engine::GameObject& Shape(engine::GameObject& parent, std::string name, const char* mesh,
-                          const engine::MaterialRef& material, const glm::vec3& middle, const glm::vec3& size,
-                          const glm::quat& facing = kNoTurn) {
-  engine::GameObject& shape = parent.createChild(std::move(name));
-  shape.addComponent<engine::MeshRenderer>(mesh, material);
-  Place(shape.transform(), middle, size, facing);
-  return shape;
-}
-
 // A box standing on `base` up to `height` above it, `size` wide (x) and long (z).
 void Slab(engine::GameObject& parent, std::string name, const engine::MaterialRef& material, const glm::vec3& base,
           glm::vec2 size, float height, const glm::quat& facing = kNoTurn) {
-  Shape(parent, std::move(name), "cube", material, base + glm::vec3(0, height / 2, 0), {size.x, height, size.y},
-        facing);
-}
-
-// A flat round standing on `base`; the cylinder primitive is two units tall.
-void Disc(engine::GameObject& parent, std::string name, const engine::MaterialRef& material, const glm::vec3& base,
-          float diameter, float height) {
-  Shape(parent, std::move(name), "cylinder", material, base + glm::vec3(0, height / 2, 0),
-        {diameter, height / 2, diameter});
+  engine::addMeshShape(parent, std::move(name), "cube", material, base + glm::vec3(0, height / 2, 0),
+                       {size.x, height, size.y}, facing);
 }
 
 glm::vec2 Ground(const glm::vec3& v) { return {v.x, v.z}; }
 
 void AddGround(engine::BoxCollider& floor) {
-  Shape(floor.gameObject(), "Ground", "cube", TheLooks().floor, floor.center(), floor.size());
+  engine::addMeshShape(floor.gameObject(), "Ground", "cube", TheLooks().floor, floor.center(), floor.size());
 }
 
 void AddBuilding(engine::BoxCollider& obstacle, std::size_t number) {
   const Looks& looks = TheLooks();
   const glm::vec3 size = obstacle.size();
   const std::size_t colour = number % looks.walls.size();
-  Shape(obstacle.gameObject(), "Walls", "cube", looks.walls[colour], obstacle.center(), size);
+  engine::addMeshShape(obstacle.gameObject(), "Walls", "cube", looks.walls[colour], obstacle.center(), size);
   Slab(obstacle.gameObject(), "Roof", looks.roofs[colour], obstacle.center() + glm::vec3(0, size.y / 2, 0),
        {size.x - 2 * kRoofInset, size.z - 2 * kRoofInset}, kRoofRise);
 }
@@ -152,7 +124,7 @@ void AddRoad(const engine::Spline& spline) {
     Slab(road, "Asphalt", looks.road, (from + to) * 0.5f, {kRoadWidth, length}, kRoadTop, facing);
     // A round joint fills the outside of a bend.
     if (i > 0 && glm::dot(along, glm::normalize(from - spline.pointPosition(i - 1, engine::Space::Self))) < kStraight)
-      Disc(road, "Bend", looks.road, from, kRoadWidth, kRoadTop);
+      engine::addDisc(road, "Bend", looks.road, from, kRoadWidth, kRoadTop);
 
     const float end = length - (i + 1 == last ? kLineClear : 0);
     for (float at = (i == 0 ? kLineClear : 0) + kDashGap / 2; at + kDashLength <= end; at += kDashLength + kDashGap)
@@ -182,39 +154,43 @@ void AddJunctionBox(Junction& junction) {
 void AddSpawnPoint(SpawnPointName& spawn) {
   const Looks& looks = TheLooks();
   const std::size_t letter = spawn.letter.empty() ? 0 : static_cast<std::size_t>(spawn.letter[0] - 'A');
-  Disc(spawn.gameObject(), "Spawn ring", looks.spawns[letter % looks.spawns.size()], glm::vec3(0), kSpawnDiameter,
-       kMarkingTop);
-  Disc(spawn.gameObject(), "Spawn middle", looks.spawnHole, glm::vec3(0), kSpawnHoleDiameter, kMarkingTop + 0.05f);
+  engine::addDisc(spawn.gameObject(), "Spawn ring", looks.spawns[letter % looks.spawns.size()], glm::vec3(0),
+                  kSpawnDiameter, kMarkingTop);
+  engine::addDisc(spawn.gameObject(), "Spawn middle", looks.spawnHole, glm::vec3(0), kSpawnHoleDiameter,
+                  kMarkingTop + 0.05f);
 }
 
 // The build tool's hint over a site it offers, turned to show a corner to the camera.
 void AddHint(engine::GameObject& arrow) {
-  Shape(arrow, "Marker", "cube", TheLooks().hint, {0, kHintHeight, 0}, glm::vec3(kHintSize),
-        engine::eulerToQuat({0, 45, 0}));
+  engine::addMeshShape(arrow, "Marker", "cube", TheLooks().hint, {0, kHintHeight, 0}, glm::vec3(kHintSize),
+                       engine::eulerToQuat({0, 45, 0}));
 }
 
 void AddLight(TrafficLight& light) {
   const Looks& looks = TheLooks();
   if (light.buildBox) {
-    Place(light.buildBox->transform(), {0, kLightSiteSize.y / 2, 0}, kLightSiteSize);
+    engine::placePart(light.buildBox->transform(), {0, kLightSiteSize.y / 2, 0}, kLightSiteSize);
     light.buildBox->setMaterial(looks.lightSite);
   }
   if (light.lamp) {
     // The light switches the sprite of the lamp's first child; it lies on top of the head.
     engine::GameObject& lamp = *light.lamp;
     if (lamp.childCount() > 0)
-      Place(lamp.child(0)->transform(), {0, kPostHeight + kHeadSize + 0.05f, 0}, {kLampSize, kLampSize, 1}, kFaceUp);
-    Shape(lamp, "Post", "cylinder", looks.post, {0, kPostHeight / 2, 0}, {0.4f, kPostHeight / 2, 0.4f});
-    Shape(lamp, "Head", "cube", looks.head, {0, kPostHeight + kHeadSize / 2, 0}, glm::vec3(kHeadSize));
+      engine::placePart(lamp.child(0)->transform(), {0, kPostHeight + kHeadSize + 0.05f, 0}, {kLampSize, kLampSize, 1},
+                        kFaceUp);
+    engine::addMeshShape(lamp, "Post", "cylinder", looks.post, {0, kPostHeight / 2, 0}, {0.4f, kPostHeight / 2, 0.4f});
+    engine::addMeshShape(lamp, "Head", "cube", looks.head, {0, kPostHeight + kHeadSize / 2, 0}, glm::vec3(kHeadSize));
   }
   if (light.arrow) AddHint(*light.arrow);
 }
 
 void AddCrossWalk(CrossWalk& site) {
   const Looks& looks = TheLooks();
-  if (site.marking) Place(site.marking->transform(), {0, kMarkingTop, 0}, {kRoadWidth, kCrossingDepth, 1}, kFaceUp);
+  if (site.marking)
+    engine::placePart(site.marking->transform(), {0, kMarkingTop, 0}, {kRoadWidth, kCrossingDepth, 1}, kFaceUp);
   if (site.buildBox) {
-    Place(site.buildBox->transform(), {0, kMarkingTop, 0}, {kRoadWidth + 2, 2 * kMarkingTop, kCrossingDepth + 1});
+    engine::placePart(site.buildBox->transform(), {0, kMarkingTop, 0},
+                      {kRoadWidth + 2, 2 * kMarkingTop, kCrossingDepth + 1});
     site.buildBox->setMaterial(looks.buildSpot);
   }
   // The bridge deck carries the walk over the bridge from its first waypoint to its last, at its top.
@@ -226,7 +202,7 @@ void AddCrossWalk(CrossWalk& site) {
       if (waypoint) top = std::max(top, at.inverseTransformPoint(waypoint->position()).y);
     const float span =
         glm::length(Ground(site.pathOverBridge.back()->position() - site.pathOverBridge.front()->position()));
-    Place(site.bridgeModel->transform(), {0, top - kBridgeDeck / 2, 0}, {span, kBridgeDeck, kBridgeWidth});
+    engine::placePart(site.bridgeModel->transform(), {0, top - kBridgeDeck / 2, 0}, {span, kBridgeDeck, kBridgeWidth});
     if (auto* deck = site.bridgeModel->getComponent<engine::MeshRenderer>()) deck->setMaterial(looks.bridge);
   }
   if (site.arrow) AddHint(*site.arrow);
