@@ -10,7 +10,7 @@ namespace engine {
 class Engine;
 }
 
-namespace jamless::cli {
+namespace jamless::replay {
 
 // One timed change of a finger: the primary one (0) or a second one (1).
 struct ScriptedTouch {
@@ -46,4 +46,4 @@ class InputScriptPlayer {
   std::size_t next_ = 0;
 };
 
-}  // namespace jamless::cli
+}  // namespace jamless::replay

@@ -1,4 +1,4 @@
-#include "hosts/cli/input_script.h"
+#include "hosts/replay/input_script.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,7 @@
 #include "engine/render/camera.h"
 #include "engine/services/json_input.h"
 
-namespace jamless::cli {
+namespace jamless::replay {
 
 namespace {
 
@@ -165,4 +165,4 @@ bool InputScriptPlayer::feed(engine::Engine& engine, double levelTime, std::stri
   return true;
 }
 
-}  // namespace jamless::cli
+}  // namespace jamless::replay
