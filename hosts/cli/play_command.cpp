@@ -29,6 +29,7 @@
 #include "game/traffic/spawn_point_controller.h"
 #include "hosts/cli/commands.h"
 #include "hosts/cli/host.h"
+#include "hosts/cli/play_checks.h"
 #include "hosts/replay/input_script.h"
 #include "hosts/replay/play_start.h"
 #include "hosts/replay/state_hash.h"
@@ -222,13 +223,9 @@ void Tally::add(const PlayEvent& event) {
       event.what);
 }
 
-// Records the first frame at which a car stands at a place that is not a number.
+// Records the first frame at which each impossible state shows.
 void checkFaults(const engine::Engine& engine, Tally& tally) {
-  for (const Car* car : engine.findAll<Car>()) {
-    const glm::vec3 at = car->transform().position();
-    if (std::isnan(at.x) || std::isnan(at.y) || std::isnan(at.z))
-      tally.faults.emplace("a car position is not a number", engine.time().frameCount());
-  }
+  for (std::string& fault : ImpossibleStates(engine)) tally.faults.emplace(std::move(fault), engine.time().frameCount());
 }
 
 // Each spawner that sends cars: its pattern in force and where its cars arrived.

@@ -32,6 +32,9 @@ struct InputScript {
 // on a `screen` of that size; events come in time order, and each finger goes down before it moves or lifts.
 std::optional<InputScript> ParseInputScript(std::string_view text, glm::vec2 screen, std::string& problem);
 
+// The script as an input file that ParseInputScript reads back to the same touches.
+std::string InputScriptText(const InputScript& script);
+
 // Hands the script's touches to the engine's input frame by frame.
 class InputScriptPlayer {
  public:
