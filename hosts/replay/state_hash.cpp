@@ -1,8 +1,8 @@
 #include "hosts/replay/state_hash.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/core/engine.h"
 #include "engine/services/sha256.h"
@@ -10,6 +10,19 @@
 #include "game/traffic/car.h"
 
 namespace jamless::replay {
+
+namespace {
+
+// The bits of `value` as an unsigned number of the same size (the web build's standard library has no bit_cast).
+template <class Bits, class Value>
+Bits bitsOf(Value value) {
+  static_assert(sizeof(Bits) == sizeof(Value));
+  Bits bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+}  // namespace
 
 std::string StateHash(const engine::Engine& engine) {
   std::string state;
@@ -20,8 +33,8 @@ std::string StateHash(const engine::Engine& engine) {
   };
   for (const Car* car : engine.findAll<Car>()) {
     const glm::vec3 at = car->transform().position();
-    for (int axis = 0; axis < 3; ++axis) add(std::bit_cast<std::uint32_t>(at[axis]));
-    add(car->follower() ? std::bit_cast<std::uint64_t>(car->follower()->percent()) : 0);
+    for (int axis = 0; axis < 3; ++axis) add(bitsOf<std::uint32_t>(at[axis]));
+    add(car->follower() ? bitsOf<std::uint64_t>(car->follower()->percent()) : 0);
     add(static_cast<int>(car->mood()));
     add(static_cast<int>(car->direction()));
     add(car->queuedAtGate());
