@@ -7,7 +7,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,9 +20,7 @@
 #include "game/scenes/install_game.h"
 #include "game/session/game_session.h"
 #include "hosts/cli/commands.h"
-#include "hosts/cli/host.h"
 #include "hosts/cli/random_input.h"
-#include "hosts/replay/play_start.h"
 
 namespace jamless::cli {
 
