@@ -10,10 +10,15 @@
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "hosts/cli/commands.h"
-#include "hosts/cli/input_script.h"
+#include "hosts/replay/input_script.h"
 
 namespace jamless::cli {
 namespace {
+
+using replay::InputScript;
+using replay::InputScriptPlayer;
+using replay::ParseInputScript;
+using replay::ScriptedTouch;
 
 constexpr glm::vec2 kScreen{1080, 1920};
 

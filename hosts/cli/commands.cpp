@@ -8,7 +8,7 @@ namespace jamless::cli {
 namespace {
 
 constexpr std::array kCommands = {&configCommand,   &progressCommand, &levelsCommand,
-                                  &validateCommand, &routesCommand,   &renderCommand, &playCommand};
+                                  &validateCommand, &routesCommand,   &renderCommand, &playCommand, &soakCommand};
 
 void printUsage(const Command& command, std::ostream& to) {
   to << "usage: jamless " << command.name << ' ' << command.usage << '\n';

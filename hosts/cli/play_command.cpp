@@ -1,5 +1,4 @@
 #include <array>
-#include <bit>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -14,9 +13,6 @@
 #include "engine/services/data_folder.h"
 #include "engine/services/json_input.h"
 #include "engine/services/log.h"
-#include "engine/services/sha256.h"
-#include "engine/spline/spline_follower.h"
-#include "engine/ui/widgets.h"
 #include "game/building/road_drawing_tool.h"
 #include "game/config/save_load.h"
 #include "game/levels/level_manager.h"
@@ -33,13 +29,18 @@
 #include "game/traffic/spawn_point_controller.h"
 #include "hosts/cli/commands.h"
 #include "hosts/cli/host.h"
-#include "hosts/cli/input_script.h"
+#include "hosts/cli/play_checks.h"
+#include "hosts/replay/input_script.h"
+#include "hosts/replay/play_start.h"
+#include "hosts/replay/state_hash.h"
 
 namespace jamless::cli {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
+using replay::InputScript;
+using replay::InputScriptPlayer;
 
 constexpr Flag kLevel{"--level", "N"};
 constexpr Flag kTemplate{"--template", "LNAME"};
@@ -137,7 +138,7 @@ std::optional<Settings> readSettings(const Options& options, std::string& proble
     // One byte over the limit is enough for the parser to refuse the file as too large.
     const std::optional<std::string> text = readTextFile(*file, engine::kMaxJsonInputBytes + 1);
     std::string fault = "cannot be read";
-    if (text) settings.input = ParseInputScript(*text, settings.screen, fault);
+    if (text) settings.input = replay::ParseInputScript(*text, settings.screen, fault);
     if (!settings.input) {
       problem = "--input " + *file + " " + fault;
       return std::nullopt;
@@ -222,13 +223,9 @@ void Tally::add(const PlayEvent& event) {
       event.what);
 }
 
-// Records the first frame at which a car stands at a place that is not a number.
+// Records the first frame at which each impossible state shows.
 void checkFaults(const engine::Engine& engine, Tally& tally) {
-  for (const Car* car : engine.findAll<Car>()) {
-    const glm::vec3 at = car->transform().position();
-    if (std::isnan(at.x) || std::isnan(at.y) || std::isnan(at.z))
-      tally.faults.emplace("a car position is not a number", engine.time().frameCount());
-  }
+  for (std::string& fault : ImpossibleStates(engine)) tally.faults.emplace(std::move(fault), engine.time().frameCount());
 }
 
 // Each spawner that sends cars: its pattern in force and where its cars arrived.
@@ -274,27 +271,6 @@ Json routesPerSpawner(const RouteController* table) {
   return routes;
 }
 
-// A digest of every car's place and state in creation order, exact to the bit.
-std::string stateHash(const engine::Engine& engine) {
-  std::string state;
-  const auto add = [&state](auto value) {
-    char text[24];
-    std::snprintf(text, sizeof text, "%llx ", static_cast<unsigned long long>(value));
-    state += text;
-  };
-  for (const Car* car : engine.findAll<Car>()) {
-    const glm::vec3 at = car->transform().position();
-    for (int axis = 0; axis < 3; ++axis) add(std::bit_cast<std::uint32_t>(at[axis]));
-    add(car->follower() ? std::bit_cast<std::uint64_t>(car->follower()->percent()) : 0);
-    add(static_cast<int>(car->mood()));
-    add(static_cast<int>(car->direction()));
-    add(car->queuedAtGate());
-    add(car->inJunctionBox());
-    state += '\n';
-  }
-  return engine::sha256Hex(state);
-}
-
 // The data folder of the run: the one named, or an in-memory copy of the player's progress and remote
 // configuration, so that a run without --data-dir leaves the player's files as they were.
 bool prepareDataFolder(engine::Engine& engine, const Options& options, std::ostream& err) {
@@ -313,12 +289,6 @@ std::string countsLine(double time, const Tally& tally) {
   std::snprintf(line, sizeof line, "%6.0f s  cars %3d  red %3d  arrived %4d  accidents %3d  breakdowns %3d", time,
                 tally.onMap, tally.angry, tally.arrived, tally.accidents, tally.breakdowns);
   return line;
-}
-
-// Whether a tap now starts play at once: the warm-up behind the main menu has run its course.
-bool warmUpOver(const engine::Engine& engine) {
-  const auto* creator = engine.findFirst<InitialTrafficCreator>();
-  return creator && creator->executionStarted && creator->realSecondsLimit - creator->realSecondsElapsed <= 0;
 }
 
 int run(const Options& options, std::ostream& out, std::ostream& err) {
@@ -345,7 +315,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
 
   const long long warmUpLimit = std::llround(kWarmUpLimitSeconds * settings->fps);
   long long warmUpFrames = 0;
-  for (; !warmUpOver(engine); ++warmUpFrames) {
+  for (; !replay::WarmUpOver(engine); ++warmUpFrames) {
     if (warmUpFrames == warmUpLimit) {
       const auto* creator = engine.findFirst<InitialTrafficCreator>();
       if (creator && creator->executionStarted) {
@@ -358,8 +328,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
     }
     step();
   }
-  engine::GameObject* tap = engine.find("TapToPlay");
-  if (engine::Button* button = tap ? tap->getComponent<engine::Button>() : nullptr) button->click();
+  replay::TapToPlay(engine);
 
   const LevelManager* manager = session.levelManager;
   const int level = manager ? manager->levelNumber : 0;
@@ -383,7 +352,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
     if (!json && i % reportEvery == 0) out << countsLine(static_cast<double>(i) / settings->fps, tally) << '\n';
   }
 
-  const std::string hash = stateHash(engine);
+  const std::string hash = replay::StateHash(engine);
   if (json) {
     Json events = Json::array();
     for (const PublisherEvent& event : PublisherEvents::Of(engine).events())

@@ -1,8 +1,11 @@
 // End-to-end: the built game (build/web/site, or $JAMLESS_WEB_SITE) in headless Debian Chromium.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serve } from '../serve.mjs';
 
@@ -10,6 +13,8 @@ import { serve } from '../serve.mjs';
 const { chromium } = createRequire(new URL('../app/package.json', import.meta.url))('playwright-core');
 
 const site = process.env.JAMLESS_WEB_SITE ?? fileURLToPath(new URL('../../../build/web/site', import.meta.url));
+const nativeGame = fileURLToPath(new URL('../../../build/native/jamless', import.meta.url));
+const fixtures = fileURLToPath(new URL('../../../tests/fixtures', import.meta.url));
 const executablePath = ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find(existsSync);
 const PHONE = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true };
 const DESKTOP = { viewport: { width: 1280, height: 800 } };
@@ -193,6 +198,34 @@ describe('web host', () => {
     const page = await open(DESKTOP);
     await page.getByRole('button', { name: /tap to play/i }).click();
     await untilPlaying(page);
+    assert.deepEqual(problems, []);
+  });
+
+  test('a recorded game ends in the same state as the native play of it, for three levels', async () => {
+    assert.ok(existsSync(nativeGame), `${nativeGame} is missing: ./jamless build builds it`);
+    const page = await open(DESKTOP);
+    const play = { seed: 0, fps: 60, width: 1080, height: 1920 };
+    // Level 2 for 12 s only: after that a car drives the diagonal road drawn there, and the browser build's maths
+    // library rounds the sine, cosine, tangent and arc tangent of some floats otherwise than the native one, so the
+    // states part in the last bits. Until the engine brings its own trigonometry, a replay holds while no car turns
+    // through such angles.
+    for (const [level, fixture, seconds] of [[1, 'level1-road-from-a-to-c.json', 20],
+                                             [2, 'level2-draws-taps-pinches-pans.json', 12],
+                                             [4, 'level4-draws-taps-pinches-pans.json', 20]]) {
+      const input = join(fixtures, fixture);
+      const dataFolder = mkdtempSync(join(tmpdir(), 'jamless-replay-'));  // nothing stored, as in the page's replay
+      const native = JSON.parse(execFileSync(nativeGame, [
+        'play', '--level', `${level}`, '--seed', `${play.seed}`, '--seconds', `${seconds}`, '--fps', `${play.fps}`,
+        '--screen', `${play.width}x${play.height}`, '--input', input, '--data-dir', dataFolder, '--json',
+      ], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }));
+      rmSync(dataFolder, { recursive: true, force: true });
+      const text = readFileSync(input, 'utf8');
+      const web = await page.evaluate(([level, seconds, play, text]) => window.jamless.replayLevel(
+        level, play.seed, seconds, play.fps, text, play.width, play.height), [level, seconds, play, text]);
+      console.log(`level ${level} with ${fixture} for ${seconds} s: native ${native.stateHash}, WebAssembly ${web.stateHash}`);
+      assert.equal(web.problem, '', fixture);
+      assert.equal(web.stateHash, native.stateHash, fixture);
+    }
     assert.deepEqual(problems, []);
   });
 });

@@ -85,8 +85,16 @@ declare module '@bridge/jamless.mjs' {
     filesystems: { IDBFS: unknown };
   }
 
+  export interface Replayed {
+    stateHash: string;
+    problem: string;
+  }
+
   export interface JamlessModule {
     Host: new (dataFolder: string) => Host;
+    // A recorded game played on a fresh engine as `jamless play --input` plays it (see bridge/replay.cpp).
+    replayLevel(level: number, seed: number, seconds: number, fps: number, inputFile: string, width: number,
+                height: number): Replayed;
     FS: EmscriptenFS;
   }
 

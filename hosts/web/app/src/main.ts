@@ -98,6 +98,7 @@ async function start(): Promise<void> {
 
   installTestHook({
     host,
+    replayLevel: (...args) => module.replayLevel(...args),
     step: STEP,
     advance: (seconds) => host.advance(seconds),
     sync,

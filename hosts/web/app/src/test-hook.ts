@@ -1,7 +1,8 @@
-import type { Host } from '@bridge/jamless.mjs';
+import type { Host, JamlessModule } from '@bridge/jamless.mjs';
 
 export interface HookParts {
   host: Host;
+  replayLevel: JamlessModule['replayLevel'];
   step: number;
   advance: (seconds: number) => void;
   sync: () => void;
@@ -29,6 +30,8 @@ export function installTestHook(parts: HookParts): void {
     },
     // CSS pixels of a ground point under the current camera.
     worldToScreen: (x: number, z: number) => parts.host.worldToScreen(x, z),
+    // A recorded game (an input file's text) played on a fresh engine: { stateHash } as the headless play ends.
+    replayLevel: parts.replayLevel,
     firstFrameMs: parts.firstFrameMs,
     flush: parts.flush,
   };

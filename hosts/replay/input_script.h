@@ -10,7 +10,7 @@ namespace engine {
 class Engine;
 }
 
-namespace jamless::cli {
+namespace jamless::replay {
 
 // One timed change of a finger: the primary one (0) or a second one (1).
 struct ScriptedTouch {
@@ -32,6 +32,9 @@ struct InputScript {
 // on a `screen` of that size; events come in time order, and each finger goes down before it moves or lifts.
 std::optional<InputScript> ParseInputScript(std::string_view text, glm::vec2 screen, std::string& problem);
 
+// The script as an input file that ParseInputScript reads back to the same touches.
+std::string InputScriptText(const InputScript& script);
+
 // Hands the script's touches to the engine's input frame by frame.
 class InputScriptPlayer {
  public:
@@ -46,4 +49,4 @@ class InputScriptPlayer {
   std::size_t next_ = 0;
 };
 
-}  // namespace jamless::cli
+}  // namespace jamless::replay

@@ -1,4 +1,4 @@
-#include "hosts/cli/input_script.h"
+#include "hosts/replay/input_script.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,7 @@
 #include "engine/render/camera.h"
 #include "engine/services/json_input.h"
 
-namespace jamless::cli {
+namespace jamless::replay {
 
 namespace {
 
@@ -131,6 +131,18 @@ std::optional<InputScript> ParseInputScript(std::string_view text, glm::vec2 scr
   return script;
 }
 
+std::string InputScriptText(const InputScript& script) {
+  Json events = Json::array();
+  for (const ScriptedTouch& touch : script.touches) {
+    const auto type = std::find_if(kTypes.begin(), kTypes.end(), [&](const auto& named) { return named.second == touch.type; });
+    Json event = {{"t", touch.time}, {"type", std::string(type->first)}};
+    if (touch.finger != 0) event["finger"] = touch.finger;
+    event[touch.onGround ? "world" : "screen"] = {touch.point.x, touch.point.y};
+    events.push_back(std::move(event));
+  }
+  return Json{{"events", std::move(events)}}.dump();
+}
+
 bool InputScriptPlayer::feed(engine::Engine& engine, double levelTime, std::string& problem) {
   engine::Input& input = engine.input();
   for (; next_ < script_.touches.size() && script_.touches[next_].time <= levelTime + kTimeTolerance; ++next_) {
@@ -165,4 +177,4 @@ bool InputScriptPlayer::feed(engine::Engine& engine, double levelTime, std::stri
   return true;
 }
 
-}  // namespace jamless::cli
+}  // namespace jamless::replay
