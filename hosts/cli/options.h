@@ -1,5 +1,6 @@
 #pragma once
 
+#include <charconv>
 #include <map>
 #include <optional>
 #include <span>
@@ -28,5 +29,14 @@ class Options {
  private:
   std::map<std::string, std::string, std::less<>> given_;
 };
+
+// The whole of `text` as a number; nullopt when anything else is in it or the number does not fit.
+template <class Number>
+std::optional<Number> parseNumber(std::string_view text) {
+  Number value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
 
 }  // namespace jamless::cli

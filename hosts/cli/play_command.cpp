@@ -1,5 +1,4 @@
 #include <array>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -29,6 +28,7 @@
 #include "game/traffic/spawn_point_controller.h"
 #include "hosts/cli/commands.h"
 #include "hosts/cli/host.h"
+#include "hosts/cli/options.h"
 #include "hosts/cli/play_checks.h"
 #include "hosts/replay/input_script.h"
 #include "hosts/replay/play_start.h"
@@ -68,14 +68,6 @@ struct Settings {
   glm::vec2 screen{1080, 1920};
   std::optional<InputScript> input;
 };
-
-template <class Number>
-std::optional<Number> parseNumber(const std::string& text) {
-  Number value{};
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
 
 // "WxH" in whole pixels, or nullopt.
 std::optional<glm::vec2> parseScreen(const std::string& text) {

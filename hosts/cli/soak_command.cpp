@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +19,7 @@
 #include "game/scenes/install_game.h"
 #include "game/session/game_session.h"
 #include "hosts/cli/commands.h"
+#include "hosts/cli/options.h"
 #include "hosts/cli/random_input.h"
 
 namespace jamless::cli {
@@ -52,14 +52,6 @@ struct Settings {
   std::uint64_t seed = 0;
   std::vector<int> levels;  // level numbers, in the order given
 };
-
-template <class Number>
-std::optional<Number> parseNumber(std::string_view text) {
-  Number value{};
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
 
 // "3", "1,4,9" or "2-5,7": level numbers from 1 to `count`, or nullopt.
 std::optional<std::vector<int>> parseLevels(std::string_view text, int count) {
