@@ -3,25 +3,13 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/services/log.h"
-#include "game/config/remote_config_manager.h"
 #include "game/services/publisher_sdks.h"
 #include "game/session/game_session.h"
 
 namespace jamless {
 
-void AdPolicy::Configure(const RemoteConfigManager& settings) {
-  adsStartLevelIndex = settings.InterstitialStartLevel;
-  adsCountDown = settings.InterstitialCountDown;
-  bannerActive = settings.BannerActive == 1;
-  bannerAllowed = bannerActive;
-  interstitialAllowed = settings.InterstitialStartLevel != 0;
-  rewardedAllowed = settings.RewardedActive == 1;
-  appKey = settings.AdsAppKey;
-}
-
 void AdPolicy::onCreate() {
   GameSession& session = GameSession::Of(*engine());
-  if (const std::shared_ptr<RemoteConfigManager>& settings = session.configuration) Configure(*settings);
   if (session.adPolicy) {
     engine()->destroy(gameObject());
     return;
@@ -38,7 +26,18 @@ void AdPolicy::onCreate() {
   service->onInitialized.Add(*this, [this] { OnServiceStarted(); });
   service->onInterstitialOpened.Add(*this, [this] { OnInterstitialWindow(true); });
   service->onInterstitialClosed.Add(*this, [this] { OnInterstitialWindow(false); });
-  service->init(appKey);
+}
+
+void AdPolicy::Start(const AdSettings& settings) {
+  GameSession& session = GameSession::Of(*engine());
+  if (session.adPolicy.get() != this) return;
+  adsStartLevelIndex = settings.interstitialStartLevel;
+  adsCountDown = settings.interstitialCountDown;
+  bannerActive = settings.bannerActive == 1;
+  bannerAllowed = bannerActive;
+  interstitialAllowed = settings.interstitialStartLevel != 0;
+  rewardedAllowed = settings.rewardedActive == 1;
+  if (AdService* service = session.ads) service->init(settings.appKey);
 }
 
 void AdPolicy::onDestroy() {
