@@ -14,6 +14,7 @@
 #include "game/services/ad_policy.h"
 #include "game/services/publisher_events.h"
 #include "game/session/game_session.h"
+#include "game/ui/debug_happiness_ui.h"
 
 namespace jamless {
 namespace {
@@ -326,6 +327,22 @@ TEST(HappinessMeter, TheRedBlinkOfThe40To50BandPlaysOnEntryAndAgainOnlyAfterTheB
   EXPECT_EQ(RedShowings(level, 4), 0);
   SwingInto40To50Band(level, 52);
   EXPECT_GE(RedShowings(level, 4), 1);
+}
+
+TEST(DebugHappinessUI, HandsTheMeterMadeUpCountsOfAHundredCars) {
+  MeterLevel level("{}");
+  auto& panel = level.engine.createObject("debug").addComponent<DebugHappinessUI>();
+  panel.angerPercentage = &panel.gameObject().addComponent<engine::Text>();
+  struct Case {
+    int change;
+    const char* shown;
+    int rate;
+  };
+  for (const Case& c : {Case{5, "5", 2}, Case{-10, "0", 6}, Case{25, "25", -1}, Case{200, "100", -1}}) {
+    panel.UpdateAnger(c.change);
+    EXPECT_EQ(panel.angerPercentage->text(), c.shown);
+    EXPECT_EQ(level.meter->rate(), c.rate) << c.shown;  // 100 % matches no row and keeps the rate
+  }
 }
 
 }  // namespace
