@@ -118,7 +118,10 @@ void BuildHappinessBar(engine::GameObject& gameplay, HappinessUI& meter) {
   engine::GameObject& watch =
       OfferButton(gameplay, "ExtraTimeWatch", {170, 620}, {300, 120}, {1, 1, 1, 1}, "AD +15 s", meter, "Reward");
   meter.extraTimeWatch = watch;
+  // White or grey as an ad is available or not, so its label is dark.
   meter.extraTimeWatchImage = watch.getComponent<engine::Image>();
+  watch.findChild("Label")->getComponent<engine::Text>()->setColor({0.1f, 0.1f, 0.12f, 1});
+  Caption(buy, "Title", "+15 s", {0.5f, 1}, {0, 30}, 32);
   meter.extraTimeClose =
       OfferButton(gameplay, "ExtraTimeClose", {420, 720}, {110, 110}, {0.3f, 0.3f, 0.35f, 1}, "X", meter,
                   "CloseExtraTime");
