@@ -137,6 +137,9 @@ TEST_F(LevelEnd, TheRewardedExtraTimeIsGrantedOnlyWhenTheAdCompletes) {
       << err;
   EXPECT_EQ(run({"play", "--ads", "sometimes"}, out, err), 2);
   EXPECT_NE(err.find("--ads must be complete, skip, fail or none"), std::string::npos) << err;
+  const std::string missing = (dir / "missing.json").string();
+  EXPECT_EQ(run({"play", "--remote-config", missing}, out, err), 2);
+  EXPECT_NE(err.find("--remote-config " + missing + " cannot be read"), std::string::npos) << err;
 }
 
 }  // namespace
