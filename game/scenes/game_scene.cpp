@@ -2,6 +2,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/widgets.h"
 #include "game/building/road_drawing_tool.h"
 #include "game/roads/point_catalogue.h"
@@ -22,32 +23,17 @@ namespace {
 // The warm-up behind the main menu starts at this many times normal speed.
 constexpr float kWarmUpTimeScale = 8;
 
-engine::RectTransform& Place(engine::GameObject& object, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot,
-                             glm::vec2 position, glm::vec2 size) {
-  auto& rect = object.addComponent<engine::RectTransform>();
-  rect.setAnchors(anchorMin, anchorMax);
-  rect.setPivot(pivot);
-  rect.setAnchoredPosition(position);
-  rect.setSizeDelta(size);
-  return rect;
-}
-
 // A panel over the whole screen, tinted so that the map shows through.
 engine::GameObject& Panel(engine::GameObject& canvas, const std::string& name, bool active) {
   engine::GameObject& panel = canvas.createChild(name);
-  Place(panel, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  engine::place(panel, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
   panel.setActive(active);
   return panel;
 }
 
 engine::Text& Caption(engine::GameObject& parent, const std::string& name, std::string text, glm::vec2 anchor,
                       glm::vec2 position, int fontSize) {
-  engine::GameObject& object = parent.createChild(name);
-  Place(object, anchor, anchor, {0.5f, 0.5f}, position, {900, fontSize * 2.0f});
-  auto& caption = object.addComponent<engine::Text>(std::move(text));
-  caption.setFontSize(fontSize);
-  caption.setRaycastTarget(false);
-  return caption;
+  return engine::addLabel(parent, name, std::move(text), anchor, position, {900, fontSize * 2.0f}, fontSize);
 }
 
 void Backdrop(engine::GameObject& panel, const engine::Color& colour) {
@@ -74,7 +60,7 @@ Panels BuildPanels(engine::Engine& engine, GameStateChannel& gameStateChannel) {
   mainMenu.gameStateChannel = &gameStateChannel;
   Caption(menu, "Title", "JAMLESS", {0.5f, 0.7f}, {0, 0}, 96);
   engine::GameObject& tap = menu.createChild("TapToPlay");
-  Place(tap, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  engine::place(tap, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
   Backdrop(tap, {0, 0, 0, 0.25f});
   tap.addComponent<engine::Button>().onClick().addPersistent(mainMenu, "OnTapToPlay");
   Caption(tap, "Label", "TAP TO PLAY", {0.5f, 0.3f}, {0, 0}, 64);
@@ -82,7 +68,7 @@ Panels BuildPanels(engine::Engine& engine, GameStateChannel& gameStateChannel) {
   engine::GameObject& gameplay = Panel(canvasObject, "Gameplay", false);
   engine::Text& levelNumber = Caption(gameplay, "LevelNumber", "", {0.5f, 1}, {0, -120}, 56);
   engine::GameObject& bottom = gameplay.createChild("BottomPanel");
-  auto& bottomRect = Place(bottom, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {1080, 160});
+  auto& bottomRect = engine::place(bottom, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {1080, 160});
   Backdrop(bottom, {0.1f, 0.12f, 0.16f, 0.85f});
 
   engine::GameObject& complete = Panel(canvasObject, "LevelComplete", false);
