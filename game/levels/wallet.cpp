@@ -34,13 +34,17 @@ void Wallet::HideInfoText() {
   if (InfoText) InfoText->setActive(false);
 }
 
-void Wallet::UpdateMoneyText() { MoneyText = std::to_string(GetMoney()); }
+void Wallet::UpdateMoneyText() {
+  MoneyText = std::to_string(GetMoney());
+  if (moneyDisplay) moneyDisplay->setText(MoneyText);
+}
 
 // Sums are taken in 64 bits and clamped, so neither a large purchase nor a large reward can wrap the balance.
 void Wallet::SetMoney(std::int64_t balance) {
   const std::int64_t clamped = std::clamp<std::int64_t>(balance, 0, std::numeric_limits<int>::max());
   engine()->preferences().setInt(kMoneyKey, static_cast<int>(clamped));
   UpdateMoneyText();
+  onMoneyChanged.Invoke();
 }
 
 }  // namespace jamless

@@ -7,14 +7,17 @@
 #include "game/building/road_drawing_tool.h"
 #include "game/roads/point_catalogue.h"
 #include "game/frame/game_flow.h"
+#include "game/frame/scene_loader.h"
 #include "game/frame/traffic_controller.h"
 #include "game/levels/level_manager.h"
+#include "game/levels/wallet.h"
 #include "game/roads/route_controller.h"
 #include "game/scenes/install_game.h"
 #include "game/scenes/main_menu_screen.h"
 #include "game/scenes/overview_camera.h"
 #include "game/scenes/scenes.h"
 #include "game/traffic/initial_traffic_creator.h"
+#include "game/ui/reward_selector.h"
 
 namespace jamless {
 
@@ -48,10 +51,79 @@ struct Panels {
   engine::RectTransform* bottomPanel;
   engine::GameObject* levelComplete;
   engine::GameObject* levelFail;
+  engine::Text* money;
 };
 
-// The state panels start as the main menu shows them: only the main menu is up.
-Panels BuildPanels(engine::Engine& engine, GameStateChannel& gameStateChannel) {
+const engine::Color kGo{0.15f, 0.55f, 0.25f, 1};
+const engine::Color kAd{0.85f, 0.55f, 0.1f, 1};
+const engine::Color kDiamond{0.3f, 0.85f, 1, 1};
+// Every button is well over a thumb's width on a phone.
+constexpr glm::vec2 kButtonSize{600, 170};
+
+// The reward selector: five fields under a sweeping marker, the claim button that watches an ad for the field's
+// multiple, and the next button that takes the plain reward.
+RewardSelector& BuildLevelCompletePanel(engine::GameObject& panel, const SharedValue<int>& levelNumber) {
+  Backdrop(panel, {0.05f, 0.3f, 0.1f, 0.6f});
+  Caption(panel, "Title", "LEVEL COMPLETE", {0.5f, 0.75f}, {0, 0}, 80);
+  engine::Text& levelText = Caption(panel, "LevelText", "", {0.5f, 0.69f}, {0, 0}, 56);
+
+  engine::GameObject& fields = panel.createChild("Fields");
+  engine::place(fields, {0.5f, 0.56f}, {0.5f, 0.56f}, {0.5f, 0.5f}, {0, 0}, {600, 120});
+  Backdrop(fields, {0.1f, 0.1f, 0.15f, 0.8f});
+  // Each label sits in the middle of the marker positions that select it.
+  const float centres[] = {-250, -133, -4, 130, 250};
+  const char* names[] = {"x1", "x2", "x3", "x4", "x5"};
+  const char* labels[] = {"x1", "x2", "x3", "x2", "x1"};  // what each pays
+  engine::GameObject& marker = fields.createChild("Marker");
+  engine::place(marker, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {16, 150});
+  Backdrop(marker, {1, 0.85f, 0.2f, 1});
+  auto& selector = marker.addComponent<RewardSelector>();
+  selector.levelNumber = levelNumber;
+  selector.levelText = &levelText;
+  for (int i = 0; i < 5; ++i)
+    selector.fieldLabels[i] = &engine::addLabel(fields, names[i], labels[i], {0.5f, 0.5f}, {centres[i], 0},
+                                                {110, 100}, 48);
+  selector.rewardText = &Caption(panel, "Reward", "", {0.5f, 0.47f}, {0, 0}, 64);
+
+  engine::Button& claim = engine::addButton(panel, "Claim", "", {0.5f, 0.36f}, {0, 0}, kButtonSize, kAd);
+  claim.onClick().addPersistent(selector, "RewardContinue");
+  selector.claimText = claim.gameObject().findChild("Label")->getComponent<engine::Text>();
+  selector.rewardButton = claim.gameObject().getComponent<engine::Image>();
+
+  engine::Button& next = engine::addButton(panel, "Next", "NEXT", {0.5f, 0.2f}, {0, 0}, kButtonSize, kGo);
+  next.onClick().addPersistent(selector, "Continue");
+  selector.nextButton = &next.gameObject();
+  selector.nextButtonValue = &Caption(next.gameObject(), "Value", "", {0.5f, 1}, {0, 50}, 40);
+
+  engine::GameObject& diamond = panel.createChild("Diamond");
+  engine::place(diamond, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {36, 36});
+  engine::Image& icon = diamond.addComponent<engine::Image>();
+  icon.setColor(kDiamond);
+  icon.setRaycastTarget(false);
+  diamond.setActive(false);
+  selector.diamondPrefab = &diamond;
+  return selector;
+}
+
+// Replay the level, or skip it with a rewarded ad.
+void BuildLevelFailPanel(engine::GameObject& panel, const SharedValue<int>& levelNumber) {
+  Backdrop(panel, {0.35f, 0.05f, 0.05f, 0.6f});
+  Caption(panel, "Title", "LEVEL FAILED", {0.5f, 0.7f}, {0, 0}, 80);
+  auto& loader = panel.addComponent<SceneLoader>();
+  loader.sceneName = std::string(kGameSceneName);
+  loader.levelNumber = levelNumber;
+  loader.levelText = &Caption(panel, "LevelText", "", {0.5f, 0.64f}, {0, 0}, 56);
+  engine::addButton(panel, "Replay", "REPLAY", {0.5f, 0.36f}, {0, 0}, kButtonSize, kGo)
+      .onClick()
+      .addPersistent(loader, "Replay");
+  engine::Button& skip = engine::addButton(panel, "Skip", "SKIP LEVEL (AD)", {0.5f, 0.2f}, {0, 0}, kButtonSize, kAd);
+  skip.onClick().addPersistent(loader, "SkipLevel");
+  loader.skipButtonModel = skip.gameObject().getComponent<engine::Image>();
+}
+
+// The state panels start as the main menu shows them: only the main menu is up. The money counter lies above
+// them all, so the reward's diamonds can fly to it.
+Panels BuildPanels(engine::Engine& engine, GameStateChannel& gameStateChannel, const SharedValue<int>& levelNumber) {
   engine::GameObject& canvasObject = engine.createObject("Canvas");
   canvasObject.addComponent<engine::Canvas>();
 
@@ -66,20 +138,28 @@ Panels BuildPanels(engine::Engine& engine, GameStateChannel& gameStateChannel) {
   Caption(tap, "Label", "TAP TO PLAY", {0.5f, 0.3f}, {0, 0}, 64);
 
   engine::GameObject& gameplay = Panel(canvasObject, "Gameplay", false);
-  engine::Text& levelNumber = Caption(gameplay, "LevelNumber", "", {0.5f, 1}, {0, -120}, 56);
+  engine::Text& levelCaption = Caption(gameplay, "LevelNumber", "", {0.5f, 1}, {0, -120}, 56);
   engine::GameObject& bottom = gameplay.createChild("BottomPanel");
   auto& bottomRect = engine::place(bottom, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {1080, 160});
   Backdrop(bottom, {0.1f, 0.12f, 0.16f, 0.85f});
 
   engine::GameObject& complete = Panel(canvasObject, "LevelComplete", false);
-  Backdrop(complete, {0.05f, 0.3f, 0.1f, 0.6f});
-  Caption(complete, "Title", "LEVEL COMPLETE", {0.5f, 0.6f}, {0, 0}, 80);
-
+  RewardSelector& selector = BuildLevelCompletePanel(complete, levelNumber);
   engine::GameObject& fail = Panel(canvasObject, "LevelFail", false);
-  Backdrop(fail, {0.35f, 0.05f, 0.05f, 0.6f});
-  Caption(fail, "Title", "LEVEL FAILED", {0.5f, 0.6f}, {0, 0}, 80);
+  BuildLevelFailPanel(fail, levelNumber);
 
-  return {&mainMenu, &gameplay, &levelNumber, &bottomRect, &complete, &fail};
+  engine::GameObject& money = canvasObject.createChild("Money");
+  engine::place(money, {1, 1}, {1, 1}, {1, 1}, {-30, -30}, {300, 90});
+  Backdrop(money, {0.1f, 0.12f, 0.16f, 0.85f});
+  money.getComponent<engine::Image>()->setRaycastTarget(false);
+  engine::GameObject& icon = money.createChild("Icon");
+  engine::place(icon, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {20, 0}, {44, 44});
+  icon.addComponent<engine::Image>().setColor(kDiamond);
+  icon.getComponent<engine::Image>()->setRaycastTarget(false);
+  engine::Text& balance = engine::addLabel(money, "Balance", "0", {0.5f, 0.5f}, {30, 0}, {220, 80}, 52);
+  selector.target = &money.transform();
+
+  return {&mainMenu, &gameplay, &levelCaption, &bottomRect, &complete, &fail, &balance};
 }
 
 // Looks straight down on the level, +z up the screen, from high enough to see all of it.
@@ -129,7 +209,9 @@ void BuildGameScene(engine::Engine& engine, Game& game) {
   listener.Response.AddListener(gameState);
   listener.Response.AddListener(flow);
 
-  const Panels panels = BuildPanels(engine, assets.gameStateChannel);
+  auto& wallet = engine.createObject("Wallet").addComponent<Wallet>();
+  const Panels panels = BuildPanels(engine, assets.gameStateChannel, levelNumber);
+  wallet.moneyDisplay = panels.money;
   flow.mainMenuPanel = panels.mainMenu->gameObject();
   flow.playPanel = panels.gameplay;
   flow.levelCaption = panels.levelNumber;
