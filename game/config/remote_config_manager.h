@@ -37,6 +37,8 @@ class RemoteConfigManager {
   int InterstitialActive = 1;
   int BannerActive = 0;
   int RewardedActive = 1;
+  // The ad service's application key. Configuration, never built into the game; the simulated service needs none.
+  std::string AdsAppKey;  // "AdsAppKey"
   int RewardPerLevel = 250;
   int ExtraRoadCost = 250;
   int ExtraLightCost = 250;

@@ -3,27 +3,18 @@
 #include "engine/core/engine.h"
 #include "game/config/remote_config_manager.h"
 #include "game/config/save_load.h"
+#include "game/frame/rewarded_offer.h"
 #include "game/services/ad_policy.h"
 #include "game/services/publisher_sdks.h"
 #include "game/session/game_session.h"
 
 namespace jamless {
 
-namespace {
-
-const engine::Color kGrey{0.5f, 0.5f, 0.5f, 1};
-
-}  // namespace
-
 void SceneLoader::onStart() {
   if (levelText) levelText->setText("LEVEL " + std::to_string(levelNumber.Value()));
 }
 
-void SceneLoader::onFrame() {
-  const AdPolicy* ads = GameSession::Of(*engine()).adPolicy;
-  if (skipButtonModel && skipButtonModel->isActiveAndEnabled() && ads && ads->initialized())
-    skipButtonModel->setColor(ads->isRewardedAvailable() ? engine::Color::white : kGrey);
-}
+void SceneLoader::onFrame() { ShowRewardedAvailability(skipButtonModel); }
 
 bool SceneLoader::receive(std::string_view message) {
   if (message == "LoadGivenScene") {

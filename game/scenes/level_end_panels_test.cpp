@@ -26,10 +26,9 @@ class LevelEndPanels : public InstalledGame {
  protected:
   void playUntil(int level, bool won, RewardedAdResult adOutcome = RewardedAdResult::Finished) {
     install({level, std::nullopt});
-    if (!session().adPolicy) engine.createObject("AdPolicy").addComponent<AdPolicy>();
-    session().ads->init("50c7a3f08");
     session().ads->simulation.rewardedOutcome = adOutcome;
     tapWhenTheWarmUpIsOver();
+    ASSERT_TRUE(session().adPolicy->initialized());
     run(1);
     won ? session().traffic->LevelComplete() : session().traffic->LevelFail();
     run(kPanelDelay + 2 * kFrame);
@@ -198,10 +197,12 @@ TEST_F(LevelEndPanels, ALostLevelIsReplayedAfterAnInterstitial) {
   playUntil(5, false);
   ASSERT_TRUE(active("LevelFail"));
   EXPECT_EQ(text("LevelFail/LevelText"), "LEVEL 5");
-  session().ads->loadInterstitial();
+  session().adPolicy->adsCountDown = 0;  // the time between ads has passed
+  engine.advance(kFrame);
   tap("LevelFail/Replay");
   EXPECT_EQ(LevelsOf(engine, "Restart"), (std::vector<std::optional<int>>{5}));
-  EXPECT_EQ(recorded("showInterstitial"), 1);
+  EXPECT_EQ(LevelsOf(engine, "interstitialShow"), (std::vector<std::optional<int>>{4}));
+  EXPECT_TRUE(session().ads->showing());
   run(0.15f);
   EXPECT_TRUE(active("LevelFail"));
   run(0.1f);
@@ -209,6 +210,33 @@ TEST_F(LevelEndPanels, ALostLevelIsReplayedAfterAnInterstitial) {
   EXPECT_TRUE(active("MainMenu"));
   EXPECT_EQ(SaveLoad::Fetch(SaveKeys::_level), 5);
 }
+
+struct InterstitialCase {
+  int interLocation;
+  bool won;  // next on the won level's panel, else replay on the lost one's
+  bool shown;
+};
+
+class InterstitialPlace : public LevelEndPanels, public ::testing::WithParamInterface<InterstitialCase> {};
+
+// InterLocation 1 puts the level end's interstitial before the replay (a win has its own, at the level end);
+// 2 puts it before the next level.
+TEST_P(InterstitialPlace, FollowsInterLocation) {
+  const InterstitialCase& c = GetParam();
+  playUntil(5, c.won);
+  session().configuration->InterLocation = c.interLocation;
+  session().adPolicy->adsCountDown = 0;
+  run(RewardSelector::kNextButtonDelay);
+  const int before = recorded("interstitialShow");
+  tap(c.won ? "LevelComplete/Next" : "LevelFail/Replay");
+  EXPECT_EQ(recorded("interstitialShow") - before, c.shown ? 1 : 0);
+  run(RewardSelector::kReloadDelay + kFrame);
+  EXPECT_EQ(levelPlayed(), c.won ? 6 : 5);  // the ad does not hold up the reload
+}
+
+INSTANTIATE_TEST_SUITE_P(ByButton, InterstitialPlace,
+                         ::testing::Values(InterstitialCase{1, false, true}, InterstitialCase{2, false, false},
+                                           InterstitialCase{1, true, false}, InterstitialCase{2, true, true}));
 
 class LevelSkip : public LevelEndPanels, public ::testing::WithParamInterface<RewardedAdResult> {};
 

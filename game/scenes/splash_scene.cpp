@@ -1,6 +1,7 @@
 #include "engine/core/engine.h"
 #include "game/scenes/install_game.h"
 #include "game/scenes/scenes.h"
+#include "game/services/ad_policy.h"
 #include "game/services/publisher_sdks.h"
 #include "game/traffic/initial_prefab_spawn.h"
 
@@ -8,6 +9,8 @@ namespace jamless {
 
 void BuildSplashScene(engine::Engine& engine, Game& game) {
   engine.createObject("SdkStarter").addComponent<SdkStarter>();
+  // After the SDKs; it lives on across scene loads and starts the ad service.
+  engine.createObject("AdPolicy").addComponent<AdPolicy>();
   auto& warmUp = engine.createObject("InitialPrefabSpawn").addComponent<InitialPrefabSpawn>();
   warmUp.templates.emplace_back(game.car->root());
 }

@@ -83,7 +83,8 @@ void AdService::init(const std::string& appKey) {
     return;
   }
   initStarted_ = true;
-  Record("init", {{"appKey", appKey}});
+  // The key itself stays out of the record, which hosts print and keep.
+  Record("init", {{"appKey", appKey.empty() ? "none" : "given"}});
   engine()->after(
       *this, simulation.initializationSeconds,
       [this] {
@@ -119,6 +120,7 @@ void AdService::Show(Showing kind, float seconds) {
   if (closeButton_) closeButton_->setActive(false);
   if (skipButton_) skipButton_->setActive(kind == Showing::Rewarded);
   onFrame();
+  if (kind == Showing::Interstitial) onInterstitialOpened.Invoke();
   engine()->after(*this, seconds, [this, shown] { CountdownOver(shown); }, true);
 }
 
@@ -148,6 +150,7 @@ void AdService::End(RewardedAdResult result) {
     Deliver(result);
   } else {
     Record("interstitialClosed");
+    onInterstitialClosed.Invoke();
   }
 }
 

@@ -56,7 +56,11 @@ class AdService : public engine::ComponentOf<AdService> {
   // The simulated mediation refills at once, so one load keeps an interstitial ready while they are available.
   bool isInterstitialReady() const { return initialized_ && interstitialLoaded_ && simulation.interstitialAvailable; }
   void loadInterstitial();
+  // Opens the interstitial's window at once; it closes as the countdown or the player says. Refused while another
+  // ad shows.
   void showInterstitial();
+  Multicast<> onInterstitialOpened;
+  Multicast<> onInterstitialClosed;
 
   void loadBanner();
 

@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/ui/canvas.h"
 #include "game/config/remote_config_manager.h"
+#include "game/frame/rewarded_offer.h"
 #include "game/frame/traffic_controller.h"
 #include "game/levels/wallet.h"
 #include "game/services/ad_policy.h"
@@ -15,8 +16,6 @@
 namespace jamless {
 
 namespace {
-
-const engine::Color kGrey{0.5f, 0.5f, 0.5f, 1};
 
 // Without a configuration the built-in values hold.
 int RewardPerLevel(const GameSession& session) {
@@ -57,9 +56,7 @@ void RewardSelector::onFrame() {
                                                                           : engine::Color::white);
   if (claimText) claimText->setText(info.claimText);
   if (rewardText) rewardText->setText(std::to_string(RewardMoney * info.multiplier));
-  const AdPolicy* ads = GameSession::Of(*engine()).adPolicy;
-  if (rewardButton && rewardButton->isActiveAndEnabled() && ads && ads->initialized())
-    rewardButton->setColor(ads->isRewardedAvailable() ? engine::Color::white : kGrey);
+  ShowRewardedAvailability(rewardButton);
 }
 
 bool RewardSelector::receive(std::string_view message) {
