@@ -72,6 +72,7 @@ declare module '@bridge/jamless.mjs' {
     setSliderValue(slot: number, value: number): boolean;
     editText(slot: number, text: string, finished: boolean): boolean;
     completeLevel(): boolean;
+    failLevel(): boolean;
     worldToScreen(x: number, z: number): [number, number] | null;
     state(): Record<string, unknown>;
     delete(): void;

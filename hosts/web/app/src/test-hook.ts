@@ -27,6 +27,12 @@ export function installTestHook(parts: HookParts): void {
       parts.sync();
       return ended;
     },
+    // Loses the running level the same way.
+    failLevel() {
+      const ended = parts.host.failLevel();
+      parts.sync();
+      return ended;
+    },
     // CSS pixels of a ground point under the current camera.
     worldToScreen: (x: number, z: number) => parts.host.worldToScreen(x, z),
     firstFrameMs: parts.firstFrameMs,
