@@ -55,7 +55,8 @@ struct Panels {
 };
 
 const engine::Color kGo{0.15f, 0.55f, 0.25f, 1};
-const engine::Color kAd{0.85f, 0.55f, 0.1f, 1};
+// A watch-an-ad button is white while an ad is available and grey while not, so its label is dark.
+const engine::Color kAdLabel{0.1f, 0.1f, 0.15f, 1};
 const engine::Color kDiamond{0.3f, 0.85f, 1, 1};
 // Every button is well over a thumb's width on a phone.
 constexpr glm::vec2 kButtonSize{600, 170};
@@ -85,9 +86,11 @@ RewardSelector& BuildLevelCompletePanel(engine::GameObject& panel, const SharedV
                                                 {110, 100}, 48);
   selector.rewardText = &Caption(panel, "Reward", "", {0.5f, 0.47f}, {0, 0}, 64);
 
-  engine::Button& claim = engine::addButton(panel, "Claim", "", {0.5f, 0.36f}, {0, 0}, kButtonSize, kAd);
+  engine::Button& claim =
+      engine::addButton(panel, "Claim", "", {0.5f, 0.36f}, {0, 0}, kButtonSize, engine::Color::white);
   claim.onClick().addPersistent(selector, "RewardContinue");
   selector.claimText = claim.gameObject().findChild("Label")->getComponent<engine::Text>();
+  selector.claimText->setColor(kAdLabel);
   selector.rewardButton = claim.gameObject().getComponent<engine::Image>();
 
   engine::Button& next = engine::addButton(panel, "Next", "NEXT", {0.5f, 0.2f}, {0, 0}, kButtonSize, kGo);
@@ -116,8 +119,10 @@ void BuildLevelFailPanel(engine::GameObject& panel, const SharedValue<int>& leve
   engine::addButton(panel, "Replay", "REPLAY", {0.5f, 0.36f}, {0, 0}, kButtonSize, kGo)
       .onClick()
       .addPersistent(loader, "Replay");
-  engine::Button& skip = engine::addButton(panel, "Skip", "SKIP LEVEL (AD)", {0.5f, 0.2f}, {0, 0}, kButtonSize, kAd);
+  engine::Button& skip =
+      engine::addButton(panel, "Skip", "SKIP LEVEL (AD)", {0.5f, 0.2f}, {0, 0}, kButtonSize, engine::Color::white);
   skip.onClick().addPersistent(loader, "SkipLevel");
+  skip.gameObject().findChild("Label")->getComponent<engine::Text>()->setColor(kAdLabel);
   loader.skipButtonModel = skip.gameObject().getComponent<engine::Image>();
 }
 
