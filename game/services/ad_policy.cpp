@@ -3,33 +3,30 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/services/log.h"
-#include "game/config/remote_config_manager.h"
 #include "game/services/publisher_sdks.h"
 #include "game/session/game_session.h"
 
 namespace jamless {
 
-void AdPolicy::Configure(const RemoteConfigManager& settings) {
-  adsStartLevelIndex = settings.InterstitialStartLevel;
-  adsCountDown = settings.InterstitialCountDown;
-  bannerActive = settings.BannerActive == 1;
-  bannerAllowed = bannerActive;
-  interstitialAllowed = settings.InterstitialStartLevel != 0;
-  rewardedAllowed = settings.RewardedActive == 1;
-  appKey = settings.AdsAppKey;
-}
-
 void AdPolicy::onCreate() {
   GameSession& session = GameSession::Of(*engine());
-  if (const std::shared_ptr<RemoteConfigManager>& settings = session.configuration) Configure(*settings);
   if (session.adPolicy) {
     engine()->destroy(gameObject());
     return;
   }
   session.adPolicy = this;
   engine()->keepAcrossLoads(gameObject());
+}
 
-  AdService* service = session.ads;
+void AdPolicy::onStart() {
+  if (GameSession::Of(*engine()).adPolicy.get() != this) return;  // a copy on its way out
+  adsStartLevelIndex = settings.interstitialStartLevel;
+  adsCountDown = settings.interstitialCountDown;
+  bannerActive = settings.bannerActive == 1;
+  bannerAllowed = bannerActive;
+  interstitialAllowed = settings.interstitialStartLevel != 0;
+  rewardedAllowed = settings.rewardedActive == 1;
+  AdService* service = GameSession::Of(*engine()).ads;
   if (!service) {
     engine()->log().line("There is no ad service; no ad will show.");
     return;
@@ -38,7 +35,7 @@ void AdPolicy::onCreate() {
   service->onInitialized.Add(*this, [this] { OnServiceStarted(); });
   service->onInterstitialOpened.Add(*this, [this] { OnInterstitialWindow(true); });
   service->onInterstitialClosed.Add(*this, [this] { OnInterstitialWindow(false); });
-  service->init(appKey);
+  service->init(settings.appKey);
 }
 
 void AdPolicy::onDestroy() {

@@ -7,7 +7,14 @@
 
 namespace jamless {
 
-class RemoteConfigManager;
+// The remote settings the policy follows.
+struct AdSettings {
+  int interstitialStartLevel = 2;  // 0 also switches interstitials off
+  float interstitialCountDown = 30;
+  int bannerActive = 0;
+  int rewardedActive = 1;
+  std::string appKey;  // configuration, never built in; the simulated service needs none
+};
 
 // The game's own rules over the ad service: interstitials only from a first level index on and at least a
 // countdown of game time apart, and a rewarded ad's single result turned into notifications that the reward flows
@@ -16,11 +23,13 @@ class RemoteConfigManager;
 class AdPolicy : public engine::ComponentOf<AdPolicy> {
  public:
   void onCreate() override;
+  // Takes the format switches, the first level index and the countdown from `settings` and starts the ad service
+  // with their application key.
+  void onStart() override;
   void onDestroy() override;
   void onFrame() override;
 
-  // Takes the format switches, the first level index, the countdown and the application key from `settings`.
-  void Configure(const RemoteConfigManager& settings);
+  AdSettings settings;  // set before the policy's first frame
 
   // The ad service has reported that it started.
   bool initialized() const { return initialized_; }
@@ -44,7 +53,6 @@ class AdPolicy : public engine::ComponentOf<AdPolicy> {
   bool bannerAllowed = true;
   bool interstitialAllowed = true;
   bool rewardedAllowed = true;
-  std::string appKey;
   bool bannerActive = false;  // the remote setting, which the banner load asks for as well
   int adsStartLevelIndex = 2;
   float adsCountDown = 30;  // seconds of game time between ad occasions

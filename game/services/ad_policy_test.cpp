@@ -4,7 +4,6 @@
 
 #include "engine/core/engine.h"
 #include "engine/services/log.h"
-#include "game/config/remote_config_manager.h"
 #include "game/session/game_session.h"
 
 namespace jamless {
@@ -12,23 +11,21 @@ namespace {
 
 constexpr float kFrame = 0.1f;
 
-// The ad service and the policy as the game starts them, on remote settings of the test's choosing.
+// The ad service and the policy as the game starts them, on settings of the test's choosing.
 class AdPolicyTest : public ::testing::Test {
  protected:
-  void Start(const std::string& remoteSettings = "{}") {
-    RemoteConfig& service = RemoteConfig::Of(engine);
-    service.Load(remoteSettings, "test", engine.log());
-    GameSession::Of(engine).configuration = std::make_shared<RemoteConfigManager>(service);
+  void Start(const AdSettings& settings = {}) {
     ads = &engine.createObject("AdService").addComponent<AdService>();
     ads->simulation.initializationSeconds = 0.5f;
     ads->simulation.rewardedSeconds = 1;
     policy = &engine.createObject("AdPolicy").addComponent<AdPolicy>();
+    policy->settings = settings;
     for (auto [list, name] : {std::pair{&policy->onRewardedCompleted, "completed"},
                               {&policy->onRewardedSkipped, "skipped"},
                               {&policy->onRewardedFailed, "failed"},
                               {&policy->onRewardedNotAvailable, "not available"}})
       list->Add(*policy, [this, name] { heard.push_back(name); });
-    Run(0.5f);
+    Run(0.6f);  // its first frame starts the service, which is up 0.5 s later
   }
   void Run(float seconds) {
     for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i) engine.advance(kFrame);
@@ -50,7 +47,7 @@ TEST_F(AdPolicyTest, InterstitialsStartAtTheStartIndexOnceTheCountdownHasRunInGa
   ASSERT_TRUE(policy->initialized());
   EXPECT_EQ(Calls("loadInterstitial"), 1);
   EXPECT_EQ(Calls("loadBanner"), 0);  // BannerActive is 0 by default
-  Run(29.4f);
+  Run(29.3f);
   EXPECT_FALSE(policy->isInterstitialReady(2));
   Run(0.1f);
   EXPECT_FALSE(policy->isInterstitialReady(1));  // level 2 never gets one
@@ -71,8 +68,8 @@ TEST_F(AdPolicyTest, InterstitialsStartAtTheStartIndexOnceTheCountdownHasRunInGa
   EXPECT_TRUE(policy->isInterstitialReady(5));
 }
 
-TEST_F(AdPolicyTest, RemoteSettingsSwitchFormatsAndTheStartIndex) {
-  Start(R"({"InterstitialStartLevel": 0, "InterstitialCountDown": 5, "BannerActive": 1})");
+TEST_F(AdPolicyTest, SettingsSwitchFormatsAndTheStartIndex) {
+  Start({.interstitialStartLevel = 0, .interstitialCountDown = 5, .bannerActive = 1, .appKey = ""});
   EXPECT_EQ(Calls("loadInterstitial"), 0);
   EXPECT_EQ(Calls("loadBanner"), 1);
   Run(5);
@@ -119,7 +116,9 @@ TEST_F(AdPolicyTest, EachRewardedResultRaisesOnlyItsOwnNotification) {
 
 TEST_F(AdPolicyTest, OneLivesAcrossSceneLoadsAndALaterCopyRemovesItself) {
   Start();
-  engine.registerScene("GameScene", [](engine::Engine& e) { e.createObject("AdPolicy").addComponent<AdPolicy>(); });
+  engine.registerScene("GameScene", [](engine::Engine& e) {
+    e.createObject("AdPolicy").addComponent<AdPolicy>();
+  });
   engine.loadScene("GameScene");
   engine.advance(kFrame);
   engine.loadScene("GameScene");
