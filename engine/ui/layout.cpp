@@ -2,8 +2,8 @@
 
 namespace engine {
 
-RectTransform& place(GameObject& object, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot,
-                     glm::vec2 position, glm::vec2 size) {
+RectTransform& place(GameObject& object, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot, glm::vec2 position,
+                     glm::vec2 size) {
   auto& rect = object.addComponent<RectTransform>();
   rect.setAnchors(anchorMin, anchorMax);
   rect.setPivot(pivot);

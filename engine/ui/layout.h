@@ -12,8 +12,8 @@ namespace engine {
 // Short forms for building widget trees in code.
 
 // Gives `object` a RectTransform laid out as given (see RectTransform).
-RectTransform& place(GameObject& object, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot,
-                     glm::vec2 position, glm::vec2 size);
+RectTransform& place(GameObject& object, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot, glm::vec2 position,
+                     glm::vec2 size);
 // A text on a new child of `parent`, centred on `anchor` + `position`, that lets the pointer through.
 Text& addLabel(GameObject& parent, std::string name, std::string text, glm::vec2 anchor, glm::vec2 position,
                glm::vec2 size, int fontSize);

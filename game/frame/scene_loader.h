@@ -16,7 +16,7 @@ class SceneLoader : public engine::ComponentOf<SceneLoader> {
 
   std::string sceneName;  // set by the scene that holds it
   SharedValue<int> levelNumber;
-  engine::Ref<engine::Text> levelText;        // may be absent
+  engine::Ref<engine::Text> levelText;         // may be absent
   engine::Ref<engine::Image> skipButtonModel;  // may be absent
 
   void onStart() override;

@@ -84,8 +84,10 @@ TEST_F(LevelEndPanels, AWonLevelShowsTheRewardOfTheFieldUnderTheSweepingMarker) 
     const char* claim;
     const char* shown;
   };
-  const Case cases[] = {{-250, "x1", "Claim x1", "100"}, {-200, "x2", "Claim x2", "200"},
-                        {0, "x3", "Claim x3", "300"},    {100, "x4", "Claim x2", "200"},
+  const Case cases[] = {{-250, "x1", "Claim x1", "100"},
+                        {-200, "x2", "Claim x2", "200"},
+                        {0, "x3", "Claim x3", "300"},
+                        {100, "x4", "Claim x2", "200"},
                         {200, "x5", "Claim x1", "100"}};
   for (const Case& c : cases) {
     markerAt(c.x);
@@ -163,14 +165,12 @@ TEST_P(RewardedClaim, PaysTheFieldsMultipleOnlyWhenTheAdIsWatched) {
   EXPECT_EQ(money(), c.paid + 250);
 }
 
-INSTANTIATE_TEST_SUITE_P(ByFieldAndAdEnd, RewardedClaim,
-                         ::testing::Values(ClaimCase{RewardedAdResult::Finished, -250, 250},
-                                           ClaimCase{RewardedAdResult::Finished, -200, 500},
-                                           ClaimCase{RewardedAdResult::Finished, 0, 750},
-                                           ClaimCase{RewardedAdResult::Finished, 100, 500},
-                                           ClaimCase{RewardedAdResult::Finished, 200, 250},
-                                           ClaimCase{RewardedAdResult::Skipped, 0, 0},
-                                           ClaimCase{RewardedAdResult::Failed, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    ByFieldAndAdEnd, RewardedClaim,
+    ::testing::Values(ClaimCase{RewardedAdResult::Finished, -250, 250},
+                      ClaimCase{RewardedAdResult::Finished, -200, 500}, ClaimCase{RewardedAdResult::Finished, 0, 750},
+                      ClaimCase{RewardedAdResult::Finished, 100, 500}, ClaimCase{RewardedAdResult::Finished, 200, 250},
+                      ClaimCase{RewardedAdResult::Skipped, 0, 0}, ClaimCase{RewardedAdResult::Failed, 0, 0}));
 
 TEST_F(LevelEndPanels, WithoutARewardedAdTheClaimOnlyReportsThePress) {
   playUntil(7, true);
@@ -248,7 +248,8 @@ TEST_P(LevelSkip, NeedsAWatchedAd) {
   tap("LevelFail/Skip");  // one ad shows at a time; the second ask fails at once and changes nothing
   EXPECT_EQ(engine.time().timeScale(), 1.0f);  // the skip does not pause the game
   rewardedAdEnds();
-  EXPECT_EQ(LevelsOf(engine, "Skip_Level"), watched ? std::vector<std::optional<int>>{5} : std::vector<std::optional<int>>{});
+  EXPECT_EQ(LevelsOf(engine, "Skip_Level"),
+            watched ? std::vector<std::optional<int>>{5} : std::vector<std::optional<int>>{});
   EXPECT_EQ(recorded("level-skip-5"), watched ? 1 : 0);
   EXPECT_EQ(SaveLoad::Fetch(SaveKeys::_level), watched ? 6 : 5);
   EXPECT_EQ(levelPlayed(), watched ? 6 : 5);

@@ -48,8 +48,8 @@ void AdService::BuildOverlay() {
   engine::Button& skip = engine::addButton(backdrop, "AdSkip", "SKIP", {0.5f, 0.2f}, {-230, 0}, {380, 170}, grey);
   skip.onClick().addPersistent(*this, "SkipAd");
   skipButton_ = &skip.gameObject();
-  engine::Button& close = engine::addButton(backdrop, "AdClose", "CLOSE", {0.5f, 0.2f}, {230, 0}, {380, 170},
-                                            {0.15f, 0.55f, 0.25f, 1});
+  engine::Button& close =
+      engine::addButton(backdrop, "AdClose", "CLOSE", {0.5f, 0.2f}, {230, 0}, {380, 170}, {0.15f, 0.55f, 0.25f, 1});
   close.onClick().addPersistent(*this, "CloseAd");
   closeButton_ = &close.gameObject();
   overlay.setActive(false);
@@ -99,7 +99,8 @@ void AdService::showRewardedVideo() {
   const bool available = isRewardedVideoAvailable() && !showing();
   Record("showRewardedVideo", {{"available", available ? "true" : "false"}});
   if (!available) {
-    engine()->after(*this, 0, [this] { Deliver(RewardedAdResult::Failed); }, true);
+    engine()->after(
+        *this, 0, [this] { Deliver(RewardedAdResult::Failed); }, true);
     return;
   }
   outcome_ = simulation.rewardedOutcome;
@@ -121,7 +122,8 @@ void AdService::Show(Showing kind, float seconds) {
   if (skipButton_) skipButton_->setActive(kind == Showing::Rewarded);
   onFrame();
   if (kind == Showing::Interstitial) onInterstitialOpened.Invoke();
-  engine()->after(*this, seconds, [this, shown] { CountdownOver(shown); }, true);
+  engine()->after(
+      *this, seconds, [this, shown] { CountdownOver(shown); }, true);
 }
 
 void AdService::CountdownOver(int shown) {

@@ -21,7 +21,9 @@ namespace {
 int RewardPerLevel(const GameSession& session) {
   return session.configuration ? session.configuration->RewardPerLevel : 250;
 }
-int InterLocation(const GameSession& session) { return session.configuration ? session.configuration->InterLocation : 1; }
+int InterLocation(const GameSession& session) {
+  return session.configuration ? session.configuration->InterLocation : 1;
+}
 
 }  // namespace
 
@@ -52,8 +54,7 @@ void RewardSelector::onFrame() {
   selectorType_ = info.field;
   for (std::size_t i = 0; i < fieldLabels.size(); ++i)
     if (fieldLabels[i])
-      fieldLabels[i]->setColor(i == static_cast<std::size_t>(info.field) ? engine::Color::black
-                                                                          : engine::Color::white);
+      fieldLabels[i]->setColor(i == static_cast<std::size_t>(info.field) ? engine::Color::black : engine::Color::white);
   if (claimText) claimText->setText(info.claimText);
   if (rewardText) rewardText->setText(std::to_string(RewardMoney * info.multiplier));
   ShowRewardedAvailability(rewardButton);
