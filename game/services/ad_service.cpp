@@ -41,7 +41,7 @@ void AdService::BuildOverlay() {
   // The backdrop takes every touch, so that nothing under the ad is tapped through it.
   engine::GameObject& backdrop = overlay.createChild("Backdrop");
   engine::place(backdrop, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-  backdrop.addComponent<engine::Image>().setColor({0.02f, 0.02f, 0.05f, 0.96f});
+  backdrop.addComponent<engine::Image>().setColor({0.02f, 0.02f, 0.05f, 1});
   title_ = &engine::addLabel(backdrop, "Title", "", {0.5f, 0.6f}, {0, 0}, {900, 160}, 72);
   countdown_ = &engine::addLabel(backdrop, "Countdown", "", {0.5f, 0.5f}, {0, 0}, {900, 140}, 64);
   const engine::Color grey{0.3f, 0.3f, 0.35f, 1};
@@ -59,7 +59,7 @@ void AdService::BuildOverlay() {
 void AdService::onFrame() {
   if (!showing() || !countdown_) return;
   const double left = countdownEnds_ - engine()->time().unscaledTime();
-  countdown_->setText(left > 0 ? std::to_string(static_cast<int>(std::ceil(left))) : "");
+  countdown_->setText(left > 0 ? std::to_string(static_cast<int>(std::ceil(left))) + " s" : "");
 }
 
 bool AdService::receive(std::string_view message) {
