@@ -57,7 +57,7 @@ class HappinessUI : public engine::ComponentOf<HappinessUI, HappinessMeter> {
 
   GameStateChannel* gameStateChannel = nullptr;
   SharedValue<int> levelNumber;  // the player's 1-based level number
-  float speed = 0.25f;           // bar points a second per unit of rate
+  float speed = 0.1f;            // bar points a second per unit of rate
   float startHappiness = 50;
   ThresholdSet delta;
   glm::vec2 barPositionRange{-220, 220};  // the marker's local x at 0 and at 100

@@ -313,7 +313,7 @@ Json routesPerSpawner(const RouteController* table) {
 // The bar of the happiness meter to one decimal; null without a meter.
 Json happinessNow(const GameSession& session) {
   const HappinessMeter* meter = session.happinessMeter;
-  return meter ? Json(std::round(meter->happiness() * 10) / 10) : Json();
+  return meter ? Json(std::round(static_cast<double>(meter->happiness()) * 10) / 10) : Json();
 }
 
 // A digest of every car's place and state in creation order, exact to the bit.
