@@ -20,7 +20,7 @@ class LevelEndOnTheTerminal : public ::testing::Test {
   LevelEndOnTheTerminal()
       : dir(std::filesystem::temp_directory_path() / ("jamless-level-end-" + std::to_string(::getpid()))) {
     std::filesystem::create_directories(dir / "data");
-    for (const auto& [name, delta] : {std::pair{"rising.json", 100}, std::pair{"falling.json", -100}}) {
+    for (const auto& [name, delta] : {std::pair{"rising.json", 1000}, std::pair{"falling.json", -1000}}) {
       nlohmann::json settings = {{"StartHappinessDelayTime", 0}};
       for (int row = 1; row <= 5; ++row)
         for (const char* set : {"_Set1", "_Set2"}) settings["HappinessDelta" + std::to_string(row) + set] = delta;
@@ -52,7 +52,7 @@ bool Sent(const nlohmann::json& summary, const std::string& name) {
   return false;
 }
 
-// The level ends about 2 s into play, its panel shows 1.5 s later and the next button 2 s after that.
+// The level ends about 0.5 s into play, its panel shows 1.5 s later and the next button 2 s after that.
 TEST_F(LevelEndOnTheTerminal, TheStoredLevelAndMoneyFollowThePanelsButtons) {
   struct Case {
     const char* meter;
@@ -65,21 +65,21 @@ TEST_F(LevelEndOnTheTerminal, TheStoredLevelAndMoneyFollowThePanelsButtons) {
   };
   const Case cases[] = {
       {"rising.json", "complete", "", "won", 0, 8, "level-complete-7"},
-      {"rising.json", "complete", R"({"t": 6, "type": "tap", "button": "Next"})", "won", 250, 8,
+      {"rising.json", "complete", R"({"t": 4.5, "type": "tap", "button": "Next"})", "won", 250, 8,
        "level_completed_earned_250"},
       {"rising.json", "complete",
-       R"({"t": 6, "type": "tap", "button": "Next"}, {"t": 6.5, "type": "tap", "button": "Next"})", "won", 250, 8,
+       R"({"t": 4.5, "type": "tap", "button": "Next"}, {"t": 5, "type": "tap", "button": "Next"})", "won", 250, 8,
        "level_completed_earned_250"},
-      // The marker stands on the x3 field at 6 s; the next button pays on top.
+      // The marker stands on the x3 field at 4.5 s; the next button pays on top.
       {"rising.json", "complete",
-       R"({"t": 6, "type": "tap", "button": "Claim"}, {"t": 9, "type": "tap", "button": "Next"})", "won", 1000, 8,
+       R"({"t": 4.5, "type": "tap", "button": "Claim"}, {"t": 7.5, "type": "tap", "button": "Next"})", "won", 1000, 8,
        "rw_level_completed_earned_750"},
       {"rising.json", "skip",
-       R"({"t": 6, "type": "tap", "button": "Claim"}, {"t": 9, "type": "tap", "button": "Next"})", "won", 250, 8,
+       R"({"t": 4.5, "type": "tap", "button": "Claim"}, {"t": 7.5, "type": "tap", "button": "Next"})", "won", 250, 8,
        "rw_extramove_clicked"},
-      {"falling.json", "complete", R"({"t": 4, "type": "tap", "button": "Replay"})", "lost", 0, 7, "Restart"},
-      {"falling.json", "complete", R"({"t": 4, "type": "tap", "button": "Skip"})", "lost", 0, 8, "level-skip-7"},
-      {"falling.json", "fail", R"({"t": 4, "type": "tap", "button": "Skip"})", "lost", 0, 7, "level-fail-7"},
+      {"falling.json", "complete", R"({"t": 2.5, "type": "tap", "button": "Replay"})", "lost", 0, 7, "Restart"},
+      {"falling.json", "complete", R"({"t": 2.5, "type": "tap", "button": "Skip"})", "lost", 0, 8, "level-skip-7"},
+      {"falling.json", "fail", R"({"t": 2.5, "type": "tap", "button": "Skip"})", "lost", 0, 7, "level-fail-7"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.meter) + " --ads " + c.ads + ": " + c.taps);

@@ -66,7 +66,7 @@ void SceneLoader::SkipAfterAd() {
   levelNumber.SetValue(n + 1);
   SaveLoad::Save<int>(SaveKeys::_level.Key, n + 1);
   SaveLoad::SaveProgress();
-  // The success vibration joins here once the vibration service exists.
+  GameSession::Of(game).vibration->VibrateSuccess();
   ReplayGame();
   Unsubscribe();
 }
