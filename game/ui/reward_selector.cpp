@@ -50,8 +50,7 @@ void RewardSelector::onStart() {
 }
 
 void RewardSelector::onFrame() {
-  const RewardFieldInfo info = RewardFieldAt(transform().localPosition().x);
-  selectorType_ = info.field;
+  const RewardFieldInfo info = selected_ = RewardFieldAt(transform().localPosition().x);
   for (std::size_t i = 0; i < fieldLabels.size(); ++i)
     if (fieldLabels[i])
       fieldLabels[i]->setColor(i == static_cast<std::size_t>(info.field) ? engine::Color::black : engine::Color::white);
@@ -125,7 +124,7 @@ void RewardSelector::RewardContinueAfterAds() {
   Unsubscribe();
   const GameSession& session = GameSession::Of(game);
   // The marker has stood still on the chosen field since the claim.
-  const int amount = RewardPerLevel(session) * RewardFieldAt(transform().localPosition().x).multiplier;
+  const int amount = RewardPerLevel(session) * selected_.multiplier;
   AnalyticsService::Event(game, "rw_level_completed_earned_" + std::to_string(amount), wonLevel());
   Pay(amount);
 }

@@ -53,7 +53,6 @@ class RewardSelector : public engine::ComponentOf<RewardSelector> {
   float sweepSeconds = 1;
   SharedValue<int> levelNumber;  // already advanced past the won level
 
-  RewardField selectorType() const { return selectorType_; }
   // Whether the marker still sweeps.
   bool sweeping() const { return selectorAnim_.isPlaying(); }
 
@@ -76,7 +75,7 @@ class RewardSelector : public engine::ComponentOf<RewardSelector> {
   void LoadScene();
   int wonLevel() const { return levelNumber.Value() - 1; }
 
-  RewardField selectorType_ = RewardField::x1;
+  RewardFieldInfo selected_ = RewardFieldAt(0);  // the field under the marker, read every frame
   engine::Tween selectorAnim_;
   bool rewardedRequested_ = false;
   bool rewardedPaid_ = false;
