@@ -47,10 +47,11 @@ void SceneLoader::Replay() {
 void SceneLoader::ReplayGame() { LoadGivenScene(); }
 
 // Unlike the in-level reward flows, the skip does not pause the game. A second tap while the ad shows asks for
-// nothing: its failure would take the watched ad's reward with it.
+// nothing: its failure would take the watched ad's reward with it; nor does a tap once a replay is on its way,
+// whose reload would.
 void SceneLoader::SkipLevel() {
   AdPolicy* ads = GameSession::Of(*engine()).adPolicy;
-  if (waitingForAd_ || !ads || !ads->initialized() || !ads->isRewardedAvailable()) return;
+  if (waitingForAd_ || isInvoking("ReplayGame") || !ads || !ads->initialized() || !ads->isRewardedAvailable()) return;
   waitingForAd_ = true;
   ads->onRewardedCompleted.Add(*this, [this] { SkipAfterAd(); });
   ads->onRewardedSkipped.Add(*this, [this] { Unsubscribe(); });

@@ -261,6 +261,15 @@ INSTANTIATE_TEST_SUITE_P(ByAdEnd, LevelSkip,
                          ::testing::Values(RewardedAdResult::Finished, RewardedAdResult::Skipped,
                                            RewardedAdResult::Failed));
 
+TEST_F(LevelEndPanels, ASkipTappedOnTheWayToAReplayShowsNoAdThatCouldNotPay) {
+  playUntil(5, false);
+  tap("LevelFail/Replay");
+  tap("LevelFail/Skip");
+  EXPECT_EQ(recorded("showRewardedVideo"), 0);
+  run(1);
+  EXPECT_EQ(levelPlayed(), 5);
+}
+
 TEST_F(LevelEndPanels, WithoutARewardedAdTheSkipDoesNothing) {
   playUntil(5, false);
   session().ads->simulation.rewardedAvailable = false;
