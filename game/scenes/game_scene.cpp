@@ -78,7 +78,7 @@ engine::GameObject& OfferButton(engine::GameObject& parent, const std::string& n
 }
 
 // The happiness bar across the top of the play screen, in its colour bands, with the marker, the blink overlays
-// and the extra-time offer above the bottom panel, in reach of a thumb.
+// and the extra-time offer clear of the bottom panel (which sits higher under a banner), in reach of a thumb.
 void BuildHappinessBar(engine::GameObject& gameplay, HappinessUI& meter) {
   engine::GameObject& bar = gameplay.createChild("HappinessBar");
   engine::place(bar, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -24}, {480, 44});
@@ -101,15 +101,18 @@ void BuildHappinessBar(engine::GameObject& gameplay, HappinessUI& meter) {
   meter.blinkRed = blinkRed;
   meter.blinkGreen = blinkGreen;
   engine::GameObject& buy =
-      OfferButton(gameplay, "ExtraTimeBuy", {-170, 270}, {300, 120}, {0.2f, 0.55f, 0.25f, 1}, "", meter, "AddExtraTime");
+      OfferButton(gameplay, "ExtraTimeBuy", {-170, 620}, {300, 120}, {0.2f, 0.55f, 0.25f, 1}, "", meter, "AddExtraTime");
   meter.extraTimeBuy = buy;
   meter.extraTimePrice = buy.findChild("Label")->getComponent<engine::Text>();
   engine::GameObject& watch =
-      OfferButton(gameplay, "ExtraTimeWatch", {170, 270}, {300, 120}, {1, 1, 1, 1}, "AD +15 s", meter, "Reward");
+      OfferButton(gameplay, "ExtraTimeWatch", {170, 620}, {300, 120}, {1, 1, 1, 1}, "AD +15 s", meter, "Reward");
   meter.extraTimeWatch = watch;
+  // White or grey as an ad is available or not, so its label is dark.
   meter.extraTimeWatchImage = watch.getComponent<engine::Image>();
+  watch.findChild("Label")->getComponent<engine::Text>()->setColor({0.1f, 0.1f, 0.12f, 1});
+  Caption(buy, "Title", "+15 s", {0.5f, 1}, {0, 30}, 32);
   meter.extraTimeClose =
-      OfferButton(gameplay, "ExtraTimeClose", {420, 370}, {110, 110}, {0.3f, 0.3f, 0.35f, 1}, "X", meter,
+      OfferButton(gameplay, "ExtraTimeClose", {420, 720}, {110, 110}, {0.3f, 0.3f, 0.35f, 1}, "X", meter,
                   "CloseExtraTime");
 }
 

@@ -151,10 +151,8 @@ void HappinessUI::RedBar(float x) {
     PlayBlink(blinkRed);
   } else if (x < 50) {
     SetActive(extraTimeBuy, false);
-    if (firstBandBlink_ || direction_) {
-      firstBandBlink_ = direction_ = false;
-      PlayBlink(blinkRed);
-    }
+    // Disarmed only by a blink that plays, so a warning is not lost behind a green blink.
+    if ((firstBandBlink_ || direction_) && PlayBlink(blinkRed)) firstBandBlink_ = direction_ = false;
   } else {
     direction_ = true;  // so a bar that falls back into the 40-50 band warns again
   }
@@ -169,8 +167,8 @@ void HappinessUI::GreenBar(float x) {
     extraTimeArmed_ = true;
 }
 
-void HappinessUI::PlayBlink(const engine::Ref<engine::GameObject>& overlay) {
-  if (!blinkIdle_) return;
+bool HappinessUI::PlayBlink(const engine::Ref<engine::GameObject>& overlay) {
+  if (!blinkIdle_) return false;
   blinkIdle_ = false;
   SetActive(overlay, true);
   engine::Engine& game = *engine();
@@ -193,6 +191,7 @@ void HappinessUI::PlayBlink(const engine::Ref<engine::GameObject>& overlay) {
             true);
       },
       true);
+  return true;
 }
 
 void HappinessUI::PlayShake() {

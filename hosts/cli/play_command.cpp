@@ -423,6 +423,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
   const long long reportEvery = std::llround(kReportEverySeconds * settings->fps);
   InputScriptPlayer input(settings->input.value_or(InputScript{}));
   std::optional<double> endedAt;
+  double played = 0;
   Json happiness = Json::array();
   for (long long i = 1; i <= frames; ++i) {
     const double levelTime = static_cast<double>(i) / settings->fps;
@@ -431,6 +432,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
       return 1;
     }
     step();
+    played = levelTime;
     if (i % settings->fps == 0) happiness.push_back(happinessNow(session));
     if (!json && i % reportEvery == 0) out << countsLine(levelTime, tally) << '\n';
     if (!endedAt && std::string_view(tally.outcome) != "none") endedAt = levelTime;
@@ -473,7 +475,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
     out << summary.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
     return 0;
   }
-  out << "summary: " << settings->seconds << " s played, player state " << tally.playerState << "; spawned "
+  out << "summary: " << played << " s played, player state " << tally.playerState << "; spawned "
       << tally.spawned << ", arrived " << tally.arrived << ", accidents " << tally.accidents << ", breakdowns "
       << tally.breakdowns << ", highest red " << tally.highestAngry << "; TOTALCARCOUNT " << tally.onMap
       << ", REDCARCOUNT " << tally.angry << '\n';

@@ -144,9 +144,7 @@ describe('web host', () => {
     // The level-end panels, played through by tapping as a player would.
     const button = (name) => page.getByRole('button', { name });
     const advance = (seconds) => page.evaluate((s) => window.jamless.advance(s), seconds);
-    // The money counter: the last shown text that is a bare number (it lies above the panels).
-    const money = async () =>
-      Number(await page.locator('[data-kind="text"]:visible').filter({ hasText: /^\d+$/ }).last().textContent());
+    const money = async () => (await page.evaluate(() => window.jamless.state())).money;
     const play = async () => {
       await button(/tap to play/i).tap();
       await untilPlaying(page);
@@ -172,6 +170,7 @@ describe('web host', () => {
       await button(/^next$/i).tap();
       await advance(0.1);
       assert.equal((await money()) - before, claimed + 250);
+      assert.ok(await page.getByText(String(before + claimed + 250), { exact: true }).isVisible(), 'the counter');
       await advance(2.1);  // the diamonds land, and the scene reloads
       await play();
       assert.ok(await page.getByText(`Level :${level + 1}`).isVisible());

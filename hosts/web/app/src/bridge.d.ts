@@ -74,6 +74,7 @@ declare module '@bridge/jamless.mjs' {
     completeLevel(): boolean;
     failLevel(): boolean;
     worldToScreen(x: number, z: number): [number, number] | null;
+    // Includes happiness (0-100, while a meter exists), outcome ("won", "lost", "none") and money.
     state(): Record<string, unknown>;
     delete(): void;
   }
