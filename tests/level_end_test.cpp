@@ -66,8 +66,8 @@ TEST_F(LevelEnd, AFullBarWinsAndStoresTheNextLevelAnEmptyOneLosesAndStoresNothin
     const char* event;
     const char* stored;
   };
-  for (const Case& c : {Case{100, "won", "complete", "level-complete-7", "8\n"},
-                        Case{-100, "lost", "fail", "level-fail-7", "7\n"}}) {
+  for (const Case& c :
+       {Case{100, "won", "complete", "level-complete-7", "8\n"}, Case{-100, "lost", "fail", "level-fail-7", "7\n"}}) {
     SCOPED_TRACE(c.outcome);
     std::string out, err;
     ASSERT_EQ(run({"progress", "--data-dir", dir.string(), "--set-level", "7"}, out, err), 0) << err;
@@ -137,6 +137,9 @@ TEST_F(LevelEnd, TheRewardedExtraTimeIsGrantedOnlyWhenTheAdCompletes) {
       << err;
   EXPECT_EQ(run({"play", "--ads", "sometimes"}, out, err), 2);
   EXPECT_NE(err.find("--ads must be complete, skip, fail or none"), std::string::npos) << err;
+  const std::string missing = (dir / "missing.json").string();
+  EXPECT_EQ(run({"play", "--remote-config", missing}, out, err), 2);
+  EXPECT_NE(err.find("--remote-config " + missing + " cannot be read"), std::string::npos) << err;
 }
 
 }  // namespace

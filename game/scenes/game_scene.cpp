@@ -65,8 +65,8 @@ engine::GameObject& Band(engine::GameObject& parent, const std::string& name, fl
 }
 
 // A button of the extra-time offer, hidden until the meter offers it; input files tap it by its name.
-engine::GameObject& OfferButton(engine::GameObject& parent, const std::string& name, glm::vec2 position,
-                                glm::vec2 size, const engine::Color& colour, std::string label, HappinessUI& meter,
+engine::GameObject& OfferButton(engine::GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
+                                const engine::Color& colour, std::string label, HappinessUI& meter,
                                 const char* handler) {
   engine::GameObject& button = parent.createChild(name);
   engine::place(button, {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, position, size);
@@ -100,8 +100,8 @@ void BuildHappinessBar(engine::GameObject& gameplay, HappinessUI& meter) {
   meter.pulsed = bar.transform();
   meter.blinkRed = blinkRed;
   meter.blinkGreen = blinkGreen;
-  engine::GameObject& buy =
-      OfferButton(gameplay, "ExtraTimeBuy", {-170, 620}, {300, 120}, {0.2f, 0.55f, 0.25f, 1}, "", meter, "AddExtraTime");
+  engine::GameObject& buy = OfferButton(gameplay, "ExtraTimeBuy", {-170, 620}, {300, 120}, {0.2f, 0.55f, 0.25f, 1}, "",
+                                        meter, "AddExtraTime");
   meter.extraTimeBuy = buy;
   meter.extraTimePrice = buy.findChild("Label")->getComponent<engine::Text>();
   engine::GameObject& watch =
@@ -111,9 +111,8 @@ void BuildHappinessBar(engine::GameObject& gameplay, HappinessUI& meter) {
   meter.extraTimeWatchImage = watch.getComponent<engine::Image>();
   watch.findChild("Label")->getComponent<engine::Text>()->setColor({0.1f, 0.1f, 0.12f, 1});
   Caption(buy, "Title", "+15 s", {0.5f, 1}, {0, 30}, 32);
-  meter.extraTimeClose =
-      OfferButton(gameplay, "ExtraTimeClose", {420, 720}, {110, 110}, {0.3f, 0.3f, 0.35f, 1}, "X", meter,
-                  "CloseExtraTime");
+  meter.extraTimeClose = OfferButton(gameplay, "ExtraTimeClose", {420, 720}, {110, 110}, {0.3f, 0.3f, 0.35f, 1}, "X",
+                                     meter, "CloseExtraTime");
 }
 
 const engine::Color kGo{0.15f, 0.55f, 0.25f, 1};

@@ -70,10 +70,14 @@ void HappinessUI::onDestroy() {
 }
 
 bool HappinessUI::receive(std::string_view message) {
-  if (message == "AddExtraTime") AddExtraTime();
-  else if (message == "Reward") Reward();
-  else if (message == "CloseExtraTime") CloseExtraTime();
-  else return false;
+  if (message == "AddExtraTime")
+    AddExtraTime();
+  else if (message == "Reward")
+    Reward();
+  else if (message == "CloseExtraTime")
+    CloseExtraTime();
+  else
+    return false;
   return true;
 }
 
@@ -198,7 +202,8 @@ void HappinessUI::PlayShake() {
   if (pulsing_) return;
   pulsing_ = true;
   if (pulsed)
-    engine()->tweens()
+    engine()
+        ->tweens()
         .scale(pulsed, glm::vec3(kPulseScale), kPulseStepSeconds)
         .setEase(engine::Ease::Linear)
         .setLoops(kPulseSteps, engine::LoopType::Yoyo)

@@ -1,8 +1,7 @@
 #pragma once
 #include <array>
-#include <string_view>
-
 #include <glm/glm.hpp>
+#include <string_view>
 
 #include "engine/core/game_object.h"
 #include "engine/tween/tweens.h"

@@ -128,10 +128,9 @@ TEST(HappinessMeter, TheShareOfAngryCarsPicksTheFirstRowItIsBelow) {
     int rate;  // after a rate of 6 was in force
   };
   const Case cases[] = {
-      {10, 0, 6},  {50, 1, 2}, {10, 1, 0},  // 10 % is not below 10
-      {10, 2, -1}, {10, 3, -2},
-      {10, 10, 6},  // 100 % matches no row
-      {0, 0, 6},    // no car out: the share is not a number
+      {10, 0, 6},  {50, 1, 2},  {10, 1, 0},   // 10 % is not below 10
+      {10, 2, -1}, {10, 3, -2}, {10, 10, 6},  // 100 % matches no row
+      {0, 0, 6},                              // no car out: the share is not a number
       {0, 3, 6},
   };
   for (const Case& c : cases) {

@@ -22,8 +22,8 @@
 #include "game/building/road_drawing_tool.h"
 #include "game/config/save_load.h"
 #include "game/frame/happiness_meter.h"
-#include "game/levels/wallet.h"
 #include "game/levels/level_manager.h"
+#include "game/levels/wallet.h"
 #include "game/roads/car_spawner.h"
 #include "game/roads/route_controller.h"
 #include "game/roads/spawn_point_name.h"
@@ -56,8 +56,8 @@ constexpr Flag kInput{"--input", "FILE"};
 constexpr Flag kScreen{"--screen", "WxH"};
 constexpr Flag kRemoteConfig{"--remote-config", "FILE"};
 constexpr Flag kAds{"--ads", "complete|skip|fail|none"};
-constexpr std::array kFlags = {kLevel,  kTemplate, kSeed,         kSeconds, kFps, kDataDirFlag,
-                               kJson,   kInput,    kScreen,       kRemoteConfig, kAds};
+constexpr std::array kFlags = {kLevel, kTemplate, kSeed,   kSeconds,      kFps, kDataDirFlag,
+                               kJson,  kInput,    kScreen, kRemoteConfig, kAds};
 constexpr int kLargestScreen = 16384;
 
 constexpr double kReportEverySeconds = 10;
@@ -152,7 +152,8 @@ std::optional<Settings> readSettings(const Options& options, std::string& proble
     settings.screen = *screen;
   }
   if (auto text = options.value(kAds.name)) {
-    const auto named = std::find_if(kAdOutcomes.begin(), kAdOutcomes.end(), [&](const auto& o) { return o.first == *text; });
+    const auto named =
+        std::find_if(kAdOutcomes.begin(), kAdOutcomes.end(), [&](const auto& o) { return o.first == *text; });
     if (named == kAdOutcomes.end()) {
       problem = "--ads must be complete, skip, fail or none, not \"" + *text + "\"";
       return std::nullopt;
