@@ -34,7 +34,10 @@ void Wallet::HideInfoText() {
   if (InfoText) InfoText->setActive(false);
 }
 
-void Wallet::UpdateMoneyText() { MoneyText = std::to_string(GetMoney()); }
+void Wallet::UpdateMoneyText() {
+  MoneyText = std::to_string(GetMoney());
+  if (moneyDisplay) moneyDisplay->setText(MoneyText);
+}
 
 // Sums are taken in 64 bits and clamped, so neither a large purchase nor a large reward can wrap the balance.
 void Wallet::SetMoney(std::int64_t balance) {

@@ -6,22 +6,25 @@
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "engine/ui/widgets.h"
 #include "game/session/multicast.h"
 
 namespace jamless {
 
 // The soft currency: the balance is the preference "Money" (0 when absent) and never leaves 0 … INT_MAX.
-// Keeps the money display up to date and shows a short notice when a purchase is refused. Registers itself on the
-// game session when created.
+// Keeps the money display up to date, tells the offers after every change so that each shows what the player can
+// now afford, and shows a short notice when a purchase is refused. Registers itself on the game session when
+// created.
 class Wallet : public engine::ComponentOf<Wallet> {
  public:
   static constexpr std::string_view kMoneyKey = "Money";
   static constexpr float kInfoSeconds = 1;
 
   std::string MoneyText;  // the balance as the money display shows it
-  // Raised after every change of the balance.
-  Multicast<> onMoneyChanged;
+  engine::Ref<engine::Text> moneyDisplay;
   engine::Ref<engine::GameObject> InfoText;
+  // Heard after every change of the balance, once the display shows it.
+  Multicast<> onMoneyChanged;
 
   void onCreate() override;
   void onStart() override { UpdateMoneyText(); }

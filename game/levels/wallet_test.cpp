@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/services/preferences.h"
@@ -23,6 +25,9 @@ class Money : public ::testing::Test {
 };
 
 TEST_F(Money, IsThePreferenceMoneyAndShowsInTheMoneyText) {
+  data.moneyDisplay = &engine.createObject("Money").addComponent<engine::Text>();
+  std::vector<std::string> heard;  // what the display showed as each offer heard of the change
+  data.onMoneyChanged.Add(info, [&] { heard.push_back(data.moneyDisplay->text()); });
   EXPECT_EQ(GameSession::Of(engine).wallet.get(), &data);
   EXPECT_EQ(data.GetMoney(), 0);
   engine.preferences().setInt("Money", 40);
@@ -31,6 +36,9 @@ TEST_F(Money, IsThePreferenceMoneyAndShowsInTheMoneyText) {
   data.AddMoney(250);
   EXPECT_EQ(engine.preferences().getInt("Money"), 290);
   EXPECT_EQ(data.MoneyText, "290");
+  data.RemoveMoney(300);
+  EXPECT_EQ(data.moneyDisplay->text(), "0");
+  EXPECT_EQ(heard, (std::vector<std::string>{"290", "0"}));
 }
 
 TEST_F(Money, NeverLeavesZeroToIntMax) {

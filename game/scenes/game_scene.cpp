@@ -2,10 +2,12 @@
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/widgets.h"
 #include "game/building/road_drawing_tool.h"
 #include "game/roads/point_catalogue.h"
 #include "game/frame/game_flow.h"
+#include "game/frame/scene_loader.h"
 #include "game/frame/traffic_controller.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/wallet.h"
@@ -18,6 +20,7 @@
 #include "game/session/game_session.h"
 #include "game/traffic/initial_traffic_creator.h"
 #include "game/ui/happiness_ui.h"
+#include "game/ui/reward_selector.h"
 
 namespace jamless {
 
@@ -26,32 +29,17 @@ namespace {
 // The warm-up behind the main menu starts at this many times normal speed.
 constexpr float kWarmUpTimeScale = 8;
 
-engine::RectTransform& Place(engine::GameObject& object, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot,
-                             glm::vec2 position, glm::vec2 size) {
-  auto& rect = object.addComponent<engine::RectTransform>();
-  rect.setAnchors(anchorMin, anchorMax);
-  rect.setPivot(pivot);
-  rect.setAnchoredPosition(position);
-  rect.setSizeDelta(size);
-  return rect;
-}
-
 // A panel over the whole screen, tinted so that the map shows through.
 engine::GameObject& Panel(engine::GameObject& canvas, const std::string& name, bool active) {
   engine::GameObject& panel = canvas.createChild(name);
-  Place(panel, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  engine::place(panel, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
   panel.setActive(active);
   return panel;
 }
 
 engine::Text& Caption(engine::GameObject& parent, const std::string& name, std::string text, glm::vec2 anchor,
                       glm::vec2 position, int fontSize) {
-  engine::GameObject& object = parent.createChild(name);
-  Place(object, anchor, anchor, {0.5f, 0.5f}, position, {900, fontSize * 2.0f});
-  auto& caption = object.addComponent<engine::Text>(std::move(text));
-  caption.setFontSize(fontSize);
-  caption.setRaycastTarget(false);
-  return caption;
+  return engine::addLabel(parent, name, std::move(text), anchor, position, {900, fontSize * 2.0f}, fontSize);
 }
 
 void Backdrop(engine::GameObject& panel, const engine::Color& colour) {
@@ -67,13 +55,14 @@ struct Panels {
   engine::GameObject* noMoves;
   engine::GameObject* levelComplete;
   engine::GameObject* levelFail;
+  engine::Text* money;
 };
 
 // A widget stretched over the fraction `from` … `to` of its parent's width.
 engine::GameObject& Band(engine::GameObject& parent, const std::string& name, float from, float to,
                          const engine::Color& colour) {
   engine::GameObject& band = parent.createChild(name);
-  Place(band, {from, 0}, {to, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  engine::place(band, {from, 0}, {to, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
   Backdrop(band, colour);
   return band;
 }
@@ -83,7 +72,7 @@ engine::GameObject& OfferButton(engine::GameObject& parent, const std::string& n
                                 const engine::Color& colour, std::string label, HappinessUI& meter,
                                 const char* handler) {
   engine::GameObject& button = parent.createChild(name);
-  Place(button, {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, position, size);
+  engine::place(button, {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, position, size);
   Backdrop(button, colour);
   button.addComponent<engine::Button>().onClick().addPersistent(meter, handler);
   Caption(button, "Label", std::move(label), {0.5f, 0.5f}, {0, 0}, 40);
@@ -95,10 +84,10 @@ engine::GameObject& OfferButton(engine::GameObject& parent, const std::string& n
 // and the extra-time offer clear of the bottom panel (which sits higher under a banner), in reach of a thumb.
 void BuildHappinessBar(engine::GameObject& gameplay, HappinessUI& meter) {
   engine::GameObject& bar = gameplay.createChild("HappinessBar");
-  Place(bar, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -24}, {480, 44});
+  engine::place(bar, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -24}, {480, 44});
   Backdrop(bar, {0.1f, 0.12f, 0.16f, 0.85f});
   engine::GameObject& bands = bar.createChild("Bands");
-  Place(bands, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -12});
+  engine::place(bands, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -12});
   Band(bands, "Low", 0, 0.2f, {0.85f, 0.2f, 0.2f, 1});
   Band(bands, "Middle", 0.2f, 0.5f, {0.95f, 0.7f, 0.2f, 1});
   Band(bands, "High", 0.5f, 1, {0.3f, 0.8f, 0.35f, 1});
@@ -107,7 +96,7 @@ void BuildHappinessBar(engine::GameObject& gameplay, HappinessUI& meter) {
   blinkRed.setActive(false);
   blinkGreen.setActive(false);
   engine::GameObject& marker = bar.createChild("Marker");
-  Place(marker, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 64});
+  engine::place(marker, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 64});
   Backdrop(marker, {1, 1, 1, 1});
 
   meter.marker = marker.transform();
@@ -129,8 +118,82 @@ void BuildHappinessBar(engine::GameObject& gameplay, HappinessUI& meter) {
                                      meter, "CloseExtraTime");
 }
 
-// The state panels start as the main menu shows them: only the main menu is up.
-Panels BuildPanels(engine::Engine& engine, GameStateChannel& gameStateChannel, HappinessUI& meter) {
+const engine::Color kGo{0.15f, 0.55f, 0.25f, 1};
+// A watch-an-ad button is white while an ad is available and grey while not, so its label is dark.
+const engine::Color kAdLabel{0.1f, 0.1f, 0.15f, 1};
+const engine::Color kDiamond{0.3f, 0.85f, 1, 1};
+// Every button is well over a thumb's width on a phone.
+constexpr glm::vec2 kButtonSize{600, 170};
+
+// The reward selector: five fields under a sweeping marker, the claim button that watches an ad for the field's
+// multiple, and the next button that takes the plain reward.
+RewardSelector& BuildLevelCompletePanel(engine::GameObject& panel, const SharedValue<int>& levelNumber) {
+  Backdrop(panel, {0.05f, 0.3f, 0.1f, 0.6f});
+  Caption(panel, "Title", "LEVEL COMPLETE", {0.5f, 0.75f}, {0, 0}, 80);
+  engine::Text& levelText = Caption(panel, "LevelText", "", {0.5f, 0.69f}, {0, 0}, 56);
+
+  engine::GameObject& fields = panel.createChild("Fields");
+  engine::place(fields, {0.5f, 0.56f}, {0.5f, 0.56f}, {0.5f, 0.5f}, {0, 0}, {600, 120});
+  Backdrop(fields, {0.1f, 0.1f, 0.15f, 0.8f});
+  // Each label sits in the middle of the marker positions that select it.
+  const float centres[] = {-250, -133, -4, 130, 250};
+  const char* names[] = {"x1", "x2", "x3", "x4", "x5"};
+  const char* labels[] = {"x1", "x2", "x3", "x2", "x1"};  // what each pays
+  engine::GameObject& marker = fields.createChild("Marker");
+  engine::place(marker, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {16, 150});
+  Backdrop(marker, {1, 0.85f, 0.2f, 1});
+  auto& selector = marker.addComponent<RewardSelector>();
+  selector.levelNumber = levelNumber;
+  selector.levelText = &levelText;
+  for (int i = 0; i < 5; ++i)
+    selector.fieldLabels[i] = &engine::addLabel(fields, names[i], labels[i], {0.5f, 0.5f}, {centres[i], 0},
+                                                {110, 100}, 48);
+  selector.rewardText = &Caption(panel, "Reward", "", {0.5f, 0.47f}, {0, 0}, 64);
+
+  engine::Button& claim =
+      engine::addButton(panel, "Claim", "", {0.5f, 0.36f}, {0, 0}, kButtonSize, engine::Color::white);
+  claim.onClick().addPersistent(selector, "RewardContinue");
+  selector.claimText = claim.gameObject().findChild("Label")->getComponent<engine::Text>();
+  selector.claimText->setColor(kAdLabel);
+  selector.rewardButton = claim.gameObject().getComponent<engine::Image>();
+
+  engine::Button& next = engine::addButton(panel, "Next", "NEXT", {0.5f, 0.2f}, {0, 0}, kButtonSize, kGo);
+  next.onClick().addPersistent(selector, "Continue");
+  selector.nextButton = &next.gameObject();
+  selector.nextButtonValue = &Caption(next.gameObject(), "Value", "", {0.5f, 1}, {0, 50}, 40);
+
+  engine::GameObject& diamond = panel.createChild("Diamond");
+  engine::place(diamond, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {36, 36});
+  engine::Image& icon = diamond.addComponent<engine::Image>();
+  icon.setColor(kDiamond);
+  icon.setRaycastTarget(false);
+  diamond.setActive(false);
+  selector.diamondPrefab = &diamond;
+  return selector;
+}
+
+// Replay the level, or skip it with a rewarded ad.
+void BuildLevelFailPanel(engine::GameObject& panel, const SharedValue<int>& levelNumber) {
+  Backdrop(panel, {0.35f, 0.05f, 0.05f, 0.6f});
+  Caption(panel, "Title", "LEVEL FAILED", {0.5f, 0.7f}, {0, 0}, 80);
+  auto& loader = panel.addComponent<SceneLoader>();
+  loader.sceneName = std::string(kGameSceneName);
+  loader.levelNumber = levelNumber;
+  loader.levelText = &Caption(panel, "LevelText", "", {0.5f, 0.64f}, {0, 0}, 56);
+  engine::addButton(panel, "Replay", "REPLAY", {0.5f, 0.36f}, {0, 0}, kButtonSize, kGo)
+      .onClick()
+      .addPersistent(loader, "Replay");
+  engine::Button& skip =
+      engine::addButton(panel, "Skip", "SKIP LEVEL (AD)", {0.5f, 0.2f}, {0, 0}, kButtonSize, engine::Color::white);
+  skip.onClick().addPersistent(loader, "SkipLevel");
+  skip.gameObject().findChild("Label")->getComponent<engine::Text>()->setColor(kAdLabel);
+  loader.skipButtonModel = skip.gameObject().getComponent<engine::Image>();
+}
+
+// The state panels start as the main menu shows them: only the main menu is up. The money counter lies above
+// them all, so the reward's diamonds can fly to it.
+Panels BuildPanels(engine::Engine& engine, GameStateChannel& gameStateChannel, const SharedValue<int>& levelNumber,
+                   HappinessUI& meter) {
   engine::GameObject& canvasObject = engine.createObject("Canvas");
   canvasObject.addComponent<engine::Canvas>();
 
@@ -139,30 +202,38 @@ Panels BuildPanels(engine::Engine& engine, GameStateChannel& gameStateChannel, H
   mainMenu.gameStateChannel = &gameStateChannel;
   Caption(menu, "Title", "JAMLESS", {0.5f, 0.7f}, {0, 0}, 96);
   engine::GameObject& tap = menu.createChild("TapToPlay");
-  Place(tap, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  engine::place(tap, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
   Backdrop(tap, {0, 0, 0, 0.25f});
   tap.addComponent<engine::Button>().onClick().addPersistent(mainMenu, "OnTapToPlay");
   Caption(tap, "Label", "TAP TO PLAY", {0.5f, 0.3f}, {0, 0}, 64);
 
   engine::GameObject& gameplay = Panel(canvasObject, "Gameplay", false);
-  engine::Text& levelNumber = Caption(gameplay, "LevelNumber", "", {0.5f, 1}, {0, -120}, 56);
+  engine::Text& levelCaption = Caption(gameplay, "LevelNumber", "", {0.5f, 1}, {0, -120}, 56);
   BuildHappinessBar(gameplay, meter);
   engine::GameObject& bottom = gameplay.createChild("BottomPanel");
-  auto& bottomRect = Place(bottom, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {1080, 160});
+  auto& bottomRect = engine::place(bottom, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {1080, 160});
   Backdrop(bottom, {0.1f, 0.12f, 0.16f, 0.85f});
   // Shown by the drawing tool while a finger on a road finds no draws left.
   engine::GameObject& noMoves = Caption(gameplay, "NoMoves", "NO MOVES LEFT", {0.5f, 0.5f}, {0, 300}, 64).gameObject();
   noMoves.setActive(false);
 
   engine::GameObject& complete = Panel(canvasObject, "LevelComplete", false);
-  Backdrop(complete, {0.05f, 0.3f, 0.1f, 0.6f});
-  Caption(complete, "Title", "LEVEL COMPLETE", {0.5f, 0.6f}, {0, 0}, 80);
-
+  RewardSelector& selector = BuildLevelCompletePanel(complete, levelNumber);
   engine::GameObject& fail = Panel(canvasObject, "LevelFail", false);
-  Backdrop(fail, {0.35f, 0.05f, 0.05f, 0.6f});
-  Caption(fail, "Title", "LEVEL FAILED", {0.5f, 0.6f}, {0, 0}, 80);
+  BuildLevelFailPanel(fail, levelNumber);
 
-  return {&mainMenu, &gameplay, &levelNumber, &bottomRect, &noMoves, &complete, &fail};
+  engine::GameObject& money = canvasObject.createChild("Money");
+  engine::place(money, {1, 1}, {1, 1}, {1, 1}, {-24, -84}, {260, 80});  // under the happiness bar
+  Backdrop(money, {0.1f, 0.12f, 0.16f, 0.85f});
+  money.getComponent<engine::Image>()->setRaycastTarget(false);
+  engine::GameObject& icon = money.createChild("Icon");
+  engine::place(icon, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {20, 0}, {44, 44});
+  icon.addComponent<engine::Image>().setColor(kDiamond);
+  icon.getComponent<engine::Image>()->setRaycastTarget(false);
+  engine::Text& balance = engine::addLabel(money, "Balance", "0", {0.5f, 0.5f}, {30, 0}, {220, 80}, 52);
+  selector.target = &money.transform();
+
+  return {&mainMenu, &gameplay, &levelCaption, &bottomRect, &noMoves, &complete, &fail, &balance};
 }
 
 // Looks straight down on the level, +z up the screen, from high enough to see all of it. Until play starts the
@@ -235,11 +306,12 @@ void BuildGameScene(engine::Engine& engine, Game& game) {
   listener.Response.AddListener(gameState);
   listener.Response.AddListener(flow);
 
-  engine.createObject("DataManager").addComponent<Wallet>();
+  auto& wallet = engine.createObject("DataManager").addComponent<Wallet>();
   auto& meter = engine.createObject("HappinessUI").addComponent<HappinessUI>();
   meter.gameStateChannel = &assets.gameStateChannel;
   meter.levelNumber = levelNumber;
-  const Panels panels = BuildPanels(engine, assets.gameStateChannel, meter);
+  const Panels panels = BuildPanels(engine, assets.gameStateChannel, levelNumber, meter);
+  wallet.moneyDisplay = panels.money;
   flow.mainMenuPanel = panels.mainMenu->gameObject();
   flow.playPanel = panels.gameplay;
   flow.levelCaption = panels.levelNumber;

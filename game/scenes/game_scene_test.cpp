@@ -18,6 +18,7 @@
 #include "game/roads/spawn_point_name.h"
 #include "game/scenes/camera_movement.h"
 #include "game/scenes/install_game.h"
+#include "game/scenes/installed_game_for_tests.h"
 #include "game/scenes/scenes.h"
 #include "game/services/ad_service.h"
 #include "game/services/publisher_events.h"
@@ -29,32 +30,6 @@
 
 namespace jamless {
 namespace {
-
-constexpr float kFrame = 1.0f / 64.0f;
-
-class InstalledGame : public ::testing::Test {
- protected:
-  void install(const GameOptions& options = {}) {
-    game = InstallGame(engine, options);
-    engine.advance(kFrame);  // the start-up scene's frame loads the game scene
-  }
-  bool active(const char* panel) const { return engine.find("Canvas")->findChild(panel)->activeSelf(); }
-  void tapWhenTheWarmUpIsOver() {
-    const auto* creator = engine.findFirst<InitialTrafficCreator>();
-    while (creator->realSecondsLimit - creator->realSecondsElapsed > 0) engine.advance(kFrame);
-    engine.find("TapToPlay")->getComponent<engine::Button>()->click();
-  }
-  bool recorded(const std::string& name) {
-    const auto& events = PublisherEvents::Of(engine).events();
-    return std::any_of(events.begin(), events.end(), [&](const PublisherEvent& e) { return e.name == name; });
-  }
-
-  GameSession& session() { return GameSession::Of(engine); }
-
-  engine::Engine engine;
-  EventRecorder history{GameSession::Of(engine).events()};
-  std::unique_ptr<Game> game;
-};
 
 TEST_F(InstalledGame, StartsOnTheMainMenuOfTheStoredLevel) {
   install();

@@ -4,6 +4,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/services/log.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/widgets.h"
 #include "game/session/game_session.h"
 
 namespace jamless {
@@ -100,10 +103,82 @@ TEST_F(SimulatedAdService, UnavailableRewardedAdFailsAtOnceAndUnreadyInterstitia
   EXPECT_TRUE(engine.log().contains("No interstitial is ready"));
   ads.loadInterstitial();
   ads.showInterstitial();
+  ads.showInterstitial();  // refused: one shows already
+  Run(ads.simulation.interstitialSeconds);
   ads.showInterstitial();
   int shown = 0;
   for (const PublisherEvent& e : PublisherEvents::Of(engine).events()) shown += e.name == "showInterstitial";
   EXPECT_EQ(shown, 2);
+}
+
+// The shown ad as a player sees it: what covers the middle of the screen, and the buttons on it.
+class ShownAd : public SimulatedAdService {
+ protected:
+  void SetUp() override {
+    SimulatedAdService::SetUp();
+    engine.input().setScreen(1080, 1920);
+    engine::GameObject& game = engine.createObject("GameCanvas");
+    game.addComponent<engine::Canvas>();
+    engine::place(game.createChild("Panel"), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0})
+        .gameObject()
+        .addComponent<engine::Image>();
+    Start();
+    ads.loadInterstitial();
+  }
+  engine::GameObject* button(const char* name) { return holder.findChild(std::string("AdOverlay/Backdrop/") + name); }
+  bool usable(const char* name) { return button(name)->getComponent<engine::Button>()->usable(); }
+  void tap(const char* name) { button(name)->getComponent<engine::Button>()->click(); }
+  std::string covering() { return engine::widgetAt(engine, {540, 960})->gameObject().name(); }
+};
+
+TEST_F(ShownAd, CoversTheGameUntilItEnds) {
+  ads.showRewardedVideo();
+  engine.advance(kFrame);
+  EXPECT_TRUE(ads.showing());
+  EXPECT_EQ(covering(), "Backdrop");
+  Run(1);
+  EXPECT_FALSE(ads.showing());
+  EXPECT_EQ(covering(), "Panel");
+
+  ads.showInterstitial();
+  EXPECT_EQ(covering(), "Backdrop");
+  EXPECT_FALSE(usable("AdSkip"));  // an interstitial cannot be left early
+  Run(ads.simulation.interstitialSeconds);
+  EXPECT_EQ(covering(), "Panel");
+}
+
+TEST_F(ShownAd, APlayerEndsARewardedAdByTapping) {
+  ads.simulation.closedByPlayer = true;
+  struct Case {
+    float waitSeconds;
+    const char* tapped;
+    std::vector<RewardedAdResult> results;
+  };
+  const Case cases[] = {{0.5f, "AdSkip", {RewardedAdResult::Skipped}},
+                        {0.5f, "AdClose", {}},  // no close before the countdown is over
+                        {3, "", {}},             // a player's ad waits for the player
+                        {1, "AdClose", {RewardedAdResult::Finished}},
+                        {1, "AdSkip", {RewardedAdResult::Skipped}}};
+  for (const Case& c : cases) {
+    results.clear();
+    ads.showRewardedVideo();
+    Run(c.waitSeconds);
+    if (*c.tapped) tap(c.tapped);
+    engine.advance(kFrame);
+    EXPECT_EQ(results, c.results) << c.tapped << " after " << c.waitSeconds;
+    EXPECT_EQ(ads.showing(), c.results.empty()) << c.tapped << " after " << c.waitSeconds;
+    if (ads.showing()) {
+      Run(1);
+      tap("AdClose");
+    }
+  }
+}
+
+TEST_F(ShownAd, ARewardedAdAskedForWhileAnotherShowsFailsAtOnce) {
+  ads.showInterstitial();
+  ads.showRewardedVideo();
+  engine.advance(kFrame);
+  EXPECT_EQ(results, std::vector{RewardedAdResult::Failed});
 }
 
 }  // namespace

@@ -399,8 +399,9 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
     if (i % settings->fps == 0) happiness.push_back(happinessNow(session));
     if (!json && i % reportEvery == 0) out << countsLine(levelTime, tally) << '\n';
     if (!endedAt && std::string_view(tally.outcome) != "none") endedAt = levelTime;
-    // Play goes on past the end only for the touches still to come, such as taps on the level-end panels.
-    if (endedAt && input.finished()) break;
+    // Play goes on past the end only for the touches still to come, such as taps on the level-end panels, and for
+    // an ad they showed, whose end may pay.
+    if (endedAt && input.finished() && !(session.ads && session.ads->showing())) break;
   }
   const int money = engine.preferences().getInt(Wallet::kMoneyKey, 0);
 
@@ -464,8 +465,8 @@ const Command playCommand{
     "play a level headless: the stored level (or level N, or template LNAME), T simulated seconds (180) at F frames "
     "a second (60), tapping to play once the warm-up allows, then the timed touches of FILE on a WxH screen "
     "(1080x1920); a line every 10 s and a summary, or one JSON object. Play stops when the level is won or lost "
-    "(after the last touch of FILE). --remote-config FILE replaces the stored remote settings; --ads says how "
-    "rewarded ads end (complete). "
+    "(after the last touch of FILE and the ad it showed). --remote-config FILE replaces the stored remote settings; "
+    "--ads says how rewarded ads end (complete). "
     "Without --data-dir it plays on an in-memory copy of the stored progress and remote configuration and changes "
     "no file; with it, a won level is stored there",
     kFlags, run};

@@ -16,6 +16,7 @@
 #include "game/levels/wallet.h"
 #include "game/config/save_load.h"
 #include "game/scenes/install_game.h"
+#include "game/services/ad_service.h"
 #include "game/session/game_session.h"
 #include "scene_reader.h"
 
@@ -100,6 +101,8 @@ class Host {
   explicit Host(const std::string& dataFolder) {
     engine_.useDataFolder(dataFolder);
     game_ = jamless::InstallGame(engine_);
+    // A person plays here: the simulated ads wait for the player's close or skip.
+    if (jamless::AdService* ads = jamless::GameSession::Of(engine_).ads) ads->simulation.closedByPlayer = true;
     exportFrame();
   }
 
@@ -174,13 +177,9 @@ class Host {
 
   // Ends the level as won, through the game's own level-end path (which stores the next level number);
   // false when no level runs. For tests.
-  bool completeLevel() {
-    jamless::TrafficController* traffic = jamless::GameSession::Of(engine_).traffic;
-    if (!traffic) return false;
-    traffic->LevelComplete();
-    exportFrame();
-    return true;
-  }
+  bool completeLevel() { return endLevel(&jamless::TrafficController::LevelComplete); }
+  // Ends the level as lost, the same way.
+  bool failLevel() { return endLevel(&jamless::TrafficController::LevelFail); }
 
   // CSS pixels (origin top left) of the ground point (x, 0, z) under the main camera; null without one.
   val worldToScreen(float x, float z) {
@@ -227,6 +226,14 @@ class Host {
   }
 
  private:
+  bool endLevel(void (jamless::TrafficController::*end)()) {
+    jamless::TrafficController* traffic = jamless::GameSession::Of(engine_).traffic;
+    if (!traffic) return false;
+    (traffic->*end)();
+    exportFrame();
+    return true;
+  }
+
   template <class Widget, class Action>
   bool use(int slot, Action action) {
     auto* widget = dynamic_cast<Widget*>(frame_.sourceOf(slot));
@@ -268,6 +275,7 @@ EMSCRIPTEN_BINDINGS(jamless) {
       .function("setSliderValue", &Host::setSliderValue)
       .function("editText", &Host::editText)
       .function("completeLevel", &Host::completeLevel)
+      .function("failLevel", &Host::failLevel)
       .function("worldToScreen", &Host::worldToScreen)
       .function("state", &Host::state);
 }

@@ -173,6 +173,58 @@ describe('web host', () => {
       assert.deepEqual(await page.evaluate(() => [scrollX, scrollY, visualViewport.scale]), [0, 0, 1]);
     });
 
+    // The level-end panels, played through by tapping as a player would.
+    const button = (name) => page.getByRole('button', { name });
+    const advance = (seconds) => page.evaluate((s) => window.jamless.advance(s), seconds);
+    const money = async () => (await page.evaluate(() => window.jamless.state())).money;
+    const play = async () => {
+      await button(/tap to play/i).tap();
+      await untilPlaying(page);
+    };
+    const panelShown = 1.5;
+
+    // Play goes on from the road drawn above.
+    test('a won level pays through the claim and the next button, then the next level starts', async () => {
+      const { level } = await page.evaluate(() => window.jamless.state());
+      const before = await money();
+      assert.ok(await page.evaluate(() => window.jamless.completeLevel()), 'no level runs');
+      await advance(panelShown + 2.1);  // the next button comes 2 s after the panel
+
+      await button(/^claim x[123]$/i).tap();  // the marker stops; a rewarded ad covers the screen
+      await advance(0.1);
+      assert.ok(await page.getByText('REWARDED AD').isVisible());
+      await advance(2.1);
+      await button(/^close$/i).tap();
+      await advance(0.1);
+      const claimed = (await money()) - before;
+      assert.ok([250, 500, 750].includes(claimed), `claimed ${claimed}`);
+
+      await button(/^next$/i).tap();
+      await advance(0.1);
+      assert.equal((await money()) - before, claimed + 250);
+      assert.ok(await page.getByText(String(before + claimed + 250), { exact: true }).isVisible(), 'the counter');
+      await advance(2.1);  // the diamonds land, and the scene reloads
+      await play();
+      assert.ok(await page.getByText(`Level :${level + 1}`).isVisible());
+      assert.deepEqual(problems, []);
+    });
+
+    test('a lost level\'s panel replays the same level', async () => {
+      const { level } = await page.evaluate(() => window.jamless.state());
+      assert.ok(await page.evaluate(() => window.jamless.failLevel()), 'no level runs');
+      await advance(panelShown + 0.1);
+      assert.ok(await page.getByText(`LEVEL ${level}`, { exact: true }).isVisible());
+      await button(/^replay$/i).tap();
+      await advance(2.1);
+      // From the third level on, an interstitial may come first; the player closes it.
+      if (await button(/^close$/i).isVisible()) await button(/^close$/i).tap();
+      await advance(0.1);
+      assert.equal((await page.evaluate(() => window.jamless.state())).level, level);
+      await play();
+      assert.ok(await page.getByText(`Level :${level}`).isVisible());
+      assert.deepEqual(problems, []);
+    });
+
     test('a won level is stored, and the level number survives a reload', async () => {
       const { level } = await page.evaluate(() => window.jamless.state());
       assert.ok(await page.evaluate(() => window.jamless.completeLevel()), 'no level runs');

@@ -72,6 +72,7 @@ declare module '@bridge/jamless.mjs' {
     setSliderValue(slot: number, value: number): boolean;
     editText(slot: number, text: string, finished: boolean): boolean;
     completeLevel(): boolean;
+    failLevel(): boolean;
     worldToScreen(x: number, z: number): [number, number] | null;
     // Includes happiness (0-100, while a meter exists), outcome ("won", "lost", "none") and money.
     state(): Record<string, unknown>;

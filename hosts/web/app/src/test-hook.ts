@@ -28,6 +28,12 @@ export function installTestHook(parts: HookParts): void {
       parts.sync();
       return ended;
     },
+    // Loses the running level the same way.
+    failLevel() {
+      const ended = parts.host.failLevel();
+      parts.sync();
+      return ended;
+    },
     // CSS pixels of a ground point under the current camera.
     worldToScreen: (x: number, z: number) => parts.host.worldToScreen(x, z),
     // A recorded game (an input file's text) played on a fresh engine: { stateHash } as the headless play ends.
