@@ -71,13 +71,10 @@ engine::GameObject& Band(engine::GameObject& parent, const std::string& name, fl
 engine::GameObject& OfferButton(engine::GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
                                 const engine::Color& colour, std::string label, HappinessUI& meter,
                                 const char* handler) {
-  engine::GameObject& button = parent.createChild(name);
-  engine::place(button, {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, position, size);
-  Backdrop(button, colour);
-  button.addComponent<engine::Button>().onClick().addPersistent(meter, handler);
-  Caption(button, "Label", std::move(label), {0.5f, 0.5f}, {0, 0}, 40);
-  button.setActive(false);
-  return button;
+  engine::Button& button = engine::addButton(parent, name, std::move(label), {0.5f, 0}, position, size, colour);
+  button.onClick().addPersistent(meter, handler);
+  button.gameObject().setActive(false);
+  return button.gameObject();
 }
 
 // The happiness bar across the top of the play screen, in its colour bands, with the marker, the blink overlays
