@@ -17,6 +17,8 @@
 #include "engine/services/sha256.h"
 #include "engine/spline/spline_follower.h"
 #include "engine/ui/widgets.h"
+#include "game/building/build_menu.h"
+#include "game/building/build_site.h"
 #include "game/building/road_drawing_tool.h"
 #include "game/config/save_load.h"
 #include "game/levels/level_manager.h"
@@ -167,6 +169,10 @@ struct Tally {
   };
   std::vector<PlayerRoad> playerRoads;
   std::map<const engine::GameObject*, std::size_t> playerRoadAt;  // by branch point
+  // When play started and when the speed-up was bought, in game seconds, and with what.
+  double playStartedAt = 0;
+  std::optional<double> speedUpAt;
+  bool speedUpWithAd = false;
   // The first frame at which each impossible state showed.
   std::map<std::string, long long> faults;
 
@@ -185,7 +191,7 @@ void lessOne(int& count) { count = std::max(0, count - 1); }
 
 void Tally::add(const PlayEvent& event) {
   std::visit(
-      [this]<class Happening>(const Happening& what) {
+      [this, &event]<class Happening>(const Happening& what) {
         if constexpr (std::is_same_v<Happening, CarSpawned>) {
           ++spawned;
           ++onMap;
@@ -211,8 +217,12 @@ void Tally::add(const PlayEvent& event) {
         } else if constexpr (std::is_same_v<Happening, CarTookPlayerRoad>) {
           if (const auto road = playerRoadAt.find(what.branch.get()); road != playerRoadAt.end())
             ++playerRoads[road->second].cars;
+        } else if constexpr (std::is_same_v<Happening, SpeedUpBought>) {
+          speedUpAt = event.time;
+          speedUpWithAd = what.withAd;
         } else if constexpr (std::is_same_v<Happening, LevelStarted>) {
           playerState = "play";
+          playStartedAt = event.time;
         } else if constexpr (std::is_same_v<Happening, LevelWon>) {
           playerState = "complete";
         } else if constexpr (std::is_same_v<Happening, LevelLost>) {
@@ -257,6 +267,34 @@ Json playerRoadsBuilt(const Tally& tally) {
 Json drawsLeft(const GameSession& session) {
   const RoadDrawingTool* tool = session.roadDrawingTool;
   return tool ? Json(tool->drawsLeft()) : Json();
+}
+
+// Every light and crosswalk site: what it is, where, where a player taps it, and whether it was switched on.
+Json buildSites(const engine::Engine& engine) {
+  Json sites = Json::array();
+  for (const BuildSite& site : BuildSites(engine)) {
+    const bool light = site.kind == BuildKind::light;
+    Json entry = {{"kind", light ? "light" : "crosswalk"},
+                  {light ? "junction" : "road", site.place},
+                  {"world", {site.world.x, site.world.y}},
+                  {"on", site.on}};
+    if (site.greenSeconds) entry["greenSeconds"] = *site.greenSeconds;
+    sites.push_back(std::move(entry));
+  }
+  return sites;
+}
+
+// What is left of each kind; none without a build menu.
+Json allowancesLeft(const GameSession& session) {
+  const BuildMenu* menu = session.buildMenu;
+  if (!menu) return Json();
+  return {{"road", drawsLeft(session)}, {"light", menu->lightsLeft()}, {"crosswalk", menu->crosswalksLeft()}};
+}
+
+// Whether the speed-up was bought, and when in level seconds, with money or an ad.
+Json speedUpBought(const Tally& tally) {
+  if (!tally.speedUpAt) return {{"bought", false}};
+  return {{"bought", true}, {"at", *tally.speedUpAt - tally.playStartedAt}, {"with", tally.speedUpWithAd ? "ad" : "money"}};
 }
 
 // Routes of the route table by start spawner, then by target spawner.
@@ -406,6 +444,9 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
                     {"spawners", spawnersPlayed(engine, tally)},
                     {"playerRoads", playerRoadsBuilt(tally)},
                     {"drawsLeft", drawsLeft(session)},
+                    {"sites", buildSites(engine)},
+                    {"allowances", allowancesLeft(session)},
+                    {"speedUp", speedUpBought(tally)},
                     {"faults", tally.faults},
                     {"events", std::move(events)},
                     {"stateHash", hash}};
