@@ -8,6 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/services/preferences.h"
+#include "engine/ui/widgets.h"
 #include "game/building/road_drawing_tool.h"
 #include "game/config/remote_config_manager.h"
 #include "game/junctions/cross_walk.h"
@@ -96,7 +97,6 @@ bool BuildMenu::receive(std::string_view message) {
 void BuildMenu::onFrame() {
   const GameSession& session = GameSession::Of(*engine());
   if (!session.playerState || *session.playerState != PlayerState::play) return;
-  if (session.roadDrawingTool && session.roadDrawingTool->pointerOverInterface()) return;
   updateOffers();
   if (popupLight_) placePopup();
   if (session.roadDrawingTool && session.roadDrawingTool->showsNoMoves()) press(BuildKind::road);
@@ -105,8 +105,9 @@ void BuildMenu::onFrame() {
     closePopup();
     return;
   }
-  if (!engine()->input().mouseButtonDown(0)) return;
-  // Any new touch closes the popup before it does anything else.
+  // A press on the interface is the interface's: the popup's own choices among them.
+  if (!engine()->input().mouseButtonDown(0) || engine::pointerOverWidget(*engine())) return;
+  // Any other new touch closes the popup before it does anything else.
   closePopup();
   const bool building = (mode_ == BuildKind::light && lightsLeft_ > 0) ||
                         (mode_ == BuildKind::crosswalk && crosswalksLeft_ > 0);

@@ -19,6 +19,8 @@ const primitives: Record<string, () => THREE.BufferGeometry> = {
   capsule: () => new THREE.CapsuleGeometry(0.5, 1, 4, 12),
   plane: () => new THREE.PlaneGeometry(10, 10).rotateX(-Math.PI / 2),
   quad: () => new THREE.PlaneGeometry(1, 1),
+  // A player road's arrow: a three-sided cone laid down, its tip along the engine's forward (three.js -z).
+  arrow: () => new THREE.ConeGeometry(0.5, 1, 3).rotateX(-Math.PI / 2),
   'car-body': () => new THREE.BoxGeometry(2, 0.75, 4.2),
   'car-cabin': () => new THREE.BoxGeometry(1.8, 0.6, 2.1),
   'car-roof': () => new THREE.BoxGeometry(1.56, 0.1, 1.7),
