@@ -9,6 +9,8 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/widgets.h"
 #include "hosts/cli/commands.h"
 #include "hosts/cli/input_script.h"
 
@@ -51,6 +53,11 @@ TEST(InputScript, RefusesAMalformedFileOrEventNamingTheEvent) {
       {R"({"events": [{"t": 1, "type": "down", "world": [0, 0]}, {"t": 1, "type": "move", "world": [1, 0]},
           {"t": 2, "type": "tap", "world": [0, 0]}]})",
        "event 2 puts down a finger that is already down"},
+      {R"({"events": [{"t": 1, "type": "down", "button": "Next"}]})", "event 0 has \"button\", which only"},
+      {R"({"events": [{"t": 1, "type": "tap", "button": "Next", "screen": [1, 1]}]})",
+       "event 0 has \"button\", which only"},
+      {R"({"events": [{"t": 1, "type": "tap", "button": ""}]})", "event 0 has \"button\" other than"},
+      {R"({"events": [{"t": 1, "type": "tap", "button": 3}]})", "event 0 has \"button\" other than"},
       {deep.c_str(), "nests deeper than 64 levels"},
   };
   for (const Case& c : cases) {
@@ -120,6 +127,50 @@ TEST(InputScript, AGroundPointWithoutAMainCameraStopsThePlayNamingTheEvent) {
   InputScriptPlayer player(std::move(*script));
   EXPECT_FALSE(player.feed(engine, 0, problem));
   EXPECT_EQ(problem.rfind("event 1:", 0), 0u) << problem;
+}
+
+TEST(InputScript, AButtonTapTouchesTheCentreOfTheUsableUncoveredButtonOfThatNameAndClicksIt) {
+  engine::Engine engine;
+  engine.input().setScreen(kScreen.x, kScreen.y);
+  engine::GameObject& canvas = engine.createObject("canvas");
+  canvas.addComponent<engine::Canvas>().setScaleMode(engine::CanvasScale::ConstantPixelSize);
+  int clicks = 0;
+  const auto addButton = [&](const char* name, glm::vec2 at) -> engine::GameObject& {
+    engine::GameObject& object = engine.createObject(name);
+    object.transform().setParent(&canvas.transform());
+    auto& rect = object.addComponent<engine::RectTransform>();
+    rect.setAnchors({0, 0}, {0, 0});
+    rect.setAnchoredPosition(at);
+    rect.setSizeDelta({200, 100});
+    object.addComponent<engine::Image>();
+    object.addComponent<engine::Button>().onClick().add([&] { ++clicks; });
+    return object;
+  };
+  addButton("Next", {300, 400});
+  addButton("Hidden", {300, 800}).setActive(false);
+  addButton("Locked", {300, 1200}).getComponent<engine::Button>()->setInteractable(false);
+  addButton("Under", {700, 400});
+  addButton("Over", {700, 400});
+  for (const char* name : {"Hidden", "Locked", "Under", "Missing"}) {
+    std::string problem;
+    std::optional<InputScript> script = ParseInputScript(
+        std::string(R"({"events": [{"t": 0.5, "type": "tap", "button": ")") + name + "\"}]}", kScreen, problem);
+    ASSERT_TRUE(script) << problem;
+    InputScriptPlayer player(std::move(*script));
+    EXPECT_FALSE(player.feed(engine, 0.5, problem)) << name;
+    EXPECT_EQ(problem, std::string("event 0: no active, interactable, uncovered button is named \"") + name +
+                           "\" at 0.5 s");
+  }
+  std::string problem;
+  std::optional<InputScript> script =
+      ParseInputScript(R"({"events": [{"t": 0.5, "type": "tap", "button": "Next"}]})", kScreen, problem);
+  ASSERT_TRUE(script) << problem;
+  InputScriptPlayer player(std::move(*script));
+  ASSERT_TRUE(player.feed(engine, 0.5, problem)) << problem;
+  EXPECT_EQ(clicks, 1);
+  ASSERT_EQ(engine.input().touchCount(), 1);
+  EXPECT_EQ(engine.input().touch(0)->position, glm::vec2(300, 400));
+  EXPECT_TRUE(engine::pointerOverWidget(engine));
 }
 
 // The play command with an input file written to a scratch folder.

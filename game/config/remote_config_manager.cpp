@@ -78,6 +78,7 @@ void RemoteConfigManager::SetAdsSettings() {
   InterstitialActive = RC->GetInt("InterstitialActive", InterstitialActive);
   BannerActive = RC->GetInt("BannerActive", BannerActive);
   RewardedActive = RC->GetInt("RewardedActive", RewardedActive);
+  AdsAppKey = RC->Get("AdsAppKey", AdsAppKey);
 }
 
 void RemoteConfigManager::CurrencySettings() {

@@ -7,6 +7,7 @@
 
 #include "engine/core/component.h"
 #include "game/config/level_table.h"
+#include "game/services/ad_policy.h"
 #include "game/services/remote_config.h"
 
 namespace engine {
@@ -37,6 +38,8 @@ class RemoteConfigManager {
   int InterstitialActive = 1;
   int BannerActive = 0;
   int RewardedActive = 1;
+  // The ad service's application key. Configuration, never built into the game; the simulated service needs none.
+  std::string AdsAppKey;  // "AdsAppKey"
   int RewardPerLevel = 250;
   int ExtraRoadCost = 250;
   int ExtraLightCost = 250;
@@ -71,6 +74,10 @@ class RemoteConfigManager {
   // Replaces LevelsInformation with the rows of LevelRemoteSettings in document order. A table text that cannot be
   // read (or has no rows) is reported in `log` and the built-in table is used instead.
   void RefreshLevelsInformation(engine::Log& log);
+
+  AdSettings AdPolicySettings() const {
+    return {InterstitialStartLevel, InterstitialCountDown, BannerActive, RewardedActive, AdsAppKey};
+  }
 };
 
 // Builds the game session's configuration object from the engine's remote configuration service when created

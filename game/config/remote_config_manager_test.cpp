@@ -59,7 +59,8 @@ TEST(RemoteConfigManager, ReadsEachRemoteKeyIntoItsField) {
   RemoteConfig service;
   service.Load(R"({"LevelOrderV114": "L2/L1", "remoteZoomEnabled": 0, "RemoteStopMaxTime": 4.5,
                    "InterstitialCountDown": 12, "BannerActive": 1, "InterLocation": 2,
-                   "AngerPercentage1_Set1": 5, "HappinessDelta3_Set2": -3, "BuyTimeCost": 1})",
+                   "AngerPercentage1_Set1": 5, "HappinessDelta3_Set2": -3, "BuyTimeCost": 1,
+                   "AdsAppKey": "key-from-settings"})",
                "test", log);
   const RemoteConfigManager m(service);
   EXPECT_EQ(SplitPattern(m.RemoteLevelPattern), (std::vector<std::string>{"L2", "L1"}));
@@ -69,6 +70,10 @@ TEST(RemoteConfigManager, ReadsEachRemoteKeyIntoItsField) {
   EXPECT_EQ(m.InterstitialCountDown, 12.0f);
   EXPECT_EQ(m.BannerActive, 1);
   EXPECT_EQ(m.InterLocation, 2);
+  const AdSettings ads = m.AdPolicySettings();
+  EXPECT_EQ(ads.interstitialCountDown, 12.0f);
+  EXPECT_EQ(ads.bannerActive, 1);
+  EXPECT_EQ(ads.appKey, "key-from-settings");
   EXPECT_EQ(m.AngerPercentage1_Set1, 5);
   EXPECT_EQ(m.AngerPercentage1_Set2, 2);
   EXPECT_EQ(m.HappinessDelta3_Set2, -3);

@@ -34,7 +34,8 @@ void AdService::init(const std::string& appKey) {
     return;
   }
   initStarted_ = true;
-  Record("init", {{"appKey", appKey}});
+  // The key itself stays out of the record, which hosts print and keep.
+  Record("init", {{"appKey", appKey.empty() ? "none" : "given"}});
   engine()->after(
       *this, simulation.initializationSeconds,
       [this] {
@@ -69,6 +70,14 @@ void AdService::showInterstitial() {
     return;
   }
   Record("showInterstitial");
+  onInterstitialOpened.Invoke();
+  engine()->after(
+      *this, simulation.interstitialSeconds,
+      [this] {
+        Record("interstitialClosed");
+        onInterstitialClosed.Invoke();
+      },
+      true);
 }
 
 void AdService::loadBanner() { Record("loadBanner"); }

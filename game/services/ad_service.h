@@ -19,6 +19,7 @@ struct SimulatedAds {
   RewardedAdResult rewardedOutcome = RewardedAdResult::Finished;
   float rewardedSeconds = 2;        // from showing a rewarded ad to its result
   float initializationSeconds = 1;  // from init to the initialised event
+  float interstitialSeconds = 2;    // from an interstitial's window opening to its closing
 };
 
 // The publisher's ad manager, simulated: ads are available as `simulation` says, a shown rewarded ad ends as it
@@ -43,7 +44,10 @@ class AdService : public engine::ComponentOf<AdService> {
   // The simulated mediation refills at once, so one load keeps an interstitial ready while they are available.
   bool isInterstitialReady() const { return initialized_ && interstitialLoaded_ && simulation.interstitialAvailable; }
   void loadInterstitial();
+  // Opens the interstitial's window at once and closes it after its time.
   void showInterstitial();
+  Multicast<> onInterstitialOpened;
+  Multicast<> onInterstitialClosed;
 
   void loadBanner();
 

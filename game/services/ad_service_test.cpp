@@ -22,7 +22,7 @@ class SimulatedAdService : public ::testing::Test {
     for (int i = 0; i < static_cast<int>(realSeconds / kFrame + 0.5f); ++i) engine.advance(kFrame);
   }
   void Start() {
-    ads.init("50c7a3f08");
+    ads.init("test-key");
     Run(0.5f);
   }
 
@@ -36,7 +36,7 @@ TEST_F(SimulatedAdService, RaisesItsInitialisedEventAfterTheDelayInRealTime) {
   int raised = 0;
   ads.onInitialized.Add(holder, [&] { ++raised; });
   engine.time().setTimeScale(0.001f);
-  ads.init("50c7a3f08");
+  ads.init("test-key");
   ads.init("again");
   EXPECT_FALSE(ads.isRewardedVideoAvailable());
   Run(0.4f);

@@ -7,6 +7,7 @@
 
 namespace jamless {
 
+class AdPolicy;
 class AdService;
 class BuildMenu;
 class HappinessMeter;
@@ -51,6 +52,7 @@ class GameSession {
   engine::Ref<HappinessMeter> happinessMeter;
   engine::Ref<Wallet> wallet;
   engine::Ref<AdService> ads;
+  engine::Ref<AdPolicy> adPolicy;
 
  private:
   engine::Engine& engine_;

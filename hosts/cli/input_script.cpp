@@ -4,11 +4,15 @@
 #include <array>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <sstream>
+#include <tuple>
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/services/json_input.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/widgets.h"
 
 namespace jamless::cli {
 
@@ -42,7 +46,7 @@ std::optional<ScriptedTouch> readTouch(const Json& event, glm::vec2 screen, std:
     return std::nullopt;
   }
   for (const auto& [key, value] : event.items()) {
-    if (key != "t" && key != "type" && key != "world" && key != "screen" && key != "finger") {
+    if (key != "t" && key != "type" && key != "world" && key != "screen" && key != "finger" && key != "button") {
       problem = "has an unknown key \"" + key + "\"";
       return std::nullopt;
     }
@@ -68,6 +72,19 @@ std::optional<ScriptedTouch> readTouch(const Json& event, glm::vec2 screen, std:
       return std::nullopt;
     }
     touch.finger = finger.get<int>();
+  }
+  if (event.contains("button")) {
+    const Json& button = event["button"];
+    if (touch.type != ScriptedTouch::Type::Tap || event.contains("world") || event.contains("screen")) {
+      problem = "has \"button\", which only a \"tap\" without a point may have";
+      return std::nullopt;
+    }
+    if (!button.is_string() || button.get<std::string>().empty()) {
+      problem = "has \"button\" other than a button's name";
+      return std::nullopt;
+    }
+    touch.button = button.get<std::string>();
+    return touch;
   }
   if (event.contains("world") == event.contains("screen")) {
     problem = "needs one point, \"world\": [x, z] or \"screen\": [x, y]";
@@ -98,6 +115,20 @@ bool followsOn(const ScriptedTouch& touch, std::array<bool, kFingers>& fingerDow
   }
   down = touch.type == ScriptedTouch::Type::Down || touch.type == ScriptedTouch::Type::Move;
   return true;
+}
+
+// The first usable button named `name` that a finger at the centre of its rectangle touches (the widget found
+// there, if any, is the button's own or one of its children), with that centre.
+std::optional<std::pair<engine::Button*, glm::vec2>> tappableButton(engine::Engine& engine, const std::string& name) {
+  for (engine::Button* button : engine.findAll<engine::Button>()) {
+    if (!button->usable() || button->gameObject().name() != name) continue;
+    const auto* rect = button->gameObject().getComponent<engine::RectTransform>();
+    if (!rect) continue;
+    const glm::vec2 centre = rect->screenRect(engine).center();
+    const engine::Graphic* touched = engine::widgetAt(engine, centre);
+    if (!touched || touched->transform().isChildOf(button->transform())) return std::pair{button, centre};
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -136,7 +167,18 @@ bool InputScriptPlayer::feed(engine::Engine& engine, double levelTime, std::stri
   for (; next_ < script_.touches.size() && script_.touches[next_].time <= levelTime + kTimeTolerance; ++next_) {
     const ScriptedTouch& touch = script_.touches[next_];
     glm::vec2 pixel = touch.point;
-    if (touch.onGround) {
+    engine::Button* tapped = nullptr;
+    if (!touch.button.empty()) {
+      const auto button = tappableButton(engine, touch.button);
+      if (!button) {
+        std::ostringstream when;
+        when << touch.time;
+        problem = "event " + std::to_string(next_) + ": no active, interactable, uncovered button is named \"" +
+                  touch.button + "\" at " + when.str() + " s";
+        return false;
+      }
+      std::tie(tapped, pixel) = *button;
+    } else if (touch.onGround) {
       const engine::Camera* camera = engine::Camera::main(engine);
       const glm::vec3 seen = camera ? camera->worldToScreenPoint({touch.point.x, 0, touch.point.y}) : glm::vec3(0);
       if (!camera || seen.z <= camera->nearClip()) {
@@ -159,6 +201,8 @@ bool InputScriptPlayer::feed(engine::Engine& engine, double levelTime, std::stri
       case ScriptedTouch::Type::Tap:
         input.touchBegan(touch.finger, pixel);
         input.touchEnded(touch.finger, pixel);
+        // The engine leaves clicks to its host, as the web page clicks the button under a finger.
+        if (tapped) tapped->click();
         break;
     }
   }

@@ -21,6 +21,8 @@ struct ScriptedTouch {
   // A ground point (x, z) to be seen through the main camera of its frame, or pixels of the play screen.
   bool onGround = false;
   glm::vec2 point{0};
+  // A tap on the centre of the interface button whose scene object has this name, where it is in that frame.
+  std::string button;
 };
 
 // Timed pointer input read from a file, so that a whole game can be played without a person.
@@ -38,7 +40,8 @@ class InputScriptPlayer {
   explicit InputScriptPlayer(InputScript script) : script_(std::move(script)) {}
 
   // Feeds every touch due by `levelTime`, the level time at the end of the frame about to run. False, with
-  // `problem` set, when a ground point cannot be seen: no main camera, or the point behind it.
+  // `problem` set, when a ground point cannot be seen (no main camera, or the point behind it) or no active,
+  // interactable button has the name a tap asks for.
   bool feed(engine::Engine& engine, double levelTime, std::string& problem);
 
  private:
