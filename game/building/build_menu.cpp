@@ -15,6 +15,7 @@
 #include "game/junctions/light_controller.h"
 #include "game/junctions/traffic_light.h"
 #include "game/roads/layers.h"
+#include "game/services/ad_policy.h"
 #include "game/services/publisher_sdks.h"
 #include "game/session/game_session.h"
 
@@ -138,16 +139,17 @@ void BuildMenu::refresh(bool chooseMode) {
   if (drawsLeft() <= 0) {
     press(BuildKind::road);
   } else if (chooseMode) {
-    setMode(BuildKind::road);
+    mode_ = BuildKind::road;
   }
   for (const BuildKind kind : {BuildKind::light, BuildKind::crosswalk}) {
     if (count(kind) <= 0) {
       if (preferences.has(kLearnedKey[at(kind)])) press(kind);
     } else if (chooseMode && mode_ != BuildKind::road && mode_ != BuildKind::light) {
-      setMode(kind);
+      mode_ = kind;
     }
   }
-  showCounts();
+  // The sites of the mode in force are offered again: the last tap may have taken them away.
+  setMode(mode_);
 }
 
 void BuildMenu::showCounts() {
@@ -198,16 +200,31 @@ void BuildMenu::buy(BuildKind kind) {
 
 void BuildMenu::watch(BuildKind kind) {
   if (kind == BuildKind::none || !adReady()) return;
-  engine()->time().setTimeScale(kAdTimeScale);
-  engine::Ref<BuildMenu> self(*this);
-  ads.show([self, kind](bool watched) {
-    if (!self) return;
-    if (watched) {
-      AnalyticsService::Event(*self->engine(), kRewardEvent[at(kind)], self->levelNumber_);
-      self->grant(kind);
-    }
-    self->endAd();
+  showAd([this, kind] {
+    AnalyticsService::Event(*engine(), kRewardEvent[at(kind)], levelNumber_);
+    grant(kind);
   });
+}
+
+void BuildMenu::showAd(std::function<void()> watched, float resumeScale) {
+  AdPolicy& policy = *GameSession::Of(*engine()).adPolicy;
+  engine()->time().setTimeScale(kAdTimeScale);
+  policy.onRewardedCompleted.Add(*this, [this, watched, resumeScale] {
+    watched();
+    endAd(resumeScale);
+  });
+  for (Multicast<>* ended : {&policy.onRewardedSkipped, &policy.onRewardedFailed, &policy.onRewardedNotAvailable})
+    ended->Add(*this, [this, resumeScale] { endAd(resumeScale); });
+  policy.showRewarded();
+}
+
+void BuildMenu::endAd(float resumeScale) {
+  if (AdPolicy* policy = GameSession::Of(*engine()).adPolicy) {
+    for (Multicast<>* result : {&policy->onRewardedCompleted, &policy->onRewardedSkipped, &policy->onRewardedFailed,
+                                &policy->onRewardedNotAvailable})
+      result->Remove(*this);
+  }
+  engine()->time().setTimeScale(resumeScale);
 }
 
 // One more of `kind`, which becomes the mode.
@@ -345,28 +362,19 @@ void BuildMenu::buySpeedUp() {
 // The speed-up's own ad ends at double speed whatever became of it; only a watched one takes the offer away.
 void BuildMenu::watchForSpeedUp() {
   if (!adReady()) return;
-  engine()->time().setTimeScale(kAdTimeScale);
-  engine::Ref<BuildMenu> self(*this);
-  ads.show([self](bool watched) {
-    if (!self) return;
-    if (watched) {
-      AnalyticsService::Event(*self->engine(), "Reward_SpeedUp", self->levelNumber_);
-      setShown(self->speedUpBuy, false);
-      setShown(self->speedUpWatch, false);
-      GameSession::Of(*self->engine()).publish(SpeedUpBought{true});
-    }
-    self->endAd();
-    self->engine()->time().setTimeScale(kSpeedUpTimeScale);
-  });
+  showAd([this] {
+    AnalyticsService::Event(*engine(), "Reward_SpeedUp", levelNumber_);
+    setShown(speedUpBuy, false);
+    setShown(speedUpWatch, false);
+    GameSession::Of(*engine()).publish(SpeedUpBought{true});
+  }, kSpeedUpTimeScale);
 }
-
-void BuildMenu::endAd() { engine()->time().setTimeScale(1); }
 
 // After any change of money or of the ads' readiness: an offer on show switches between buying and watching, and a
 // watch offer is bright only while an ad is ready.
 void BuildMenu::updateOffers() {
   const bool ready = adReady();
-  const bool adsKnown = ads.initialized && ads.initialized();
+  const bool adsKnown = adsStarted();
   for (const BuildKind kind : kBuilt) {
     const BuildButton& button = buttons[at(kind)];
     if (!shown(button.buyOffer) && !shown(button.watchOffer)) continue;
@@ -415,7 +423,15 @@ bool BuildMenu::pay(BuildKind kind) {
   return cost && purse.pay && purse.pay(*cost);
 }
 
-bool BuildMenu::adReady() const { return ads.available && ads.available() && ads.show; }
+bool BuildMenu::adReady() const {
+  const AdPolicy* policy = GameSession::Of(*engine()).adPolicy;
+  return policy && policy->isRewardedAvailable();
+}
+
+bool BuildMenu::adsStarted() const {
+  const AdPolicy* policy = GameSession::Of(*engine()).adPolicy;
+  return policy && policy->initialized();
+}
 
 int BuildMenu::count(BuildKind kind) const {
   switch (kind) {

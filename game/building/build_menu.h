@@ -36,14 +36,6 @@ struct Purse {
   std::function<bool(int)> pay;         // takes the price, or shows the too-little-money notice and refuses
 };
 
-// The rewarded ads the menu's watch offers show. The ad policy sits beside the menu and lends these; `show` calls
-// back with whether the ad was watched to the end (a skipped or failed ad grants nothing).
-struct RewardedAds {
-  std::function<bool()> initialized;
-  std::function<bool()> available;
-  std::function<void(std::function<void(bool watched)>)> show;
-};
-
 // The build menu of the building tool: the road, light and crosswalk buttons with what is left of each, the build
 // mode they choose, the light and crosswalk sites offered in their mode, the green-time popup over a placed light,
 // one more of a kind for money or an ad once it has run out, and the speed-up booster offered once per level after
@@ -63,7 +55,6 @@ class BuildMenu : public engine::ComponentOf<BuildMenu> {
   engine::Ref<engine::GameObject> speedUpWatch;
   engine::Ref<engine::Image> speedUpWatchIcon;
   Purse purse;
-  RewardedAds ads;
   // What a tap's ray meets: everything but the cars and the junctions' passing zones.
   std::uint32_t layerMask;
 
@@ -113,11 +104,15 @@ class BuildMenu : public engine::ComponentOf<BuildMenu> {
   void placePopup();
   void offerSpeedUp();
   void updateOffers();
-  void endAd();
+  // Shows a rewarded ad with the game almost frozen; `watched` runs only when it was watched to the end, and the
+  // game resumes at `resumeScale` however it ended.
+  void showAd(std::function<void()> watched, float resumeScale = 1);
+  void endAd(float resumeScale);
   std::optional<int> price(BuildKind kind) const;
   bool affords(BuildKind kind) const;
   bool pay(BuildKind kind);
   bool adReady() const;
+  bool adsStarted() const;
   int count(BuildKind kind) const;
   int drawsLeft() const;
   bool cast(engine::RaycastHit& hit) const;

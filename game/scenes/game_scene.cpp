@@ -16,7 +16,6 @@
 #include "game/scenes/main_menu_screen.h"
 #include "game/scenes/overview_camera.h"
 #include "game/scenes/scenes.h"
-#include "game/services/ad_service.h"
 #include "game/session/game_session.h"
 #include "game/traffic/initial_traffic_creator.h"
 
@@ -192,19 +191,6 @@ Purse WalletPurse(engine::Engine& engine) {
           }};
 }
 
-// The build menu's rewarded ads, from the simulated ad service that lives with the engine.
-RewardedAds SimulatedRewardedAds(engine::Engine& engine) {
-  const auto service = [&engine] { return GameSession::Of(engine).ads.get(); };
-  return {[service] { return service() && service()->initialized(); },
-          [service] { return service() && service()->isRewardedVideoAvailable(); },
-          [service](std::function<void(bool)> done) {
-            AdService* ads = service();
-            if (!ads) return done(false);
-            ads->rewardedAdResultCallback = [done](RewardedAdResult result) { done(result == RewardedAdResult::Finished); };
-            ads->showRewardedVideo();
-          }};
-}
-
 // Looks straight down on the level, +z up the screen, from high enough to see all of it. Until play starts the
 // overview frames the floor; the building tool's hand-over then gives the camera to the player's controls, which
 // start from that framing and keep to limits made from it (unless the level authors limits of its own).
@@ -261,7 +247,6 @@ void BuildGameScene(engine::Engine& engine, Game& game) {
   buildingTool.addComponent<PointCatalogue>();
   auto& buildMenu = buildingTool.addComponent<BuildMenu>();
   buildMenu.purse = WalletPurse(engine);
-  buildMenu.ads = SimulatedRewardedAds(engine);
   auto& drawingTool = buildingTool.addComponent<RoadDrawingTool>();
   engine.createObject("RouteController").addComponent<RouteController>();
   engine.createObject("InitialTrafficCreator").addComponent<InitialTrafficCreator>().fastTimeScale = kWarmUpTimeScale;
