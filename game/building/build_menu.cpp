@@ -27,11 +27,11 @@ const engine::Color kGrey{0.5f, 0.5f, 0.5f, 1};
 // The popup sits this far above its light on screen, in canvas units.
 constexpr float kPopupLift = 40;
 
-// The price names and analytics names of each kind, by BuildKind.
+// The analytics names of each kind's purchases, by BuildKind.
 constexpr const char* kSpendEvent[] = {"Spend_Draw_", "Spend_Light_", "Spend_CrossWalk_"};
 constexpr const char* kRewardEvent[] = {"Reward_Draw", "Reward_Light", "Reward_CrossWalk"};
-// Whether the tutorial of a kind is done, by BuildKind.
-constexpr const char* kLearnedKey[] = {"Path", "Light", "CrossWalk"};
+// The preference present once the tutorial of a light or crosswalk is done.
+const char* learnedKey(BuildKind kind) { return kind == BuildKind::light ? "Light" : "CrossWalk"; }
 
 void setShown(const engine::Ref<engine::GameObject>& object, bool shown) {
   if (object) object->setActive(shown);
@@ -143,7 +143,7 @@ void BuildMenu::refresh(bool chooseMode) {
   }
   for (const BuildKind kind : {BuildKind::light, BuildKind::crosswalk}) {
     if (count(kind) <= 0) {
-      if (preferences.has(kLearnedKey[at(kind)])) press(kind);
+      if (preferences.has(learnedKey(kind))) press(kind);
     } else if (chooseMode && mode_ != BuildKind::road && mode_ != BuildKind::light) {
       mode_ = kind;
     }

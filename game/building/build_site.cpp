@@ -1,6 +1,5 @@
 #include "game/building/build_site.h"
 
-#include <cmath>
 #include <string_view>
 
 #include "engine/core/engine.h"
@@ -12,11 +11,9 @@
 namespace jamless {
 
 namespace {
-// To the millimetre, so that a report reads as the level was laid out.
-float millimetres(float metres) { return std::round(metres * 1000) / 1000; }
 glm::vec2 ground(const engine::Transform& transform) {
   const glm::vec3 at = transform.position();
-  return {millimetres(at.x), millimetres(at.z)};
+  return {at.x, at.z};
 }
 }  // namespace
 

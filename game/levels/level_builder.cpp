@@ -507,10 +507,10 @@ class LevelBuilder {
     }
   }
 
-  // A crosswalk site: the pedestrians' walk from kerb to kerb and the walk over the bridge, the markers and the
-  // bridge (hidden until built). A walker leaves out the last waypoint of its way, so each path starts and ends a
-  // step beyond the kerb: the walk crosses both lanes, and the bridge's ramps stay off them.
-  // The site is named after the road it crosses, which is how tools name it too.
+  // A crosswalk site, named after the road it crosses (tools report it so): the pedestrians' walk from kerb to kerb
+  // and the walk over the bridge, the markers and the bridge (hidden until built). A walker leaves out the last
+  // waypoint of its way, so each path starts and ends a step beyond the kerb: the walk crosses both lanes, and the
+  // bridge's ramps stay off them.
   void crosswalk(const std::string& road, const std::vector<glm::vec3>& centre, float at) {
     const auto [position, heading] = AlongPolyline(centre, at);
     const glm::vec3 across = RightOf(heading) * kCrossingHalfWidth;

@@ -269,6 +269,9 @@ Json drawsLeft(const GameSession& session) {
   return tool ? Json(tool->drawsLeft()) : Json();
 }
 
+// To the millimetre, so that a report reads as the level was laid out.
+double millimetres(float metres) { return std::round(double{metres} * 1000) / 1000; }
+
 // Every light and crosswalk site: what it is, where, where a player taps it, and whether it was switched on.
 Json buildSites(const engine::Engine& engine) {
   Json sites = Json::array();
@@ -276,7 +279,7 @@ Json buildSites(const engine::Engine& engine) {
     const bool light = site.kind == BuildKind::light;
     Json entry = {{"kind", light ? "light" : "crosswalk"},
                   {light ? "junction" : "road", site.place},
-                  {"world", {site.world.x, site.world.y}},
+                  {"world", {millimetres(site.world.x), millimetres(site.world.y)}},
                   {"on", site.on}};
     if (site.greenSeconds) entry["greenSeconds"] = *site.greenSeconds;
     sites.push_back(std::move(entry));

@@ -180,6 +180,32 @@ describe('web host', () => {
       assert.deepEqual(problems, []);
     });
 
+    test('on level 2 the build bar sits below the map, and a touch on light then on a light site places the light', async () => {
+      await page.getByRole('button', { name: /tap to play/i }).tap();
+      await untilPlaying(page);
+      const canvas = await page.locator('#view').boundingBox();
+      for (const name of ['road', 'light', 'crosswalk']) {
+        const box = await page.locator(`[data-button="${name}"]`).boundingBox();
+        assert.ok(box && box.width >= 44 && box.height >= 44, `${name} at ${JSON.stringify(box)}`);
+        assert.ok(box.y + box.height <= canvas.y + canvas.height + 1, `${name} below the screen`);
+      }
+      await page.locator('[data-button="light"]').tap();
+      await page.evaluate(() => window.jamless.advance(1 / 60));
+      const { sites } = await page.evaluate(() => window.jamless.state());
+      const site = sites.find((s) => s.kind === 'light');
+      const [x, y] = await page.evaluate(([x, z]) => window.jamless.worldToScreen(x, z), site.world);
+      await page.touchscreen.tap(x, y);
+      const state = await page.evaluate(() => window.jamless.advance(0.1));
+      assert.equal(state.sites.find((s) => s.kind === 'light').on, true);
+      assert.equal(state.allowances.light, 1);
+      // The green-time popup opens over the light.
+      assert.ok(await page.locator('[data-button="green-10"]').isVisible());
+      await page.locator('[data-button="green-10"]').tap();
+      const chosen = await page.evaluate(() => window.jamless.advance(1 / 60));
+      assert.equal(chosen.sites.find((s) => s.kind === 'light').greenSeconds, 10);
+      assert.deepEqual(problems, []);
+    });
+
     test('the menu stays on screen in landscape', async () => {
       await page.setViewportSize({ width: 844, height: 390 });
       await page.evaluate(() => new Promise(requestAnimationFrame));
