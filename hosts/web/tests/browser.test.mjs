@@ -180,7 +180,16 @@ describe('web host', () => {
       assert.deepEqual(problems, []);
     });
 
+    test('the menu stays on screen in landscape', async () => {
+      await page.setViewportSize({ width: 844, height: 390 });
+      await page.evaluate(() => new Promise(requestAnimationFrame));
+      const box = await page.getByText(/tap to play/i).boundingBox();
+      assert.ok(box && box.x >= 0 && box.y >= 0 && box.x + box.width <= 844 && box.y + box.height <= 390,
+                `label at ${JSON.stringify(box)}`);
+    });
+
     test('on level 2 the build bar sits below the map, and a touch on light then on a light site places the light', async () => {
+      await page.setViewportSize(PHONE.viewport);
       await page.getByRole('button', { name: /tap to play/i }).tap();
       await untilPlaying(page);
       const canvas = await page.locator('#view').boundingBox();
@@ -198,20 +207,14 @@ describe('web host', () => {
       const state = await page.evaluate(() => window.jamless.advance(0.1));
       assert.equal(state.sites.find((s) => s.kind === 'light').on, true);
       assert.equal(state.allowances.light, 1);
-      // The green-time popup opens over the light.
-      assert.ok(await page.locator('[data-button="green-10"]').isVisible());
+      // The green-time popup opens just over the light.
+      const choice = await page.locator('[data-button="green-10"]').boundingBox();
+      assert.ok(choice && Math.abs(choice.x + choice.width / 2 - x) < 100 && y - (choice.y + choice.height) > 0 &&
+                y - (choice.y + choice.height) < 100, `popup choice at ${JSON.stringify(choice)}, light at ${[x, y]}`);
       await page.locator('[data-button="green-10"]').tap();
       const chosen = await page.evaluate(() => window.jamless.advance(1 / 60));
       assert.equal(chosen.sites.find((s) => s.kind === 'light').greenSeconds, 10);
       assert.deepEqual(problems, []);
-    });
-
-    test('the menu stays on screen in landscape', async () => {
-      await page.setViewportSize({ width: 844, height: 390 });
-      await page.evaluate(() => new Promise(requestAnimationFrame));
-      const box = await page.getByText(/tap to play/i).boundingBox();
-      assert.ok(box && box.x >= 0 && box.y >= 0 && box.x + box.width <= 844 && box.y + box.height <= 390,
-                `label at ${JSON.stringify(box)}`);
     });
   });
 
