@@ -72,8 +72,10 @@ class LevelInPlay {
     return found;
   }
   std::vector<TrafficLight*> lights() { return engine.findAll<TrafficLight>(); }
-  bool offered(const std::vector<TrafficLight*>& all) {
-    return std::all_of(all.begin(), all.end(), [](const TrafficLight* light) { return light->isOffered; });
+  // How many light sites are offered.
+  long offered() {
+    const std::vector<TrafficLight*> all = lights();
+    return std::count_if(all.begin(), all.end(), [](const TrafficLight* light) { return light->isOffered; });
   }
   int events(const std::string& name) {
     const auto& all = PublisherEvents::Of(engine).events();
@@ -97,7 +99,7 @@ TEST(BuildMenu, EachButtonChoosesItsModeAndOnlyThatModeOffersItsSites) {
   EXPECT_EQ(level.menu().mode(), BuildKind::road);
   EXPECT_EQ(level.engine.find("light")->findChild("Count")->getComponent<engine::Text>()->text(), "2");
   ASSERT_EQ(level.lights().size(), 3u);
-  EXPECT_FALSE(std::any_of(level.lights().begin(), level.lights().end(), [](auto* light) { return light->isOffered; }));
+  EXPECT_EQ(level.offered(), 0);
 
   // A tap on a light site in road mode switches nothing on.
   level.tapGround(level.sites(BuildKind::light).front().world);
@@ -105,10 +107,10 @@ TEST(BuildMenu, EachButtonChoosesItsModeAndOnlyThatModeOffersItsSites) {
 
   level.tap("light");
   EXPECT_EQ(level.menu().mode(), BuildKind::light);
-  EXPECT_TRUE(level.offered(level.lights()));
+  EXPECT_EQ(level.offered(), 3);
   level.tap("road");
   EXPECT_EQ(level.menu().mode(), BuildKind::road);
-  EXPECT_FALSE(std::any_of(level.lights().begin(), level.lights().end(), [](auto* light) { return light->isOffered; }));
+  EXPECT_EQ(level.offered(), 0);
 }
 
 TEST(BuildMenu, ALightSiteTappedInLightModeSwitchesOnCyclesAndStopsCarsAtItsRed) {

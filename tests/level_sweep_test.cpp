@@ -14,13 +14,21 @@ namespace jamless::cli {
 namespace {
 
 // Each level of the built-in order, played for five minutes without the player touching it.
-class LevelSweep : public testing::TestWithParam<std::string> {};
+class LevelSweep : public testing::TestWithParam<std::string> {
+ protected:
+  nlohmann::json play(std::vector<std::string> extra = {}) {
+    std::vector<std::string> play = {"play", "--template", GetParam(), "--seconds", "300", "--json"};
+    play.insert(play.end(), extra.begin(), extra.end());
+    std::ostringstream out, err;
+    EXPECT_EQ(runCommand(play, out, err), 0) << err.str();
+    return nlohmann::json::parse(out.str());
+  }
+};
 
+// The happiness bar held still keeps the level going for the whole five minutes.
 TEST_P(LevelSweep, EverySpawnerGetsCarsToEachTargetOfItsPatternAndNothingImpossibleShows) {
-  const std::vector<std::string> play = {"play", "--template", GetParam(), "--seconds", "300", "--json"};
-  std::ostringstream out, err;
-  ASSERT_EQ(runCommand(play, out, err), 0) << err.str();
-  const auto summary = nlohmann::json::parse(out.str());
+  const auto summary = play({"--remote-config", JAMLESS_TEST_FIXTURES "/remote-config-meter-at-rest.json"});
+  EXPECT_EQ(summary["outcome"], "none");
   EXPECT_EQ(summary["faults"], nlohmann::json::object());
   EXPECT_GE(summary["TOTALCARCOUNT"].get<int>(), 0);
   EXPECT_GE(summary["REDCARCOUNT"].get<int>(), 0);
@@ -31,6 +39,16 @@ TEST_P(LevelSweep, EverySpawnerGetsCarsToEachTargetOfItsPatternAndNothingImpossi
       EXPECT_GT(spawner["arrived"].value(target, 0), 0) << letter << " to " << target;
     }
   }
+}
+
+// Under the built-in settings the meter decides every level: no level is a dead end.
+TEST_P(LevelSweep, TheHappinessMeterEndsTheLevelWithinFiveMinutes) {
+  const auto summary = play();
+  ASSERT_NE(summary["outcome"], "none");
+  EXPECT_EQ(summary["playerState"], summary["outcome"] == "won" ? "complete" : "fail");
+  EXPECT_LE(summary["endedAt"].get<double>(), 300);
+  EXPECT_EQ(summary["happiness"].size(), static_cast<std::size_t>(summary["endedAt"].get<double>()));
+  EXPECT_EQ(summary["faults"], nlohmann::json::object());
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltinOrder, LevelSweep, testing::ValuesIn(SplitPattern(builtin::kLevelOrder)),

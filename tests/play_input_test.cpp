@@ -252,7 +252,9 @@ namespace {
 // C's road it builds a road that cars drive; ending on open ground it builds nothing and costs nothing.
 TEST_F(PlayWithInput, ARecordedDragToAnotherRoadBuildsAPlayerRoadThatCarsDrive) {
   const auto played = [this](const std::vector<std::string>& extra) {
-    std::vector<std::string> flags = {"--level", "1", "--seconds", "200", "--json"};
+    // The bar holds still, so that the level does not end before the cars reach the drawn road.
+    std::vector<std::string> flags = {"--level",         "1", "--seconds", "200", "--json", "--remote-config",
+                                      JAMLESS_TEST_FIXTURES "/remote-config-meter-at-rest.json"};
     flags.insert(flags.end(), extra.begin(), extra.end());
     std::string out, err;
     EXPECT_EQ(play(flags, out, err), 0) << err;

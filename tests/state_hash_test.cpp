@@ -12,7 +12,8 @@
 namespace jamless::cli {
 namespace {
 
-// Every level of the order under seeds 0-2, recorded before a change that must keep the simulation as it was.
+// Every level of the order under seeds 0-2, recorded before a change that must keep the simulation as it was. The
+// happiness bar is held still, so each level plays all five minutes.
 struct Recorded {
   int level;
   int seed;
@@ -38,7 +39,9 @@ class StateHash : public testing::TestWithParam<Recorded> {};
 TEST_P(StateHash, FiveMinutesOfPlayEndInTheRecordedState) {
   const Recorded& recorded = GetParam();
   const std::vector<std::string> play = {"play", "--level", std::to_string(recorded.level), "--seed",
-                                         std::to_string(recorded.seed), "--seconds", "300", "--json"};
+                                         std::to_string(recorded.seed), "--seconds", "300", "--json",
+                                         // the bar held still, so that no level ends early
+                                         "--remote-config", JAMLESS_TEST_FIXTURES "/remote-config-meter-at-rest.json"};
   std::ostringstream out, err;
   ASSERT_EQ(runCommand(play, out, err), 0) << err.str();
   EXPECT_EQ(nlohmann::json::parse(out.str())["stateHash"], recorded.stateHash);

@@ -9,6 +9,8 @@ namespace jamless {
 class HappinessMeter : public engine::Component {
  public:
   virtual void UpdateHappiness(int totalVehicles, int angryVehicles) = 0;
+  // The bar, 0 to 100: the level is won at 100 and lost at 0.
+  virtual float happiness() const = 0;
 };
 
 }  // namespace jamless

@@ -99,6 +99,7 @@ class CountingMeter : public engine::ComponentOf<CountingMeter, HappinessMeter> 
     ++calls;
     counts = {totalVehicles, angryVehicles};
   }
+  float happiness() const override { return 50; }
   int calls = 0;
   std::pair<int, int> counts;
 };

@@ -41,6 +41,7 @@ void Wallet::SetMoney(std::int64_t balance) {
   const std::int64_t clamped = std::clamp<std::int64_t>(balance, 0, std::numeric_limits<int>::max());
   engine()->preferences().setInt(kMoneyKey, static_cast<int>(clamped));
   UpdateMoneyText();
+  onMoneyChanged.Invoke();
 }
 
 }  // namespace jamless

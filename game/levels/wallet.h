@@ -6,6 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "game/session/multicast.h"
 
 namespace jamless {
 
@@ -18,6 +19,8 @@ class Wallet : public engine::ComponentOf<Wallet> {
   static constexpr float kInfoSeconds = 1;
 
   std::string MoneyText;  // the balance as the money display shows it
+  // Raised after every change of the balance.
+  Multicast<> onMoneyChanged;
   engine::Ref<engine::GameObject> InfoText;
 
   void onCreate() override;

@@ -18,6 +18,7 @@
 #include "game/scenes/scenes.h"
 #include "game/session/game_session.h"
 #include "game/traffic/initial_traffic_creator.h"
+#include "game/ui/happiness_ui.h"
 
 namespace jamless {
 
@@ -142,8 +143,67 @@ struct Panels {
   engine::GameObject* levelFail;
 };
 
+// A widget stretched over the fraction `from` … `to` of its parent's width.
+engine::GameObject& Band(engine::GameObject& parent, const std::string& name, float from, float to,
+                         const engine::Color& colour) {
+  engine::GameObject& band = parent.createChild(name);
+  Place(band, {from, 0}, {to, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  Backdrop(band, colour);
+  return band;
+}
+
+// A button of the extra-time offer, hidden until the meter offers it; input files tap it by its name.
+engine::GameObject& OfferButton(engine::GameObject& parent, const std::string& name, glm::vec2 position,
+                                glm::vec2 size, const engine::Color& colour, std::string label, HappinessUI& meter,
+                                const char* handler) {
+  engine::GameObject& button = parent.createChild(name);
+  Place(button, {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, position, size);
+  Backdrop(button, colour);
+  button.addComponent<engine::Button>().onClick().addPersistent(meter, handler);
+  Caption(button, "Label", std::move(label), {0.5f, 0.5f}, {0, 0}, 40);
+  button.setActive(false);
+  return button;
+}
+
+// The happiness bar across the top of the play screen, in its colour bands, with the marker, the blink overlays
+// and the extra-time offer above the bottom panel, in reach of a thumb.
+void BuildHappinessBar(engine::GameObject& gameplay, HappinessUI& meter) {
+  engine::GameObject& bar = gameplay.createChild("HappinessBar");
+  Place(bar, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -24}, {480, 44});
+  Backdrop(bar, {0.1f, 0.12f, 0.16f, 0.85f});
+  engine::GameObject& bands = bar.createChild("Bands");
+  Place(bands, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -12});
+  Band(bands, "Low", 0, 0.2f, {0.85f, 0.2f, 0.2f, 1});
+  Band(bands, "Middle", 0.2f, 0.5f, {0.95f, 0.7f, 0.2f, 1});
+  Band(bands, "High", 0.5f, 1, {0.3f, 0.8f, 0.35f, 1});
+  engine::GameObject& blinkRed = Band(bar, "BlinkRed", 0, 1, {1, 0.1f, 0.1f, 0.6f});
+  engine::GameObject& blinkGreen = Band(bar, "BlinkGreen", 0, 1, {0.2f, 1, 0.3f, 0.6f});
+  blinkRed.setActive(false);
+  blinkGreen.setActive(false);
+  engine::GameObject& marker = bar.createChild("Marker");
+  Place(marker, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 64});
+  Backdrop(marker, {1, 1, 1, 1});
+
+  meter.marker = marker.transform();
+  meter.pulsed = bar.transform();
+  meter.blinkRed = blinkRed;
+  meter.blinkGreen = blinkGreen;
+  engine::GameObject& buy =
+      OfferButton(gameplay, "ExtraTimeBuy", {-170, 270}, {300, 120}, {0.2f, 0.55f, 0.25f, 1}, "", meter, "AddExtraTime");
+  meter.extraTimeBuy = buy;
+  meter.extraTimePrice = buy.findChild("Label")->getComponent<engine::Text>();
+  engine::GameObject& watch =
+      OfferButton(gameplay, "ExtraTimeWatch", {170, 270}, {300, 120}, {1, 1, 1, 1}, "AD +15 s", meter, "Reward");
+  meter.extraTimeWatch = watch;
+  meter.extraTimeWatchImage = watch.getComponent<engine::Image>();
+  meter.extraTimeClose =
+      OfferButton(gameplay, "ExtraTimeClose", {420, 370}, {110, 110}, {0.3f, 0.3f, 0.35f, 1}, "X", meter,
+                  "CloseExtraTime");
+}
+
 // The state panels start as the main menu shows them: only the main menu is up.
-Panels BuildPanels(engine::Engine& engine, GameStateChannel& gameStateChannel, BuildMenu& buildMenu) {
+Panels BuildPanels(engine::Engine& engine, GameStateChannel& gameStateChannel, HappinessUI& meter,
+                   BuildMenu& buildMenu) {
   engine::GameObject& canvasObject = engine.createObject("Canvas");
   canvasObject.addComponent<engine::Canvas>();
 
@@ -159,6 +219,7 @@ Panels BuildPanels(engine::Engine& engine, GameStateChannel& gameStateChannel, B
 
   engine::GameObject& gameplay = Panel(canvasObject, "Gameplay", false);
   engine::Text& levelNumber = Caption(gameplay, "LevelNumber", "", {0.5f, 1}, {0, -120}, 56);
+  BuildHappinessBar(gameplay, meter);
   engine::GameObject& bottom = gameplay.createChild("BottomPanel");
   auto& bottomRect = Place(bottom, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {1080, 160});
   Backdrop(bottom, {0.1f, 0.12f, 0.16f, 0.85f});
@@ -242,7 +303,6 @@ void BuildGameScene(engine::Engine& engine, Game& game) {
   auto& traffic = engine.createObject("TrafficController").addComponent<TrafficController>();
   traffic.gameStateChannel = &assets.gameStateChannel;
   traffic.sharedLevelIndex = levelIndex;
-  engine.createObject("DataManager").addComponent<Wallet>();
   engine::GameObject& buildingTool = engine.createObject("RuntimeRoadCreator");
   buildingTool.addComponent<PointCatalogue>();
   auto& buildMenu = buildingTool.addComponent<BuildMenu>();
@@ -264,7 +324,11 @@ void BuildGameScene(engine::Engine& engine, Game& game) {
   listener.Response.AddListener(gameState);
   listener.Response.AddListener(flow);
 
-  const Panels panels = BuildPanels(engine, assets.gameStateChannel, buildMenu);
+  engine.createObject("DataManager").addComponent<Wallet>();
+  auto& meter = engine.createObject("HappinessUI").addComponent<HappinessUI>();
+  meter.gameStateChannel = &assets.gameStateChannel;
+  meter.levelNumber = levelNumber;
+  const Panels panels = BuildPanels(engine, assets.gameStateChannel, meter, buildMenu);
   flow.mainMenuPanel = panels.mainMenu->gameObject();
   flow.playPanel = panels.gameplay;
   flow.levelCaption = panels.levelNumber;

@@ -23,6 +23,7 @@
 #include "game/services/publisher_events.h"
 #include "game/services/remote_config.h"
 #include "game/session/game_session.h"
+#include "game/ui/happiness_ui.h"
 #include "game/traffic/car.h"
 #include "game/traffic/initial_traffic_creator.h"
 
@@ -147,6 +148,8 @@ class DrawingOnLevelOne : public InstalledGame {
   void SetUp() override {
     engine.input().setScreen(1080, 1920);
     install();
+    // The bar holds still, so that the level does not end before the cars reach the drawn road.
+    engine.findFirst<HappinessUI>()->speed = 0;
     tapWhenTheWarmUpIsOver();
     engine.advance(kFrame);
   }

@@ -18,7 +18,7 @@ std::unique_ptr<Game> InstallGame(engine::Engine& engine, const GameOptions& opt
   SaveLoad::Open(engine);
   if (options.level) SaveLoad::Save(SaveKeys::_level.Key, *options.level);
   RemoteConfig& service = RemoteConfig::Of(engine);
-  service.Load(engine.dataFolder(), engine.log());
+  if (service.source().empty()) service.Load(engine.dataFolder(), engine.log());
   auto& configuration = GameSession::Of(engine).configuration;
   configuration = std::make_shared<RemoteConfigManager>(service);
   if (options.levelOrder) configuration->RemoteLevelPattern = *options.levelOrder;

@@ -33,7 +33,8 @@ struct Game {
 // Sets the game up in `engine` as every host starts it: the progress store and the remote configuration on the
 // engine's data folder, the templates, the ad service, the scenes "_SplashScene" and "GameScene"; then loads the
 // start-up scene, which starts the SDKs and the ad policy and loads the game scene in its first frame. The host
-// keeps the result for as long as the engine runs.
+// keeps the result for as long as the engine runs. Remote settings the host loaded into the engine's remote
+// configuration service beforehand are kept in place of the data folder's.
 std::unique_ptr<Game> InstallGame(engine::Engine& engine, const GameOptions& options = {});
 
 }  // namespace jamless

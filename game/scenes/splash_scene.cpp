@@ -13,8 +13,8 @@ void BuildSplashScene(engine::Engine& engine, Game& game) {
   engine.createObject("SdkStarter").addComponent<SdkStarter>();
   // After the SDKs; it lives on across scene loads and starts the ad service.
   const std::shared_ptr<RemoteConfigManager>& settings = GameSession::Of(engine).configuration;
-  engine.createObject("AdPolicy").addComponent<AdPolicy>().Start(settings ? settings->AdPolicySettings()
-                                                                          : AdSettings{});
+  engine.createObject("AdPolicy").addComponent<AdPolicy>().settings =
+      settings ? settings->AdPolicySettings() : AdSettings{};
   auto& warmUp = engine.createObject("InitialPrefabSpawn").addComponent<InitialPrefabSpawn>();
   warmUp.templates.emplace_back(game.car->root());
 }

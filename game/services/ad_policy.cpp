@@ -16,8 +16,17 @@ void AdPolicy::onCreate() {
   }
   session.adPolicy = this;
   engine()->keepAcrossLoads(gameObject());
+}
 
-  AdService* service = session.ads;
+void AdPolicy::onStart() {
+  if (GameSession::Of(*engine()).adPolicy.get() != this) return;  // a copy on its way out
+  adsStartLevelIndex = settings.interstitialStartLevel;
+  adsCountDown = settings.interstitialCountDown;
+  bannerActive = settings.bannerActive == 1;
+  bannerAllowed = bannerActive;
+  interstitialAllowed = settings.interstitialStartLevel != 0;
+  rewardedAllowed = settings.rewardedActive == 1;
+  AdService* service = GameSession::Of(*engine()).ads;
   if (!service) {
     engine()->log().line("There is no ad service; no ad will show.");
     return;
@@ -26,18 +35,7 @@ void AdPolicy::onCreate() {
   service->onInitialized.Add(*this, [this] { OnServiceStarted(); });
   service->onInterstitialOpened.Add(*this, [this] { OnInterstitialWindow(true); });
   service->onInterstitialClosed.Add(*this, [this] { OnInterstitialWindow(false); });
-}
-
-void AdPolicy::Start(const AdSettings& settings) {
-  GameSession& session = GameSession::Of(*engine());
-  if (session.adPolicy.get() != this) return;
-  adsStartLevelIndex = settings.interstitialStartLevel;
-  adsCountDown = settings.interstitialCountDown;
-  bannerActive = settings.bannerActive == 1;
-  bannerAllowed = bannerActive;
-  interstitialAllowed = settings.interstitialStartLevel != 0;
-  rewardedAllowed = settings.rewardedActive == 1;
-  if (AdService* service = session.ads) service->init(settings.appKey);
+  service->init(settings.appKey);
 }
 
 void AdPolicy::onDestroy() {

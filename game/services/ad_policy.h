@@ -23,12 +23,13 @@ struct AdSettings {
 class AdPolicy : public engine::ComponentOf<AdPolicy> {
  public:
   void onCreate() override;
+  // Takes the format switches, the first level index and the countdown from `settings` and starts the ad service
+  // with their application key.
+  void onStart() override;
   void onDestroy() override;
   void onFrame() override;
 
-  // Takes the format switches, the first level index and the countdown from `settings` and starts the ad service
-  // with their application key. A copy that removed itself does nothing.
-  void Start(const AdSettings& settings);
+  AdSettings settings;  // set before the policy's first frame
 
   // The ad service has reported that it started.
   bool initialized() const { return initialized_; }

@@ -19,13 +19,13 @@ class AdPolicyTest : public ::testing::Test {
     ads->simulation.initializationSeconds = 0.5f;
     ads->simulation.rewardedSeconds = 1;
     policy = &engine.createObject("AdPolicy").addComponent<AdPolicy>();
-    policy->Start(settings);
+    policy->settings = settings;
     for (auto [list, name] : {std::pair{&policy->onRewardedCompleted, "completed"},
                               {&policy->onRewardedSkipped, "skipped"},
                               {&policy->onRewardedFailed, "failed"},
                               {&policy->onRewardedNotAvailable, "not available"}})
       list->Add(*policy, [this, name] { heard.push_back(name); });
-    Run(0.5f);
+    Run(0.6f);  // its first frame starts the service, which is up 0.5 s later
   }
   void Run(float seconds) {
     for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i) engine.advance(kFrame);
@@ -47,7 +47,7 @@ TEST_F(AdPolicyTest, InterstitialsStartAtTheStartIndexOnceTheCountdownHasRunInGa
   ASSERT_TRUE(policy->initialized());
   EXPECT_EQ(Calls("loadInterstitial"), 1);
   EXPECT_EQ(Calls("loadBanner"), 0);  // BannerActive is 0 by default
-  Run(29.4f);
+  Run(29.3f);
   EXPECT_FALSE(policy->isInterstitialReady(2));
   Run(0.1f);
   EXPECT_FALSE(policy->isInterstitialReady(1));  // level 2 never gets one
@@ -69,7 +69,7 @@ TEST_F(AdPolicyTest, InterstitialsStartAtTheStartIndexOnceTheCountdownHasRunInGa
 }
 
 TEST_F(AdPolicyTest, SettingsSwitchFormatsAndTheStartIndex) {
-  Start({.interstitialStartLevel = 0, .interstitialCountDown = 5, .bannerActive = 1});
+  Start({.interstitialStartLevel = 0, .interstitialCountDown = 5, .bannerActive = 1, .appKey = ""});
   EXPECT_EQ(Calls("loadInterstitial"), 0);
   EXPECT_EQ(Calls("loadBanner"), 1);
   Run(5);
@@ -117,7 +117,7 @@ TEST_F(AdPolicyTest, EachRewardedResultRaisesOnlyItsOwnNotification) {
 TEST_F(AdPolicyTest, OneLivesAcrossSceneLoadsAndALaterCopyRemovesItself) {
   Start();
   engine.registerScene("GameScene", [](engine::Engine& e) {
-    e.createObject("AdPolicy").addComponent<AdPolicy>().Start({});
+    e.createObject("AdPolicy").addComponent<AdPolicy>();
   });
   engine.loadScene("GameScene");
   engine.advance(kFrame);

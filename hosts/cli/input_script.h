@@ -43,6 +43,8 @@ class InputScriptPlayer {
   // `problem` set, when a ground point cannot be seen (no main camera, or the point behind it) or no active,
   // interactable button has the name a tap asks for.
   bool feed(engine::Engine& engine, double levelTime, std::string& problem);
+  // Every touch has been fed.
+  bool finished() const { return next_ >= script_.touches.size(); }
 
  private:
   InputScript script_;

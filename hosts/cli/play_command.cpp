@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -14,6 +15,7 @@
 #include "engine/services/data_folder.h"
 #include "engine/services/json_input.h"
 #include "engine/services/log.h"
+#include "engine/services/preferences.h"
 #include "engine/services/sha256.h"
 #include "engine/spline/spline_follower.h"
 #include "engine/ui/widgets.h"
@@ -21,12 +23,15 @@
 #include "game/building/build_site.h"
 #include "game/building/road_drawing_tool.h"
 #include "game/config/save_load.h"
+#include "game/frame/happiness_meter.h"
+#include "game/levels/wallet.h"
 #include "game/levels/level_manager.h"
 #include "game/roads/car_spawner.h"
 #include "game/roads/route_controller.h"
 #include "game/roads/spawn_point_name.h"
 #include "game/scenes/install_game.h"
 #include "game/scenes/scenes.h"
+#include "game/services/ad_service.h"
 #include "game/services/publisher_events.h"
 #include "game/services/remote_config.h"
 #include "game/session/game_session.h"
@@ -51,7 +56,10 @@ constexpr Flag kFps{"--fps", "F"};
 constexpr Flag kJson{"--json", ""};
 constexpr Flag kInput{"--input", "FILE"};
 constexpr Flag kScreen{"--screen", "WxH"};
-constexpr std::array kFlags = {kLevel, kTemplate, kSeed, kSeconds, kFps, kDataDirFlag, kJson, kInput, kScreen};
+constexpr Flag kRemoteConfig{"--remote-config", "FILE"};
+constexpr Flag kAds{"--ads", "complete|skip|fail|none"};
+constexpr std::array kFlags = {kLevel,  kTemplate, kSeed,         kSeconds, kFps, kDataDirFlag,
+                               kJson,   kInput,    kScreen,       kRemoteConfig, kAds};
 constexpr int kLargestScreen = 16384;
 
 constexpr double kReportEverySeconds = 10;
@@ -68,7 +76,17 @@ struct Settings {
   int fps = 60;
   glm::vec2 screen{1080, 1920};
   std::optional<InputScript> input;
+  std::optional<std::string> remoteConfig;  // the text of --remote-config
+  // How a shown rewarded ad ends; none: no rewarded ad is ever available.
+  std::optional<RewardedAdResult> rewardedOutcome = RewardedAdResult::Finished;
 };
+
+constexpr std::array<std::pair<std::string_view, std::optional<RewardedAdResult>>, 4> kAdOutcomes = {{
+    {"complete", RewardedAdResult::Finished},
+    {"skip", RewardedAdResult::Skipped},
+    {"fail", RewardedAdResult::Failed},
+    {"none", std::nullopt},
+}};
 
 template <class Number>
 std::optional<Number> parseNumber(const std::string& text) {
@@ -135,6 +153,21 @@ std::optional<Settings> readSettings(const Options& options, std::string& proble
     }
     settings.screen = *screen;
   }
+  if (auto text = options.value(kAds.name)) {
+    const auto named = std::find_if(kAdOutcomes.begin(), kAdOutcomes.end(), [&](const auto& o) { return o.first == *text; });
+    if (named == kAdOutcomes.end()) {
+      problem = "--ads must be complete, skip, fail or none, not \"" + *text + "\"";
+      return std::nullopt;
+    }
+    settings.rewardedOutcome = named->second;
+  }
+  if (auto file = options.value(kRemoteConfig.name)) {
+    settings.remoteConfig = readTextFile(*file, engine::kMaxJsonInputBytes + 1);
+    if (!settings.remoteConfig) {
+      problem = "--remote-config " + *file + " cannot be read";
+      return std::nullopt;
+    }
+  }
   if (auto file = options.value(kInput.name)) {
     // One byte over the limit is enough for the parser to refuse the file as too large.
     const std::optional<std::string> text = readTextFile(*file, engine::kMaxJsonInputBytes + 1);
@@ -159,6 +192,7 @@ struct Tally {
   // The most angry cars at the end of a frame.
   int highestAngry = 0;
   const char* playerState = "main";
+  const char* outcome = "none";
   // Arrivals by spawner letter, then by the letter of the spawn point reached.
   std::map<std::string, std::map<std::string, int>> arrivedAt;
   // The roads the player built, in order, and the cars that took each.
@@ -225,8 +259,10 @@ void Tally::add(const PlayEvent& event) {
           playStartedAt = event.time;
         } else if constexpr (std::is_same_v<Happening, LevelWon>) {
           playerState = "complete";
+          outcome = "won";
         } else if constexpr (std::is_same_v<Happening, LevelLost>) {
           playerState = "fail";
+          outcome = "lost";
         }
       },
       event.what);
@@ -315,6 +351,12 @@ Json routesPerSpawner(const RouteController* table) {
   return routes;
 }
 
+// The bar of the happiness meter to one decimal; null without a meter.
+Json happinessNow(const GameSession& session) {
+  const HappinessMeter* meter = session.happinessMeter;
+  return meter ? Json(std::round(static_cast<double>(meter->happiness()) * 10) / 10) : Json();
+}
+
 // A digest of every car's place and state in creation order, exact to the bit.
 std::string stateHash(const engine::Engine& engine) {
   std::string state;
@@ -371,11 +413,17 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
   engine.input().setScreen(settings->screen.x, settings->screen.y);
   if (!prepareDataFolder(engine, options, err)) return 1;
   GameSession& session = GameSession::Of(engine);
+  if (settings->remoteConfig)
+    RemoteConfig::Of(engine).Load(settings->remoteConfig, *options.value(kRemoteConfig.name), engine.log());
   Tally tally;
   session.events().listen([&tally](const PlayEvent& event) { tally.add(event); });
   const std::unique_ptr<Game> game = InstallGame(engine, {settings->level, settings->levelTemplate});
   if (settings->levelTemplate && !FindLevelTemplate(game->levels, *settings->levelTemplate))
     return usageError(playCommand, "no level template is named \"" + *settings->levelTemplate + "\"", err);
+  if (AdService* ads = session.ads) {
+    ads->simulation.rewardedAvailable = settings->rewardedOutcome.has_value();
+    ads->simulation.rewardedOutcome = settings->rewardedOutcome.value_or(RewardedAdResult::Failed);
+  }
 
   const float frame = 1.0f / static_cast<float>(settings->fps);
   const auto step = [&] {
@@ -415,14 +463,22 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
   const long long frames = std::llround(settings->seconds * settings->fps);
   const long long reportEvery = std::llround(kReportEverySeconds * settings->fps);
   InputScriptPlayer input(settings->input.value_or(InputScript{}));
+  std::optional<double> endedAt;
+  Json happiness = Json::array();
   for (long long i = 1; i <= frames; ++i) {
-    if (!input.feed(engine, static_cast<double>(i) / settings->fps, problem)) {
+    const double levelTime = static_cast<double>(i) / settings->fps;
+    if (!input.feed(engine, levelTime, problem)) {
       err << "jamless play: --input " << *options.value(kInput.name) << " " << problem << '\n';
       return 1;
     }
     step();
-    if (!json && i % reportEvery == 0) out << countsLine(static_cast<double>(i) / settings->fps, tally) << '\n';
+    if (i % settings->fps == 0) happiness.push_back(happinessNow(session));
+    if (!json && i % reportEvery == 0) out << countsLine(levelTime, tally) << '\n';
+    if (!endedAt && std::string_view(tally.outcome) != "none") endedAt = levelTime;
+    // Play goes on past the end only for the touches still to come, such as taps on the level-end panels.
+    if (endedAt && input.finished()) break;
   }
+  const int money = engine.preferences().getInt(Wallet::kMoneyKey, 0);
 
   const std::string hash = stateHash(engine);
   if (json) {
@@ -436,6 +492,10 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
                     {"fps", settings->fps},
                     {"warmUpFrames", warmUpFrames},
                     {"playerState", tally.playerState},
+                    {"outcome", tally.outcome},
+                    {"endedAt", endedAt ? Json(*endedAt) : Json()},
+                    {"happiness", std::move(happiness)},
+                    {"money", money},
                     {"spawned", tally.spawned},
                     {"arrived", tally.arrived},
                     {"accidents", tally.accidents},
@@ -460,6 +520,9 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
       << tally.spawned << ", arrived " << tally.arrived << ", accidents " << tally.accidents << ", breakdowns "
       << tally.breakdowns << ", highest red " << tally.highestAngry << "; TOTALCARCOUNT " << tally.onMap
       << ", REDCARCOUNT " << tally.angry << '\n';
+  out << "outcome: " << tally.outcome;
+  if (endedAt) out << " at " << *endedAt << " s";
+  out << "; happiness " << (happiness.empty() ? Json() : happiness.back()).dump() << ", money " << money << '\n';
   out << "routes:";
   const Json routes = routesPerSpawner(session.routes);
   for (const auto& [from, targets] : routes.items()) {
@@ -476,10 +539,12 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
 const Command playCommand{
     "play",
     "[--level N | --template LNAME] [--seed S] [--seconds T] [--fps F] [--input FILE] [--screen WxH] [--data-dir DIR] "
-    "[--json]",
+    "[--remote-config FILE] [--ads complete|skip|fail|none] [--json]",
     "play a level headless: the stored level (or level N, or template LNAME), T simulated seconds (180) at F frames "
     "a second (60), tapping to play once the warm-up allows, then the timed touches of FILE on a WxH screen "
-    "(1080x1920); a line every 10 s and a summary, or one JSON object. "
+    "(1080x1920); a line every 10 s and a summary, or one JSON object. Play stops when the level is won or lost "
+    "(after the last touch of FILE). --remote-config FILE replaces the stored remote settings; --ads says how "
+    "rewarded ads end (complete). "
     "Without --data-dir it plays on an in-memory copy of the stored progress and remote configuration and changes "
     "no file; with it, a won level is stored there",
     kFlags, run};
