@@ -39,9 +39,7 @@ class LevelInPlay {
     while (creator->realSecondsLimit - creator->realSecondsElapsed > 0) engine.advance(kFrame);
     engine.find("TapToPlay")->getComponent<engine::Button>()->click();
     engine.advance(kFrame);
-    // The start-up scene asks the ad policy to start the ad service while the scene is still being built, before
-    // the policy has registered itself, so no ad service starts there yet; it is started here. It takes a moment.
-    if (!GameSession::Of(engine).ads->initialized()) GameSession::Of(engine).ads->init("");
+    // The ad service takes a moment to start.
     for (int frame = 0; frame < 200 && !GameSession::Of(engine).ads->initialized(); ++frame) engine.advance(kFrame);
   }
   // The usable button of that name, or null: a hidden offer cannot be tapped.

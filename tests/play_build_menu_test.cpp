@@ -8,9 +8,10 @@
 namespace jamless::cli {
 namespace {
 
-nlohmann::json played(int level, const char* input = nullptr) {
+nlohmann::json played(int level, const char* input = nullptr, const char* ads = nullptr) {
   std::vector<std::string> flags = {"play", "--level", std::to_string(level), "--seconds", "30", "--json"};
   if (input) flags.insert(flags.end(), {"--input", std::string(JAMLESS_TEST_FIXTURES "/") + input});
+  if (ads) flags.insert(flags.end(), {"--ads", ads});
   std::ostringstream out, err;
   EXPECT_EQ(runCommand(flags, out, err), 0) << err.str();
   return nlohmann::json::parse(out.str());
@@ -52,6 +53,22 @@ TEST(PlayBuildMenu, RecordedTapsOnTheBarAndOnASiteSwitchALightOnAndBridgeACrossw
   const nlohmann::json bridge = played(3, "level3-crosswalk-on-a.json");
   EXPECT_EQ(sitesOf(bridge, "crosswalk")[0]["on"], true);
   EXPECT_EQ(bridge["allowances"]["crosswalk"], 0);
+}
+
+// Both lights of level 2 placed, a press on the light button offers an ad for a third (no money to buy one): only
+// an ad watched to the end grants it.
+TEST(PlayBuildMenu, AThirdLightForAnAdComesOnlyWithAnAdWatchedToTheEnd) {
+  struct Case {
+    const char* ads;
+    int lightsLeft;
+  };
+  for (const Case& c : {Case{"complete", 1}, Case{"skip", 0}, Case{"fail", 0}}) {
+    const nlohmann::json summary = played(2, "level2-watch-for-a-third-light.json", c.ads);
+    EXPECT_EQ(summary["allowances"]["light"], c.lightsLeft) << c.ads;
+    int rewards = 0;
+    for (const auto& event : summary["events"]) rewards += event["name"] == "Reward_Light";
+    EXPECT_EQ(rewards, c.lightsLeft) << c.ads;
+  }
 }
 
 }  // namespace
