@@ -157,6 +157,13 @@ TEST(BuildMenu, ThePopupOverAPlacedLightSetsItsGroupsGreenTimeAndTheNextTouchClo
   ASSERT_TRUE(level.shown("green-5"));
   level.tap("road");
   EXPECT_FALSE(level.shown("green-5"));
+
+  // The second head is of group B, whose green the same choice sets.
+  level.tap("light");
+  level.tapGround(all[1].world);
+  level.tap("green-5");
+  EXPECT_EQ(level.sites(BuildKind::light)[1].greenSeconds, 5);
+  EXPECT_EQ(level.sites(BuildKind::light)[0].greenSeconds, 10);
 }
 
 TEST(BuildMenu, TheLastOfAKindEndsItsModeAndAPressThenOffersOneMore) {
