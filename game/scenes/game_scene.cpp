@@ -77,8 +77,9 @@ engine::GameObject& BarButton(engine::GameObject& parent, const std::string& nam
 // slot for the speed-up offer. A kind that has run out shows its buy or watch offer over its own button, so no offer
 // ever covers the map. Every target is at least 130 canvas units high: 44 CSS pixels on a 375-pixel-wide phone.
 void BuildBar(engine::GameObject& bottom, BuildMenu& menu) {
-  static constexpr glm::vec2 kSize{240, 130};
-  static constexpr float kStep = 264;  // a button and the gap beside it
+  // Four across fit in 940 canvas units, the narrowest a 360-pixel-wide phone shows of the bar.
+  static constexpr glm::vec2 kSize{220, 130};
+  static constexpr float kStep = 240;  // a button and the gap beside it
   const engine::Color face{0.2f, 0.24f, 0.3f, 1};
   const engine::Color buyFace{0.85f, 0.65f, 0.1f, 1};
   const engine::Color watchFace{0.2f, 0.55f, 0.85f, 1};

@@ -196,7 +196,8 @@ describe('web host', () => {
       for (const name of ['road', 'light', 'crosswalk']) {
         const box = await page.locator(`[data-button="${name}"]`).boundingBox();
         assert.ok(box && box.width >= 44 && box.height >= 44, `${name} at ${JSON.stringify(box)}`);
-        assert.ok(box.y + box.height <= canvas.y + canvas.height + 1, `${name} below the screen`);
+        assert.ok(box.x >= 0 && box.x + box.width <= PHONE.viewport.width && box.y + box.height <= canvas.y + canvas.height + 1,
+                  `${name} off the screen at ${JSON.stringify(box)}`);
       }
       await page.locator('[data-button="light"]').tap();
       await page.evaluate(() => window.jamless.advance(1 / 60));
