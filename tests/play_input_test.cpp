@@ -158,8 +158,8 @@ TEST(InputScript, AButtonTapTouchesTheCentreOfTheUsableUncoveredButtonOfThatName
     ASSERT_TRUE(script) << problem;
     InputScriptPlayer player(std::move(*script));
     EXPECT_FALSE(player.feed(engine, 0.5, problem)) << name;
-    EXPECT_EQ(problem, std::string("event 0: no active, interactable, uncovered button is named \"") + name +
-                           "\" at 0.5 s");
+    EXPECT_EQ(problem,
+              std::string("event 0: no active, interactable, uncovered button is named \"") + name + "\" at 0.5 s");
   }
   std::string problem;
   std::optional<InputScript> script =
@@ -253,8 +253,8 @@ namespace {
 TEST_F(PlayWithInput, ARecordedDragToAnotherRoadBuildsAPlayerRoadThatCarsDrive) {
   const auto played = [this](const std::vector<std::string>& extra) {
     // The bar holds still, so that the level does not end before the cars reach the drawn road.
-    std::vector<std::string> flags = {"--level",         "1", "--seconds", "200", "--json", "--remote-config",
-                                      JAMLESS_TEST_FIXTURES "/remote-config-meter-at-rest.json"};
+    const std::string still = JAMLESS_TEST_FIXTURES "/remote-config-meter-at-rest.json";
+    std::vector<std::string> flags = {"--level", "1", "--seconds", "200", "--json", "--remote-config", still};
     flags.insert(flags.end(), extra.begin(), extra.end());
     std::string out, err;
     EXPECT_EQ(play(flags, out, err), 0) << err;

@@ -49,8 +49,7 @@ TEST_P(StateHash, FiveMinutesOfPlayEndInTheRecordedState) {
 
 INSTANTIATE_TEST_SUITE_P(LevelOrder, StateHash, testing::ValuesIn(recordedHashes()),
                          [](const testing::TestParamInfo<Recorded>& info) {
-                           return "Level" + std::to_string(info.param.level) + "Seed" +
-                                  std::to_string(info.param.seed);
+                           return "Level" + std::to_string(info.param.level) + "Seed" + std::to_string(info.param.seed);
                          });
 
 }  // namespace

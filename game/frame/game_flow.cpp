@@ -59,12 +59,12 @@ void GameFlow::Report(std::optional<GameState> state) {
     levelNumber.SetValue(n + 1);
     SaveLoad::Save<int>(SaveKeys::_level.Key, n + 1);
     SaveLoad::SaveProgress();
-    // The success vibration joins here once the vibration service exists.
+    GameSession::Of(game).vibration->VibrateSuccess();
     GameSession::Of(game).publish(LevelWon{n});
   } else if (state == GameState::LevelFail) {
     AnalyticsService::LevelFailed(game, n);
     AnalyticsSdk::NewProgressionEvent(game, ProgressionStatus::Fail, "level-fail-" + level);
-    // The failure vibration joins here once the vibration service exists.
+    GameSession::Of(game).vibration->VibrateFailure();
     GameSession::Of(game).publish(LevelLost{n});
   }
 }

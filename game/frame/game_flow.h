@@ -23,7 +23,7 @@ struct LevelEndScreen {
 
 // What the game does on each game state, in this order: shows the screen of the state and hides the others,
 // reports the level's start and end to analytics and publishes them on the game session, stores the next level
-// at once on a win, before the player can leave, and plays the confetti.
+// at once on a win, before the player can leave, vibrates for the outcome and plays the confetti.
 class GameFlow : public engine::ComponentOf<GameFlow>, public GameStateReactor {
  public:
   void OnGameState(const EventArgs& param) override;

@@ -18,12 +18,19 @@ namespace {
 constexpr float kFrame = 0.02f;
 using Events = std::vector<PublisherEvent>;
 
+struct RecordingVibration : Vibration {
+  void VibrateSuccess() override { calls.push_back("success"); }
+  void VibrateFailure() override { calls.push_back("failure"); }
+  std::vector<std::string> calls;
+};
+
 // A level scene at level 7 whose one listener serves the traffic controller and the game flow.
 class LevelScene : public ::testing::Test {
  protected:
   void SetUp() override {
     SaveLoad::Open(engine);
     assets.levelNumber.SetValue(7);
+    GameSession::Of(engine).vibration = vibration;
 
     auto& object = engine.createObject("flow");
     auto& listener = object.addComponent<ChannelListener>(&assets.gameStateChannel);
@@ -78,6 +85,7 @@ class LevelScene : public ::testing::Test {
   EventRecorder history{GameSession::Of(engine).events()};
   GameFlow* flow = nullptr;
   std::size_t forgotten = 0;
+  std::shared_ptr<RecordingVibration> vibration = std::make_shared<RecordingVibration>();
 };
 
 TEST_F(LevelScene, GameplayShowsThePlayScreenAndReportsTheLevelStart) {
@@ -107,6 +115,7 @@ TEST_F(LevelScene, WinReportsStoresTheNextLevelAtOnceAndShowsItsPanelAfterTheDel
   EXPECT_EQ(assets.levelNumber.Value(), 8);
   SaveLoad::Open(engine);  // what the next process finds
   EXPECT_EQ(SaveLoad::Fetch(SaveKeys::_level), 8);
+  EXPECT_EQ(vibration->calls, std::vector<std::string>{"success"});
   EXPECT_EQ(Traffic().playerState(), TrafficController::PlayerState::complete);
   EXPECT_FALSE(flow->playPanel->activeSelf());
   EXPECT_EQ(engine.findFirst<engine::ParticleSystem>()->playCount(), 1);
@@ -126,6 +135,7 @@ TEST_F(LevelScene, LossReportsAndLeavesTheLevelAsItIs) {
             (Events{{"orvelant", "LevelFailed", 7, {}}, {"progression", "level-fail-7", {}, {{"status", "Fail"}}}}));
   EXPECT_EQ(assets.levelNumber.Value(), 7);
   EXPECT_FALSE(engine.dataFolder().exists("SaveData.json"));
+  EXPECT_EQ(vibration->calls, std::vector<std::string>{"failure"});
   EXPECT_EQ(engine.findFirst<engine::ParticleSystem>()->playCount(), 0);
   EXPECT_EQ(LevelEvents().back(), std::make_pair(kLost, 7));
   Run(1.6f);

@@ -154,8 +154,8 @@ engine::GameObject& Band(engine::GameObject& parent, const std::string& name, fl
 }
 
 // A button of the extra-time offer, hidden until the meter offers it; input files tap it by its name.
-engine::GameObject& OfferButton(engine::GameObject& parent, const std::string& name, glm::vec2 position,
-                                glm::vec2 size, const engine::Color& colour, std::string label, HappinessUI& meter,
+engine::GameObject& OfferButton(engine::GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
+                                const engine::Color& colour, std::string label, HappinessUI& meter,
                                 const char* handler) {
   engine::GameObject& button = parent.createChild(name);
   Place(button, {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, position, size);
@@ -167,7 +167,7 @@ engine::GameObject& OfferButton(engine::GameObject& parent, const std::string& n
 }
 
 // The happiness bar across the top of the play screen, in its colour bands, with the marker, the blink overlays
-// and the extra-time offer above the bottom panel, in reach of a thumb.
+// and the extra-time offer clear of the bottom panel (which sits higher under a banner), in reach of a thumb.
 void BuildHappinessBar(engine::GameObject& gameplay, HappinessUI& meter) {
   engine::GameObject& bar = gameplay.createChild("HappinessBar");
   Place(bar, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -24}, {480, 44});
@@ -189,17 +189,19 @@ void BuildHappinessBar(engine::GameObject& gameplay, HappinessUI& meter) {
   meter.pulsed = bar.transform();
   meter.blinkRed = blinkRed;
   meter.blinkGreen = blinkGreen;
-  engine::GameObject& buy =
-      OfferButton(gameplay, "ExtraTimeBuy", {-170, 270}, {300, 120}, {0.2f, 0.55f, 0.25f, 1}, "", meter, "AddExtraTime");
+  engine::GameObject& buy = OfferButton(gameplay, "ExtraTimeBuy", {-170, 620}, {300, 120}, {0.2f, 0.55f, 0.25f, 1}, "",
+                                        meter, "AddExtraTime");
   meter.extraTimeBuy = buy;
   meter.extraTimePrice = buy.findChild("Label")->getComponent<engine::Text>();
   engine::GameObject& watch =
-      OfferButton(gameplay, "ExtraTimeWatch", {170, 270}, {300, 120}, {1, 1, 1, 1}, "AD +15 s", meter, "Reward");
+      OfferButton(gameplay, "ExtraTimeWatch", {170, 620}, {300, 120}, {1, 1, 1, 1}, "AD +15 s", meter, "Reward");
   meter.extraTimeWatch = watch;
+  // White or grey as an ad is available or not, so its label is dark.
   meter.extraTimeWatchImage = watch.getComponent<engine::Image>();
-  meter.extraTimeClose =
-      OfferButton(gameplay, "ExtraTimeClose", {420, 370}, {110, 110}, {0.3f, 0.3f, 0.35f, 1}, "X", meter,
-                  "CloseExtraTime");
+  watch.findChild("Label")->getComponent<engine::Text>()->setColor({0.1f, 0.1f, 0.12f, 1});
+  Caption(buy, "Title", "+15 s", {0.5f, 1}, {0, 30}, 32);
+  meter.extraTimeClose = OfferButton(gameplay, "ExtraTimeClose", {420, 720}, {110, 110}, {0.3f, 0.3f, 0.35f, 1}, "X",
+                                     meter, "CloseExtraTime");
 }
 
 // The state panels start as the main menu shows them: only the main menu is up.

@@ -55,7 +55,8 @@ TEST_F(AdPolicyTest, InterstitialsStartAtTheStartIndexOnceTheCountdownHasRunInGa
   EXPECT_TRUE(policy->isInterstitialReady(2));
   EXPECT_TRUE(policy->showInterstitial(2));
   EXPECT_EQ(Calls("showInterstitial"), 1);
-  const PublisherEvent& analytics = PublisherEvents::Of(engine).events().at(PublisherEvents::Of(engine).events().size() - 2);
+  const PublisherEvent& analytics =
+      PublisherEvents::Of(engine).events().at(PublisherEvents::Of(engine).events().size() - 2);
   EXPECT_EQ(analytics, (PublisherEvent{"orvelant", "interstitialShow", 2, {}}));
 
   // The interstitial's window restarts the countdown, which crawls while the game is paused.
@@ -87,8 +88,9 @@ TEST_F(AdPolicyTest, EachRewardedResultRaisesOnlyItsOwnNotification) {
     const char* heard;
     bool countdownRestarts;
   };
-  for (const Case& c : {Case{RewardedAdResult::Skipped, "skipped", false}, Case{RewardedAdResult::Failed, "failed", false},
-                        Case{RewardedAdResult::Finished, "completed", true}}) {
+  for (const Case& c :
+       {Case{RewardedAdResult::Skipped, "skipped", false}, Case{RewardedAdResult::Failed, "failed", false},
+        Case{RewardedAdResult::Finished, "completed", true}}) {
     SCOPED_TRACE(c.heard);
     heard.clear();
     ads->simulation.rewardedOutcome = c.outcome;
@@ -116,9 +118,7 @@ TEST_F(AdPolicyTest, EachRewardedResultRaisesOnlyItsOwnNotification) {
 
 TEST_F(AdPolicyTest, OneLivesAcrossSceneLoadsAndALaterCopyRemovesItself) {
   Start();
-  engine.registerScene("GameScene", [](engine::Engine& e) {
-    e.createObject("AdPolicy").addComponent<AdPolicy>();
-  });
+  engine.registerScene("GameScene", [](engine::Engine& e) { e.createObject("AdPolicy").addComponent<AdPolicy>(); });
   engine.loadScene("GameScene");
   engine.advance(kFrame);
   engine.loadScene("GameScene");

@@ -4,6 +4,7 @@
 #include "engine/core/engine.h"
 #include "game/session/game_state.h"
 #include "game/session/play_events.h"
+#include "game/session/vibration.h"
 
 namespace jamless {
 
@@ -40,6 +41,8 @@ class GameSession {
   // The level's player state, kept by the scene's traffic controller; none while the scene has none. Here rather
   // than on the controller so that the cars below it can read it.
   std::optional<PlayerState> playerState;
+  // Never null.
+  std::shared_ptr<Vibration> vibration = std::make_shared<Vibration>();
   // Set by the road drawing tool while the player traces a road, so that the camera holds still under the finger.
   bool tracingRoad = false;
 

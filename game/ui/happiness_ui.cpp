@@ -70,10 +70,14 @@ void HappinessUI::onDestroy() {
 }
 
 bool HappinessUI::receive(std::string_view message) {
-  if (message == "AddExtraTime") AddExtraTime();
-  else if (message == "Reward") Reward();
-  else if (message == "CloseExtraTime") CloseExtraTime();
-  else return false;
+  if (message == "AddExtraTime")
+    AddExtraTime();
+  else if (message == "Reward")
+    Reward();
+  else if (message == "CloseExtraTime")
+    CloseExtraTime();
+  else
+    return false;
   return true;
 }
 
@@ -151,10 +155,8 @@ void HappinessUI::RedBar(float x) {
     PlayBlink(blinkRed);
   } else if (x < 50) {
     SetActive(extraTimeBuy, false);
-    if (firstBandBlink_ || direction_) {
-      firstBandBlink_ = direction_ = false;
-      PlayBlink(blinkRed);
-    }
+    // Disarmed only by a blink that plays, so a warning is not lost behind a green blink.
+    if ((firstBandBlink_ || direction_) && PlayBlink(blinkRed)) firstBandBlink_ = direction_ = false;
   } else {
     direction_ = true;  // so a bar that falls back into the 40-50 band warns again
   }
@@ -169,8 +171,8 @@ void HappinessUI::GreenBar(float x) {
     extraTimeArmed_ = true;
 }
 
-void HappinessUI::PlayBlink(const engine::Ref<engine::GameObject>& overlay) {
-  if (!blinkIdle_) return;
+bool HappinessUI::PlayBlink(const engine::Ref<engine::GameObject>& overlay) {
+  if (!blinkIdle_) return false;
   blinkIdle_ = false;
   SetActive(overlay, true);
   engine::Engine& game = *engine();
@@ -193,13 +195,15 @@ void HappinessUI::PlayBlink(const engine::Ref<engine::GameObject>& overlay) {
             true);
       },
       true);
+  return true;
 }
 
 void HappinessUI::PlayShake() {
   if (pulsing_) return;
   pulsing_ = true;
   if (pulsed)
-    engine()->tweens()
+    engine()
+        ->tweens()
         .scale(pulsed, glm::vec3(kPulseScale), kPulseStepSeconds)
         .setEase(engine::Ease::Linear)
         .setLoops(kPulseSteps, engine::LoopType::Yoyo)

@@ -1,8 +1,7 @@
 #pragma once
 #include <array>
-#include <string_view>
-
 #include <glm/glm.hpp>
+#include <string_view>
 
 #include "engine/core/game_object.h"
 #include "engine/tween/tweens.h"
@@ -80,7 +79,8 @@ class HappinessUI : public engine::ComponentOf<HappinessUI, HappinessMeter> {
   void UpdateHappinessUIBar();
   void RedBar(float x);
   void GreenBar(float x);
-  void PlayBlink(const engine::Ref<engine::GameObject>& overlay);
+  // Whether the blink started: one of either colour runs at a time.
+  bool PlayBlink(const engine::Ref<engine::GameObject>& overlay);
   void PlayShake();
   void OfferExtraTime();
   void ShowAvailableWay();

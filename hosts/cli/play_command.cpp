@@ -24,8 +24,8 @@
 #include "game/building/road_drawing_tool.h"
 #include "game/config/save_load.h"
 #include "game/frame/happiness_meter.h"
-#include "game/levels/wallet.h"
 #include "game/levels/level_manager.h"
+#include "game/levels/wallet.h"
 #include "game/roads/car_spawner.h"
 #include "game/roads/route_controller.h"
 #include "game/roads/spawn_point_name.h"
@@ -58,8 +58,8 @@ constexpr Flag kInput{"--input", "FILE"};
 constexpr Flag kScreen{"--screen", "WxH"};
 constexpr Flag kRemoteConfig{"--remote-config", "FILE"};
 constexpr Flag kAds{"--ads", "complete|skip|fail|none"};
-constexpr std::array kFlags = {kLevel,  kTemplate, kSeed,         kSeconds, kFps, kDataDirFlag,
-                               kJson,   kInput,    kScreen,       kRemoteConfig, kAds};
+constexpr std::array kFlags = {kLevel, kTemplate, kSeed,   kSeconds,      kFps, kDataDirFlag,
+                               kJson,  kInput,    kScreen, kRemoteConfig, kAds};
 constexpr int kLargestScreen = 16384;
 
 constexpr double kReportEverySeconds = 10;
@@ -154,7 +154,8 @@ std::optional<Settings> readSettings(const Options& options, std::string& proble
     settings.screen = *screen;
   }
   if (auto text = options.value(kAds.name)) {
-    const auto named = std::find_if(kAdOutcomes.begin(), kAdOutcomes.end(), [&](const auto& o) { return o.first == *text; });
+    const auto named =
+        std::find_if(kAdOutcomes.begin(), kAdOutcomes.end(), [&](const auto& o) { return o.first == *text; });
     if (named == kAdOutcomes.end()) {
       problem = "--ads must be complete, skip, fail or none, not \"" + *text + "\"";
       return std::nullopt;
@@ -464,6 +465,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
   const long long reportEvery = std::llround(kReportEverySeconds * settings->fps);
   InputScriptPlayer input(settings->input.value_or(InputScript{}));
   std::optional<double> endedAt;
+  double played = 0;
   Json happiness = Json::array();
   for (long long i = 1; i <= frames; ++i) {
     const double levelTime = static_cast<double>(i) / settings->fps;
@@ -472,6 +474,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
       return 1;
     }
     step();
+    played = levelTime;
     if (i % settings->fps == 0) happiness.push_back(happinessNow(session));
     if (!json && i % reportEvery == 0) out << countsLine(levelTime, tally) << '\n';
     if (!endedAt && std::string_view(tally.outcome) != "none") endedAt = levelTime;
@@ -516,7 +519,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
     out << summary.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
     return 0;
   }
-  out << "summary: " << settings->seconds << " s played, player state " << tally.playerState << "; spawned "
+  out << "summary: " << played << " s played, player state " << tally.playerState << "; spawned "
       << tally.spawned << ", arrived " << tally.arrived << ", accidents " << tally.accidents << ", breakdowns "
       << tally.breakdowns << ", highest red " << tally.highestAngry << "; TOTALCARCOUNT " << tally.onMap
       << ", REDCARCOUNT " << tally.angry << '\n';

@@ -7,12 +7,15 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/services/preferences.h"
 #include "engine/ui/widgets.h"
 #include "frame_export.h"
 #include "game/building/build_menu.h"
 #include "game/building/build_site.h"
 #include "game/building/road_drawing_tool.h"
+#include "game/frame/happiness_meter.h"
 #include "game/frame/traffic_controller.h"
+#include "game/levels/wallet.h"
 #include "game/config/save_load.h"
 #include "game/scenes/install_game.h"
 #include "game/session/game_session.h"
@@ -70,6 +73,12 @@ val toJs(const Environment& environment) {
 const char* playerStateName(jamless::TrafficController::PlayerState state) {
   static constexpr const char* kNames[] = {"main", "play", "fail", "complete"};
   return kNames[static_cast<int>(state)];
+}
+
+// As the terminal's play summary says it: "won", "lost", or "none" while the level has not ended.
+const char* outcomeName(jamless::TrafficController::PlayerState state) {
+  using PlayerState = jamless::TrafficController::PlayerState;
+  return state == PlayerState::complete ? "won" : state == PlayerState::fail ? "lost" : "none";
 }
 
 val toJs(const engine::PlayRequest& request) {
@@ -195,7 +204,11 @@ class Host {
       state.set("playerState", playerStateName(traffic->playerState()));
       state.set("totalCars", traffic->carsOnMap);
       state.set("redCars", traffic->angryCars);
+      state.set("outcome", outcomeName(traffic->playerState()));
     }
+    if (const jamless::HappinessMeter* meter = jamless::GameSession::Of(engine_).happinessMeter)
+      state.set("happiness", meter->happiness());
+    state.set("money", engine_.preferences().getInt(jamless::Wallet::kMoneyKey, 0));
     if (const jamless::RoadDrawingTool* tool = jamless::GameSession::Of(engine_).roadDrawingTool) {
       state.set("playerRoads", tool->roadsBuilt());
       state.set("drawsLeft", tool->drawsLeft());

@@ -73,6 +73,7 @@ declare module '@bridge/jamless.mjs' {
     editText(slot: number, text: string, finished: boolean): boolean;
     completeLevel(): boolean;
     worldToScreen(x: number, z: number): [number, number] | null;
+    // Includes happiness (0-100, while a meter exists), outcome ("won", "lost", "none") and money.
     state(): Record<string, unknown>;
     delete(): void;
   }
