@@ -1,3 +1,5 @@
+#include "game/building/build_menu.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include "engine/render/camera.h"
 #include "engine/services/preferences.h"
 #include "engine/ui/widgets.h"
-#include "game/building/build_menu.h"
 #include "game/building/build_site.h"
 #include "game/building/road_drawing_tool.h"
 #include "game/junctions/cross_walk.h"
@@ -77,7 +78,8 @@ class LevelInPlay {
   }
   int events(const std::string& name) {
     const auto& all = PublisherEvents::Of(engine).events();
-    return static_cast<int>(std::count_if(all.begin(), all.end(), [&](const PublisherEvent& e) { return e.name == name; }));
+    return static_cast<int>(
+        std::count_if(all.begin(), all.end(), [&](const PublisherEvent& e) { return e.name == name; }));
   }
   int money() { return engine.preferences().getInt(Wallet::kMoneyKey); }
   bool shown(const char* name) { return button(name) != nullptr; }

@@ -110,8 +110,8 @@ void BuildMenu::onFrame() {
   if (!engine()->input().mouseButtonDown(0) || engine::pointerOverWidget(*engine())) return;
   // Any other new touch closes the popup before it does anything else.
   closePopup();
-  const bool building = (mode_ == BuildKind::light && lightsLeft_ > 0) ||
-                        (mode_ == BuildKind::crosswalk && crosswalksLeft_ > 0);
+  const bool building =
+      (mode_ == BuildKind::light && lightsLeft_ > 0) || (mode_ == BuildKind::crosswalk && crosswalksLeft_ > 0);
   engine::RaycastHit hit;
   if (!cast(hit)) return;
   if (hit.object->compareTag("Road")) {
@@ -362,12 +362,14 @@ void BuildMenu::buySpeedUp() {
 // The speed-up's own ad ends at double speed whatever became of it; only a watched one takes the offer away.
 void BuildMenu::watchForSpeedUp() {
   if (!adReady()) return;
-  showAd([this] {
-    AnalyticsService::Event(*engine(), "Reward_SpeedUp", levelNumber_);
-    setShown(speedUpBuy, false);
-    setShown(speedUpWatch, false);
-    GameSession::Of(*engine()).publish(SpeedUpBought{true});
-  }, kSpeedUpTimeScale);
+  showAd(
+      [this] {
+        AnalyticsService::Event(*engine(), "Reward_SpeedUp", levelNumber_);
+        setShown(speedUpBuy, false);
+        setShown(speedUpWatch, false);
+        GameSession::Of(*engine()).publish(SpeedUpBought{true});
+      },
+      kSpeedUpTimeScale);
 }
 
 // After any change of money or of the ads' readiness: an offer on show switches between buying and watching, and a

@@ -48,7 +48,7 @@ class BuildMenu : public engine::ComponentOf<BuildMenu> {
   static constexpr float kShortGreenSeconds = 5;
   static constexpr float kLongGreenSeconds = 10;
 
-  std::array<BuildButton, 3> buttons;  // by BuildKind
+  std::array<BuildButton, 3> buttons;        // by BuildKind
   engine::Ref<engine::RectTransform> popup;  // the green-time popup, kept over its light
   engine::Ref<engine::GameObject> speedUpBuy;
   engine::Ref<engine::Text> speedUpPrice;

@@ -26,8 +26,8 @@ std::vector<BuildSite> BuildSites(const engine::Engine& engine) {
     std::optional<float> green;
     if (controller)
       green = light->group == TrafficLight::Group::A ? controller->greenSecondsA : controller->greenSecondsB;
-    sites.push_back({BuildKind::light, junction ? junction->name : "", ground(light->transform()), light->isPlaced,
-                     green});
+    sites.push_back(
+        {BuildKind::light, junction ? junction->name : "", ground(light->transform()), light->isPlaced, green});
   }
   // A crosswalk site is named "CrossWalk " and the road it crosses.
   static constexpr std::string_view kPrefix = "CrossWalk ";

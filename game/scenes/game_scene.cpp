@@ -5,11 +5,11 @@
 #include "engine/ui/widgets.h"
 #include "game/building/build_menu.h"
 #include "game/building/road_drawing_tool.h"
-#include "game/roads/point_catalogue.h"
 #include "game/frame/game_flow.h"
 #include "game/frame/traffic_controller.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/wallet.h"
+#include "game/roads/point_catalogue.h"
 #include "game/roads/route_controller.h"
 #include "game/scenes/camera_movement.h"
 #include "game/scenes/install_game.h"
@@ -88,13 +88,13 @@ void BuildBar(engine::GameObject& bottom, BuildMenu& menu) {
     const char* caption;
     const char* message;
   };
-  static constexpr Kind kKinds[] = {{"road", "ROAD", "Road"}, {"light", "LIGHT", "Light"},
-                                    {"crosswalk", "BRIDGE", "CrossWalk"}};
+  static constexpr Kind kKinds[] = {
+      {"road", "ROAD", "Road"}, {"light", "LIGHT", "Light"}, {"crosswalk", "BRIDGE", "CrossWalk"}};
   for (std::size_t i = 0; i < std::size(kKinds); ++i) {
     const Kind& kind = kKinds[i];
     const glm::vec2 at{(static_cast<float>(i) - 1.5f) * kStep, 0};
-    engine::GameObject& button =
-        BarButton(bottom, kind.name, kind.caption, {0.5f, 0.5f}, at, kSize, face, menu, std::string("Press") + kind.message);
+    engine::GameObject& button = BarButton(bottom, kind.name, kind.caption, {0.5f, 0.5f}, at, kSize, face, menu,
+                                           std::string("Press") + kind.message);
     BuildButton& parts = menu.buttons[i];
     parts.icon = button.getComponent<engine::Image>();
     parts.count = Caption(button, "Count", "0", {1, 1}, {-30, -28}, 36);

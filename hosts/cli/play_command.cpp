@@ -334,7 +334,8 @@ Json allowancesLeft(const GameSession& session) {
 // Whether the speed-up was bought, and when in level seconds, with money or an ad.
 Json speedUpBought(const Tally& tally) {
   if (!tally.speedUpAt) return {{"bought", false}};
-  return {{"bought", true}, {"at", *tally.speedUpAt - tally.playStartedAt}, {"with", tally.speedUpWithAd ? "ad" : "money"}};
+  return {
+      {"bought", true}, {"at", *tally.speedUpAt - tally.playStartedAt}, {"with", tally.speedUpWithAd ? "ad" : "money"}};
 }
 
 // Routes of the route table by start spawner, then by target spawner.
@@ -519,10 +520,10 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
     out << summary.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
     return 0;
   }
-  out << "summary: " << played << " s played, player state " << tally.playerState << "; spawned "
-      << tally.spawned << ", arrived " << tally.arrived << ", accidents " << tally.accidents << ", breakdowns "
-      << tally.breakdowns << ", highest red " << tally.highestAngry << "; TOTALCARCOUNT " << tally.onMap
-      << ", REDCARCOUNT " << tally.angry << '\n';
+  out << "summary: " << played << " s played, player state " << tally.playerState << "; spawned " << tally.spawned
+      << ", arrived " << tally.arrived << ", accidents " << tally.accidents << ", breakdowns " << tally.breakdowns
+      << ", highest red " << tally.highestAngry << "; TOTALCARCOUNT " << tally.onMap << ", REDCARCOUNT " << tally.angry
+      << '\n';
   out << "outcome: " << tally.outcome;
   if (endedAt) out << " at " << *endedAt << " s";
   out << "; happiness " << (happiness.empty() ? Json() : happiness.back()).dump() << ", money " << money << '\n';
