@@ -224,7 +224,32 @@ TEST(BuildMenu, OneMoreLightForMoneyOrAnAdGrantsOnlyWhatWasPaidFor) {
   }
 }
 
-TEST(BuildMenu, BuyingWithTooLittleMoneyGrantsNothingAndShowsTheNotice) {
+// Out of roads, the road button offers one more from level 2 on: for money when the player has it, else for an ad.
+TEST(BuildMenu, OneMoreRoadIsOfferedFromTheSecondLevelOn) {
+  struct Case {
+    int level;
+    int money;
+    const char* offer;  // none: nothing is offered
+  };
+  for (const Case& c : {Case{1, 1000, nullptr}, Case{2, 1000, "buy-road"}, Case{2, 0, "watch-road"}}) {
+    SCOPED_TRACE("level " + std::to_string(c.level) + ", money " + std::to_string(c.money));
+    LevelInPlay level(c.level, c.money);
+    LevelData noRoads;
+    noRoads.roadDrawCount = 0;
+    level.tool().setLevel(noRoads, c.level);
+    level.tap("road");
+    EXPECT_EQ(level.shown("buy-road"), c.offer && std::string(c.offer) == "buy-road");
+    EXPECT_EQ(level.shown("watch-road"), c.offer && std::string(c.offer) == "watch-road");
+    if (!c.offer) continue;
+    level.tap(c.offer);
+    level.advanceSeconds(3);  // an ad's run
+    EXPECT_EQ(level.tool().drawsLeft(), 1);
+    EXPECT_EQ(level.menu().mode(), BuildKind::road);
+    EXPECT_EQ(level.events(c.money > 0 ? "Spend_Draw_250" : "Reward_Draw"), 1);
+  }
+}
+
+TEST(BuildMenu, BuyingWithTooLittleMoneyGrantsNothing) {
   LevelInPlay level(2, 100);
   level.tap("light");
   for (const BuildSite& site : level.sites(BuildKind::light)) level.tapGround(site.world);
