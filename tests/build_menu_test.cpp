@@ -213,7 +213,8 @@ TEST(BuildMenu, OneMoreLightForMoneyOrAnAdGrantsOnlyWhatWasPaidFor) {
     level.tap("light");
     ASSERT_TRUE(level.shown(c.offer));
     level.tap(c.offer);
-    level.advanceSeconds(3);  // the ad's run
+    if (std::string(c.offer) == "watch-light") level.tap(c.offer);  // a second tap while the ad shows
+    level.advanceSeconds(3);                                        // the ad's run
     EXPECT_EQ(level.menu().lightsLeft(), c.lightsAfter);
     EXPECT_EQ(level.menu().mode(), c.lightsAfter > 0 ? BuildKind::light : BuildKind::none);
     EXPECT_EQ(level.money(), c.money - (std::string(c.offer) == "buy-light" ? 250 : 0));

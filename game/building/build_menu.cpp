@@ -208,6 +208,7 @@ void BuildMenu::watch(BuildKind kind) {
 
 void BuildMenu::showAd(std::function<void()> watched, float resumeScale) {
   AdPolicy& policy = *GameSession::Of(*engine()).adPolicy;
+  adShowing_ = true;
   engine()->time().setTimeScale(kAdTimeScale);
   policy.onRewardedCompleted.Add(*this, [this, watched, resumeScale] {
     watched();
@@ -219,6 +220,7 @@ void BuildMenu::showAd(std::function<void()> watched, float resumeScale) {
 }
 
 void BuildMenu::endAd(float resumeScale) {
+  adShowing_ = false;
   if (AdPolicy* policy = GameSession::Of(*engine()).adPolicy) {
     for (Multicast<>* result : {&policy->onRewardedCompleted, &policy->onRewardedSkipped, &policy->onRewardedFailed,
                                 &policy->onRewardedNotAvailable})
@@ -425,9 +427,10 @@ bool BuildMenu::pay(BuildKind kind) {
   return cost && purse.pay && purse.pay(*cost);
 }
 
+// A second tap while an ad shows would hear the same ad's end twice and grant twice.
 bool BuildMenu::adReady() const {
   const AdPolicy* policy = GameSession::Of(*engine()).adPolicy;
-  return policy && policy->isRewardedAvailable();
+  return !adShowing_ && policy && policy->isRewardedAvailable();
 }
 
 bool BuildMenu::adsStarted() const {

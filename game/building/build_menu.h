@@ -124,6 +124,7 @@ class BuildMenu : public engine::ComponentOf<BuildMenu> {
   bool canBuyCrosswalks_ = true;
   int levelNumber_ = 0;
   bool speedUpOffered_ = false;
+  bool adShowing_ = false;
   engine::Ref<TrafficLight> popupLight_;
   int eventsKey_ = -1;
 };
