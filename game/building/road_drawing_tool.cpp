@@ -7,6 +7,7 @@
 #include "engine/physics/colliders.h"
 #include "engine/render/camera.h"
 #include "engine/spline/spline.h"
+#include "game/building/build_menu.h"
 #include "engine/ui/widgets.h"
 #include "game/building/player_road_look.h"
 #include "game/roads/layers.h"
@@ -51,6 +52,8 @@ void RoadDrawingTool::onFrame() {
   }
   if (!handedOver_) takeHandOver();
   replayStep();
+  // In light and crosswalk mode the build menu takes the pointer.
+  if (const BuildMenu* menu = GameSession::Of(*engine()).buildMenu; menu && menu->mode() != BuildKind::road) return;
   handlePointer();
 }
 
@@ -215,11 +218,12 @@ void RoadDrawingTool::reachRoad(engine::GameObject& reached) {
 
   GameSession& session = GameSession::Of(*engine());
   if (RouteController* routes = session.routes) routes->addPlayerRoadRoutes(start, *end);
-  session.publish(PlayerRoadBuilt{&start.gameObject(), &end->gameObject(), static_cast<int>(controls_.size())});
 
   drawsLeft_ = std::max(drawsLeft_ - 1, 0);
   ++moveCount_;
   ++finishedRoads_;
+  // Published once the counts are up to date, for the build menu that shows them.
+  session.publish(PlayerRoadBuilt{&start.gameObject(), &end->gameObject(), static_cast<int>(controls_.size())});
   // The finished road stays in the scene; the tool lets go of it.
   tempRoad_ = nullptr;
   startPoint_ = nullptr;

@@ -60,6 +60,10 @@ class RoadDrawingTool : public engine::ComponentOf<RoadDrawingTool> {
   void setLevel(const LevelData& level, int levelNumber);
 
   int drawsLeft() const { return drawsLeft_; }
+  // One more road to draw, bought or earned through the build menu.
+  void grantDraw() { ++drawsLeft_; }
+  // An edit made with another tool: a light switched on, a crosswalk bridged.
+  void recordMove() { ++moveCount_; }
   int moveCount() const { return moveCount_; }
   int roadsBuilt() const { return finishedRoads_; }
   // Arrows on the open trace: its traced stretches so far.

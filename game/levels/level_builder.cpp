@@ -502,18 +502,20 @@ class LevelBuilder {
         problem_.fail("crosswalk " + std::to_string(number) + " needs the \"road\" it crosses and where, \"at\"");
         return;
       }
-      crosswalk(number++, centre->second, site["at"].get<float>());
+      ++number;
+      crosswalk(road.get<std::string>(), centre->second, site["at"].get<float>());
     }
   }
 
-  // A crosswalk site: the pedestrians' walk from kerb to kerb and the walk over the bridge, the markers and the
-  // bridge (hidden until built). A walker leaves out the last waypoint of its way, so each path starts and ends a
-  // step beyond the kerb: the walk crosses both lanes, and the bridge's ramps stay off them.
-  void crosswalk(int number, const std::vector<glm::vec3>& centre, float at) {
+  // A crosswalk site, named after the road it crosses (tools report it so): the pedestrians' walk from kerb to kerb
+  // and the walk over the bridge, the markers and the bridge (hidden until built). A walker leaves out the last
+  // waypoint of its way, so each path starts and ends a step beyond the kerb: the walk crosses both lanes, and the
+  // bridge's ramps stay off them.
+  void crosswalk(const std::string& road, const std::vector<glm::vec3>& centre, float at) {
     const auto [position, heading] = AlongPolyline(centre, at);
     const glm::vec3 across = RightOf(heading) * kCrossingHalfWidth;
     const glm::vec3 up(0, kBridgeHeight, 0);
-    engine::GameObject& object = root_.createChild("CrossWalk " + std::to_string(number));
+    engine::GameObject& object = root_.createChild("CrossWalk " + road);
     object.setTag("CrossWalk");
     object.transform().setPositionAndRotation(position, engine::lookRotation(heading));
     // The tap target lies flat on the road, below the cars' rays.

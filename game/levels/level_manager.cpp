@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/services/log.h"
+#include "game/building/build_menu.h"
 #include "game/building/road_drawing_tool.h"
 #include "game/junctions/junction.h"
 #include "game/config/remote_config_manager.h"
@@ -119,8 +120,9 @@ void LevelManager::onCreate() {
   }
   levelIndex = *index;
   ActivateLevel(levelIndex);
-  for (RoadDrawingTool* tool : engine()->findAll<RoadDrawingTool>())
-    tool->setLevel(*playableLevels[static_cast<std::size_t>(levelIndex)].data, levelNumber);
+  const LevelData& level = *playableLevels[static_cast<std::size_t>(levelIndex)].data;
+  for (RoadDrawingTool* tool : engine()->findAll<RoadDrawingTool>()) tool->setLevel(level, levelNumber);
+  for (BuildMenu* menu : engine()->findAll<BuildMenu>()) menu->setLevel(level, levelNumber);
   sharedLevelNumber.SetValue(levelNumber);
   sharedLevelIndex.SetValue(levelIndex);
   TrackLevelMilestones(levelNumber);

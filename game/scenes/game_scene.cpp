@@ -4,13 +4,14 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/widgets.h"
+#include "game/building/build_menu.h"
 #include "game/building/road_drawing_tool.h"
-#include "game/roads/point_catalogue.h"
 #include "game/frame/game_flow.h"
 #include "game/frame/scene_loader.h"
 #include "game/frame/traffic_controller.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/wallet.h"
+#include "game/roads/point_catalogue.h"
 #include "game/roads/route_controller.h"
 #include "game/scenes/camera_movement.h"
 #include "game/scenes/install_game.h"
@@ -45,6 +46,76 @@ engine::Text& Caption(engine::GameObject& parent, const std::string& name, std::
 void Backdrop(engine::GameObject& panel, const engine::Color& colour) {
   auto& image = panel.addComponent<engine::Image>();
   image.setColor(colour);
+}
+
+// A button of the build bar: a tinted face that takes the tap, with a caption over it.
+engine::GameObject& BarButton(engine::GameObject& parent, const std::string& name, const std::string& caption,
+                              glm::vec2 anchor, glm::vec2 position, glm::vec2 size, const engine::Color& face,
+                              BuildMenu& menu, const std::string& message) {
+  engine::Button& button = engine::addButton(parent, name, caption, anchor, position, size, face);
+  button.onClick().addPersistent(menu, message);
+  return button.gameObject();
+}
+
+// The build bar along the bottom, below the map: road, light and crosswalk, each with what is left of it, and a
+// slot for the speed-up offer. A kind that has run out shows its buy or watch offer over its own button, so no offer
+// ever covers the map. Every target is at least 130 canvas units high: 44 CSS pixels on a 375-pixel-wide phone.
+void BuildBar(engine::GameObject& bottom, BuildMenu& menu) {
+  // Four across fit in 940 canvas units, the narrowest a 360-pixel-wide phone shows of the bar.
+  static constexpr glm::vec2 kSize{220, 130};
+  static constexpr float kStep = 240;  // a button and the gap beside it
+  const engine::Color face{0.2f, 0.24f, 0.3f, 1};
+  const engine::Color buyFace{0.85f, 0.65f, 0.1f, 1};
+  const engine::Color watchFace{0.2f, 0.55f, 0.85f, 1};
+  struct Kind {
+    const char* name;
+    const char* caption;
+    const char* message;
+  };
+  static constexpr Kind kKinds[] = {
+      {"road", "ROAD", "Road"}, {"light", "LIGHT", "Light"}, {"crosswalk", "BRIDGE", "CrossWalk"}};
+  for (std::size_t i = 0; i < std::size(kKinds); ++i) {
+    const Kind& kind = kKinds[i];
+    const glm::vec2 at{(static_cast<float>(i) - 1.5f) * kStep, 0};
+    engine::GameObject& button = BarButton(bottom, kind.name, kind.caption, {0.5f, 0.5f}, at, kSize, face, menu,
+                                           std::string("Press") + kind.message);
+    BuildButton& parts = menu.buttons[i];
+    parts.icon = button.getComponent<engine::Image>();
+    parts.count = Caption(button, "Count", "0", {1, 1}, {-30, -28}, 36);
+    parts.count->gameObject().getComponent<engine::RectTransform>()->setSizeDelta({60, 50});
+    engine::GameObject& buy = BarButton(button, std::string("buy-") + kind.name, "", {0.5f, 0.5f}, {0, 0}, kSize,
+                                        buyFace, menu, std::string("Buy") + kind.message);
+    parts.buyOffer = buy;
+    parts.buyPrice = buy.getComponentInChildren<engine::Text>();
+    buy.setActive(false);
+    engine::GameObject& watch = BarButton(button, std::string("watch-") + kind.name, "AD +1", {0.5f, 0.5f}, {0, 0},
+                                          kSize, watchFace, menu, std::string("Watch") + kind.message);
+    parts.watchOffer = watch;
+    parts.watchIcon = watch.getComponent<engine::Image>();
+    watch.setActive(false);
+  }
+  const glm::vec2 speedUpAt{1.5f * kStep, 0};
+  engine::GameObject& buySpeedUp =
+      BarButton(bottom, "speed-up", "", {0.5f, 0.5f}, speedUpAt, kSize, buyFace, menu, "BuySpeedUp");
+  menu.speedUpBuy = buySpeedUp;
+  menu.speedUpPrice = buySpeedUp.getComponentInChildren<engine::Text>();
+  buySpeedUp.setActive(false);
+  engine::GameObject& watchSpeedUp =
+      BarButton(bottom, "watch-speed-up", "AD x2", {0.5f, 0.5f}, speedUpAt, kSize, watchFace, menu, "WatchForSpeedUp");
+  menu.speedUpWatch = watchSpeedUp;
+  menu.speedUpWatchIcon = watchSpeedUp.getComponent<engine::Image>();
+  watchSpeedUp.setActive(false);
+}
+
+// The green-time popup the build menu keeps over a placed light: a short and a long green.
+void GreenTimePopup(engine::GameObject& gameplay, BuildMenu& menu) {
+  engine::GameObject& popup = gameplay.createChild("GreenTime");
+  menu.popup = engine::place(popup, {0, 0}, {0, 0}, {0.5f, 0}, {0, 0}, {440, 170});
+  Backdrop(popup, {0.1f, 0.12f, 0.16f, 0.9f});
+  const engine::Color face{0.15f, 0.55f, 0.25f, 1};
+  BarButton(popup, "green-5", "5 s", {0.5f, 0.5f}, {-105, 0}, {190, 130}, face, menu, "ShortGreen");
+  BarButton(popup, "green-10", "10 s", {0.5f, 0.5f}, {105, 0}, {190, 130}, face, menu, "LongGreen");
+  popup.setActive(false);
 }
 
 struct Panels {
@@ -190,7 +261,7 @@ void BuildLevelFailPanel(engine::GameObject& panel, const SharedValue<int>& leve
 // The state panels start as the main menu shows them: only the main menu is up. The money counter lies above
 // them all, so the reward's diamonds can fly to it.
 Panels BuildPanels(engine::Engine& engine, GameStateChannel& gameStateChannel, const SharedValue<int>& levelNumber,
-                   HappinessUI& meter) {
+                   HappinessUI& meter, BuildMenu& buildMenu) {
   engine::GameObject& canvasObject = engine.createObject("Canvas");
   canvasObject.addComponent<engine::Canvas>();
 
@@ -210,6 +281,8 @@ Panels BuildPanels(engine::Engine& engine, GameStateChannel& gameStateChannel, c
   engine::GameObject& bottom = gameplay.createChild("BottomPanel");
   auto& bottomRect = engine::place(bottom, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {1080, 160});
   Backdrop(bottom, {0.1f, 0.12f, 0.16f, 0.85f});
+  BuildBar(bottom, buildMenu);
+  GreenTimePopup(gameplay, buildMenu);
   // Shown by the drawing tool while a finger on a road finds no draws left.
   engine::GameObject& noMoves = Caption(gameplay, "NoMoves", "NO MOVES LEFT", {0.5f, 0.5f}, {0, 300}, 64).gameObject();
   noMoves.setActive(false);
@@ -231,6 +304,18 @@ Panels BuildPanels(engine::Engine& engine, GameStateChannel& gameStateChannel, c
   selector.target = &money.transform();
 
   return {&mainMenu, &gameplay, &levelCaption, &bottomRect, &noMoves, &complete, &fail, &balance};
+}
+
+// The build menu spends through whichever money store the scene has.
+Purse WalletPurse(engine::Engine& engine) {
+  const auto wallet = [&engine] { return GameSession::Of(engine).wallet.get(); };
+  return {[wallet](int price) { return wallet() && wallet()->HasAtLeast(price); },
+          [wallet](int price) {
+            Wallet* store = wallet();
+            if (!store || !store->CanAfford(price)) return false;
+            store->RemoveMoney(price);
+            return true;
+          }};
 }
 
 // Looks straight down on the level, +z up the screen, from high enough to see all of it. Until play starts the
@@ -286,6 +371,8 @@ void BuildGameScene(engine::Engine& engine, Game& game) {
   traffic.sharedLevelIndex = levelIndex;
   engine::GameObject& buildingTool = engine.createObject("RuntimeRoadCreator");
   buildingTool.addComponent<PointCatalogue>();
+  auto& buildMenu = buildingTool.addComponent<BuildMenu>();
+  buildMenu.purse = WalletPurse(engine);
   auto& drawingTool = buildingTool.addComponent<RoadDrawingTool>();
   engine.createObject("RouteController").addComponent<RouteController>();
   engine.createObject("InitialTrafficCreator").addComponent<InitialTrafficCreator>().fastTimeScale = kWarmUpTimeScale;
@@ -307,7 +394,7 @@ void BuildGameScene(engine::Engine& engine, Game& game) {
   auto& meter = engine.createObject("HappinessUI").addComponent<HappinessUI>();
   meter.gameStateChannel = &assets.gameStateChannel;
   meter.levelNumber = levelNumber;
-  const Panels panels = BuildPanels(engine, assets.gameStateChannel, levelNumber, meter);
+  const Panels panels = BuildPanels(engine, assets.gameStateChannel, levelNumber, meter, buildMenu);
   wallet.moneyDisplay = panels.money;
   flow.mainMenuPanel = panels.mainMenu->gameObject();
   flow.playPanel = panels.gameplay;

@@ -10,6 +10,7 @@ namespace jamless {
 
 class AdPolicy;
 class AdService;
+class BuildMenu;
 class HappinessMeter;
 class LevelManager;
 class RemoteConfigManager;
@@ -49,6 +50,7 @@ class GameSession {
   engine::Ref<RouteController> routes;
   engine::Ref<PointCatalogue> pointCatalogue;
   engine::Ref<RoadDrawingTool> roadDrawingTool;
+  engine::Ref<BuildMenu> buildMenu;
   engine::Ref<LevelManager> levelManager;
   engine::Ref<HappinessMeter> happinessMeter;
   engine::Ref<Wallet> wallet;

@@ -54,6 +54,18 @@ struct CarTookPlayerRoad {
   std::uint64_t car;
   engine::Ref<engine::GameObject> branch{};
 };
+// The player switched on the traffic light at the site `light`.
+struct LightPlaced {
+  engine::Ref<engine::GameObject> light{};
+};
+// The player built the bridge of the crosswalk site `site`.
+struct CrosswalkOpened {
+  engine::Ref<engine::GameObject> site{};
+};
+// The player doubled the game speed, for money or for a watched ad.
+struct SpeedUpBought {
+  bool withAd = false;
+};
 struct LevelStarted {
   int level;
 };
@@ -65,8 +77,8 @@ struct LevelLost {
 };
 
 using Happening = std::variant<CarSpawned, CarReachedExit, CarArrived, CarCrashed, CarBrokeDown, CarTurnedAngry,
-                               CarCalmedDown, PlayerRoadBuilt, CarTookPlayerRoad, LevelStarted, LevelWon,
-                               LevelLost>;
+                               CarCalmedDown, PlayerRoadBuilt, CarTookPlayerRoad, LightPlaced, CrosswalkOpened,
+                               SpeedUpBought, LevelStarted, LevelWon, LevelLost>;
 
 // A happening with the frame and the game time at which it was published.
 struct PlayEvent {

@@ -15,6 +15,8 @@
 #include "engine/services/log.h"
 #include "engine/services/preferences.h"
 #include "engine/ui/widgets.h"
+#include "game/building/build_menu.h"
+#include "game/building/build_site.h"
 #include "game/building/road_drawing_tool.h"
 #include "game/config/save_load.h"
 #include "game/frame/happiness_meter.h"
@@ -196,6 +198,10 @@ struct Tally {
   };
   std::vector<PlayerRoad> playerRoads;
   std::map<const engine::GameObject*, std::size_t> playerRoadAt;  // by branch point
+  // When play started and when the speed-up was bought, in game seconds, and with what.
+  double playStartedAt = 0;
+  std::optional<double> speedUpAt;
+  bool speedUpWithAd = false;
   // The first frame at which each impossible state showed.
   std::map<std::string, long long> faults;
 
@@ -214,7 +220,7 @@ void lessOne(int& count) { count = std::max(0, count - 1); }
 
 void Tally::add(const PlayEvent& event) {
   std::visit(
-      [this]<class Happening>(const Happening& what) {
+      [this, &event]<class Happening>(const Happening& what) {
         if constexpr (std::is_same_v<Happening, CarSpawned>) {
           ++spawned;
           ++onMap;
@@ -240,8 +246,12 @@ void Tally::add(const PlayEvent& event) {
         } else if constexpr (std::is_same_v<Happening, CarTookPlayerRoad>) {
           if (const auto road = playerRoadAt.find(what.branch.get()); road != playerRoadAt.end())
             ++playerRoads[road->second].cars;
+        } else if constexpr (std::is_same_v<Happening, SpeedUpBought>) {
+          speedUpAt = event.time;
+          speedUpWithAd = what.withAd;
         } else if constexpr (std::is_same_v<Happening, LevelStarted>) {
           playerState = "play";
+          playStartedAt = event.time;
         } else if constexpr (std::is_same_v<Happening, LevelWon>) {
           playerState = "complete";
           outcome = "won";
@@ -284,6 +294,38 @@ Json playerRoadsBuilt(const Tally& tally) {
 Json drawsLeft(const GameSession& session) {
   const RoadDrawingTool* tool = session.roadDrawingTool;
   return tool ? Json(tool->drawsLeft()) : Json();
+}
+
+// To the millimetre, so that a report reads as the level was laid out.
+double millimetres(float metres) { return std::round(double{metres} * 1000) / 1000; }
+
+// Every light and crosswalk site: what it is, where, where a player taps it, and whether it was switched on.
+Json buildSites(const engine::Engine& engine) {
+  Json sites = Json::array();
+  for (const BuildSite& site : BuildSites(engine)) {
+    const bool light = site.kind == BuildKind::light;
+    Json entry = {{"kind", light ? "light" : "crosswalk"},
+                  {light ? "junction" : "road", site.place},
+                  {"world", {millimetres(site.world.x), millimetres(site.world.y)}},
+                  {"on", site.on}};
+    if (site.greenSeconds) entry["greenSeconds"] = *site.greenSeconds;
+    sites.push_back(std::move(entry));
+  }
+  return sites;
+}
+
+// What is left of each kind; none without a build menu.
+Json allowancesLeft(const GameSession& session) {
+  const BuildMenu* menu = session.buildMenu;
+  if (!menu) return Json();
+  return {{"road", drawsLeft(session)}, {"light", menu->lightsLeft()}, {"crosswalk", menu->crosswalksLeft()}};
+}
+
+// Whether the speed-up was bought, and when in level seconds, with money or an ad.
+Json speedUpBought(const Tally& tally) {
+  if (!tally.speedUpAt) return {{"bought", false}};
+  return {
+      {"bought", true}, {"at", *tally.speedUpAt - tally.playStartedAt}, {"with", tally.speedUpWithAd ? "ad" : "money"}};
 }
 
 // Routes of the route table by start spawner, then by target spawner.
@@ -432,16 +474,19 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
                     {"spawners", spawnersPlayed(engine, tally)},
                     {"playerRoads", playerRoadsBuilt(tally)},
                     {"drawsLeft", drawsLeft(session)},
+                    {"sites", buildSites(engine)},
+                    {"allowances", allowancesLeft(session)},
+                    {"speedUp", speedUpBought(tally)},
                     {"faults", tally.faults},
                     {"events", std::move(events)},
                     {"stateHash", hash}};
     out << summary.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
     return 0;
   }
-  out << "summary: " << played << " s played, player state " << tally.playerState << "; spawned "
-      << tally.spawned << ", arrived " << tally.arrived << ", accidents " << tally.accidents << ", breakdowns "
-      << tally.breakdowns << ", highest red " << tally.highestAngry << "; TOTALCARCOUNT " << tally.onMap
-      << ", REDCARCOUNT " << tally.angry << '\n';
+  out << "summary: " << played << " s played, player state " << tally.playerState << "; spawned " << tally.spawned
+      << ", arrived " << tally.arrived << ", accidents " << tally.accidents << ", breakdowns " << tally.breakdowns
+      << ", highest red " << tally.highestAngry << "; TOTALCARCOUNT " << tally.onMap << ", REDCARCOUNT " << tally.angry
+      << '\n';
   out << "outcome: " << tally.outcome;
   if (endedAt) out << " at " << *endedAt << " s";
   out << "; happiness " << (happiness.empty() ? Json() : happiness.back()).dump() << ", money " << money << '\n';

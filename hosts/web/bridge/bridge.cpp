@@ -10,6 +10,8 @@
 #include "engine/services/preferences.h"
 #include "engine/ui/widgets.h"
 #include "frame_export.h"
+#include "game/building/build_menu.h"
+#include "game/building/build_site.h"
 #include "game/building/road_drawing_tool.h"
 #include "game/frame/happiness_meter.h"
 #include "game/frame/traffic_controller.h"
@@ -209,6 +211,28 @@ class Host {
     if (const jamless::RoadDrawingTool* tool = jamless::GameSession::Of(engine_).roadDrawingTool) {
       state.set("playerRoads", tool->roadsBuilt());
       state.set("drawsLeft", tool->drawsLeft());
+    }
+    // The build sites as the terminal's play summary lists them.
+    val sites = val::array();
+    for (const jamless::BuildSite& site : jamless::BuildSites(engine_)) {
+      const bool light = site.kind == jamless::BuildKind::light;
+      val item = val::object();
+      item.set("kind", light ? "light" : "crosswalk");
+      item.set(light ? "junction" : "road", site.place);
+      item.set("world", val::array(std::vector<float>{site.world.x, site.world.y}));
+      item.set("on", site.on);
+      if (site.greenSeconds) item.set("greenSeconds", *site.greenSeconds);
+      sites.call<void>("push", item);
+    }
+    state.set("sites", sites);
+    if (const jamless::BuildMenu* menu = jamless::GameSession::Of(engine_).buildMenu) {
+      val allowances = val::object();
+      if (const jamless::RoadDrawingTool* tool = jamless::GameSession::Of(engine_).roadDrawingTool)
+        allowances.set("road", tool->drawsLeft());
+      allowances.set("light", menu->lightsLeft());
+      allowances.set("crosswalk", menu->crosswalksLeft());
+      state.set("allowances", allowances);
+      state.set("timeScale", engine_.time().timeScale());
     }
     // What the engine's input saw in the last frame, so tests can tell that a gesture arrived.
     const engine::Input& input = engine_.input();

@@ -16,7 +16,7 @@ namespace web {
 // What the front end builds for one engine drawable. Fields a kind does not use keep their defaults.
 struct Look {
   std::string kind;      // mesh, sprite, line, particles, text, image, button, slider, textinput
-  std::string name;      // the mesh, sprite or particle effect
+  std::string name;      // the mesh, sprite or particle effect; a button's object
   std::string material;  // meshes: the front end picks its shading by this name
   std::string text;      // text, a text field's contents, a button's label
   std::string alignment;  // text: top-left, top, ..., bottom-right

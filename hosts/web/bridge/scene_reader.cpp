@@ -133,6 +133,8 @@ Look widgetLook(const engine::Drawable& part, const char* kind, bool visible) {
   }
   if (const auto* selectable = dynamic_cast<const engine::Selectable*>(&part))
     look.interactable = selectable->interactable();
+  // A button carries its object's name, which pages and tests find it by.
+  if (dynamic_cast<const engine::Button*>(&part)) look.name = part.gameObject().name();
   if (const engine::Text* label = labelOf(part)) look.text = label->text();
   return look;
 }

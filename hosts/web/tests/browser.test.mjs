@@ -244,6 +244,36 @@ describe('web host', () => {
       assert.ok(box && box.x >= 0 && box.y >= 0 && box.x + box.width <= 844 && box.y + box.height <= 390,
                 `label at ${JSON.stringify(box)}`);
     });
+
+    test('on level 2 the build bar sits below the map, and a touch on light then on a light site places the light', async () => {
+      await page.setViewportSize(PHONE.viewport);
+      await page.getByRole('button', { name: /tap to play/i }).tap();
+      await untilPlaying(page);
+      const canvas = await page.locator('#view').boundingBox();
+      for (const name of ['road', 'light', 'crosswalk']) {
+        const box = await page.locator(`[data-button="${name}"]`).boundingBox();
+        assert.ok(box && box.width >= 44 && box.height >= 44, `${name} at ${JSON.stringify(box)}`);
+        assert.ok(box.x >= 0 && box.x + box.width <= PHONE.viewport.width && box.y + box.height <= canvas.y + canvas.height + 1,
+                  `${name} off the screen at ${JSON.stringify(box)}`);
+      }
+      await page.locator('[data-button="light"]').tap();
+      await page.evaluate(() => window.jamless.advance(1 / 60));
+      const { sites } = await page.evaluate(() => window.jamless.state());
+      const site = sites.find((s) => s.kind === 'light');
+      const [x, y] = await page.evaluate(([x, z]) => window.jamless.worldToScreen(x, z), site.world);
+      await page.touchscreen.tap(x, y);
+      const state = await page.evaluate(() => window.jamless.advance(0.1));
+      assert.equal(state.sites.find((s) => s.kind === 'light').on, true);
+      assert.equal(state.allowances.light, 1);
+      // The green-time popup opens just over the light.
+      const choice = await page.locator('[data-button="green-10"]').boundingBox();
+      assert.ok(choice && Math.abs(choice.x + choice.width / 2 - x) < 100 && y - (choice.y + choice.height) > 0 &&
+                y - (choice.y + choice.height) < 100, `popup choice at ${JSON.stringify(choice)}, light at ${[x, y]}`);
+      await page.locator('[data-button="green-10"]').tap();
+      const chosen = await page.evaluate(() => window.jamless.advance(1 / 60));
+      assert.equal(chosen.sites.find((s) => s.kind === 'light').greenSeconds, 10);
+      assert.deepEqual(problems, []);
+    });
   });
 
   test('a click on the main menu starts play on a desktop', async () => {

@@ -77,6 +77,7 @@ export class WidgetLayer {
         break;
       case 'button':
         (element as HTMLButtonElement).disabled = !look.interactable;
+        element.dataset.button = look.name;
         element.setAttribute('aria-label', look.text);
         break;
       case 'slider': {
