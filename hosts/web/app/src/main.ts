@@ -33,7 +33,9 @@ async function start(): Promise<void> {
   const module = await createJamless();
   const { storage, persistent } = await Storage.open(module.FS);
   if (!persistent) showNotice('Progress cannot be saved in this browser window.');
-  const host: Host = new module.Host(DATA_FOLDER);
+  // ?level=N plays level N without touching the stored progress (benchmarks, trying a level out).
+  const level = Number.parseInt(new URLSearchParams(location.search).get('level') ?? '', 10);
+  const host: Host = new module.Host(DATA_FOLDER, Number.isSafeInteger(level) && level > 0 ? level : 0);
 
   // preserveDrawingBuffer lets tests read the picture back.
   const renderer = new THREE.WebGLRenderer({ canvas, antialias: true, preserveDrawingBuffer: true });
@@ -85,12 +87,15 @@ async function start(): Promise<void> {
 
   let last = performance.now();
   let firstFrameMs = -1;
+  let heldByHook = false;
   const frame = (now: number) => {
     const seconds = Math.min((now - last) / 1000, LONGEST_FRAME);
     last = now;
-    host.advance(seconds);
-    view.tick(seconds);
-    sync();
+    if (!heldByHook) {
+      host.advance(seconds);
+      view.tick(seconds);
+      sync();
+    }
     if (firstFrameMs < 0) firstFrameMs = performance.now() - startedAt;
     requestAnimationFrame(frame);
   };
@@ -99,9 +104,16 @@ async function start(): Promise<void> {
   installTestHook({
     host,
     step: STEP,
-    advance: (seconds) => host.advance(seconds),
+    advance: (seconds) => {
+      host.advance(seconds);
+      view.tick(seconds);
+    },
     sync,
+    hold: (held) => {
+      heldByHook = held;
+    },
     drawnObjects: () => view.count(),
+    drawCalls: () => renderer.info.render.calls,
     firstFrameMs: () => firstFrameMs,
     flush: () => storage.flush(),
   });
