@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/render/renderers.h"
 #include "engine/spline/spline.h"
 #include "engine/spline/spline_follower.h"
 #include "engine/ui/widgets.h"
@@ -78,6 +79,27 @@ TEST_F(InstalledGame, TheTapAfterTheWarmUpStartsPlay) {
   EXPECT_EQ(game->assets.gameState.Value(), GameState::Gameplay);
   EXPECT_TRUE(recorded("level-start-7"));
   EXPECT_EQ(engine.time().timeScale(), 1.0f);
+}
+
+TEST_F(InstalledGame, EachCalmCarWearsTheColourOfTheRoadEndItDrivesTo) {
+  install({1, std::nullopt});
+  tapWhenTheWarmUpIsOver();
+  for (int frame = 0; frame < 20 * 64; ++frame) engine.advance(kFrame);
+  const auto paintOf = [](const engine::GameObject& object) {
+    const auto* mesh = object.getComponentInChildren<engine::MeshRenderer>();
+    return mesh ? mesh->material()->color : engine::Color{};
+  };
+  std::vector<const engine::Transform*> ends;
+  for (const Car* car : engine.findAll<Car>()) {
+    ASSERT_TRUE(car->target());
+    const engine::GameObject* ring = car->target()->gameObject().findChild("Spawn ring");
+    ASSERT_TRUE(ring);
+    if (car->mood() == Car::Mood::calm) {
+      EXPECT_EQ(paintOf(car->gameObject()), paintOf(*ring));
+    }
+    if (std::find(ends.begin(), ends.end(), car->target()) == ends.end()) ends.push_back(car->target());
+  }
+  EXPECT_GE(ends.size(), 2u) << "the cars of level 1 drive to more than one end";
 }
 
 TEST_F(InstalledGame, AHostMayPlayItsOwnLevelOrder) {
