@@ -15,6 +15,7 @@ import { installTestHook } from './test-hook';
 const startedAt = performance.now();
 const STEP = 1 / 60;
 const LONGEST_FRAME = 0.25; // a tab coming back from the background does not replay the time it was away
+const MAX_PIXEL_RATIO = 2;
 
 function safeInsets(): [number, number, number, number] {
   const style = getComputedStyle(document.documentElement);
@@ -39,6 +40,8 @@ async function start(): Promise<void> {
 
   // preserveDrawingBuffer lets tests read the picture back.
   const renderer = new THREE.WebGLRenderer({ canvas, antialias: true, preserveDrawingBuffer: true });
+  renderer.shadowMap.enabled = true;
+  renderer.shadowMap.type = THREE.PCFSoftShadowMap;
   const view = new SceneView();
   const sound = new SoundPlayer();
   // A widget's action runs in the engine at once, and the page shows its effect at once.
@@ -77,7 +80,8 @@ async function start(): Promise<void> {
   // renderer alone works in device pixels.
   function resize(): void {
     const width = innerWidth, height = innerHeight;
-    renderer.setPixelRatio(devicePixelRatio);
+    // A phone at 3 device pixels per CSS pixel would draw 9 times the pixels for little the eye sees.
+    renderer.setPixelRatio(Math.min(devicePixelRatio, MAX_PIXEL_RATIO));
     renderer.setSize(width, height, false);
     host.setScreen(width, height, ...safeInsets());
     sync();
