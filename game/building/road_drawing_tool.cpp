@@ -7,6 +7,8 @@
 #include "engine/physics/colliders.h"
 #include "engine/render/camera.h"
 #include "engine/spline/spline.h"
+#include "engine/ui/widgets.h"
+#include "game/building/player_road_look.h"
 #include "game/roads/layers.h"
 #include "game/roads/point.h"
 #include "game/roads/road.h"
@@ -19,6 +21,8 @@ namespace jamless {
 namespace {
 
 constexpr float kNoPointFarther = 10000;
+// As wide as the level's road surfaces.
+constexpr float kSurfaceWidth = 9;
 
 void setCollider(Point& point, bool enabled) {
   if (auto* collider = point.gameObject().getComponent<engine::BoxCollider>()) collider->setEnabled(enabled);
@@ -45,10 +49,19 @@ void RoadDrawingTool::onFrame() {
     if (trace_ != Trace::idle) removeTrace();
     return;
   }
-  if (pointerOverInterface()) return;
+  if (!handedOver_) takeHandOver();
   replayStep();
   handlePointer();
 }
+
+void RoadDrawingTool::takeHandOver() {
+  handedOver_ = true;
+  const LevelData* level = handOver ? handOver() : nullptr;
+  // The allowance as the level stands when play starts; a road already built (none can be before play) keeps its cost.
+  if (level && moveCount_ == 0) drawsLeft_ = level->roadDrawCount;
+}
+
+bool RoadDrawingTool::pointerOverInterface() const { return engine::pointerOverWidget(*engine()); }
 
 void RoadDrawingTool::replayStep() {
   if (recorded_.empty()) return;
@@ -70,7 +83,8 @@ void RoadDrawingTool::replayStep() {
 void RoadDrawingTool::handlePointer() {
   const engine::Input& input = engine()->input();
   if (input.mouseButtonDown(0)) {
-    touchDown(input.mousePosition());
+    // A press on the interface is the interface's; moves and the release still reach an open trace.
+    if (!pointerOverInterface()) touchDown(input.mousePosition());
   } else if (input.mouseButton(0)) {
     const glm::vec2 at = input.mousePosition();
     if (trace_ != Trace::idle && (!lastRecorded_ || glm::distance(*lastRecorded_, at) > recordDistance)) {
@@ -91,7 +105,7 @@ void RoadDrawingTool::touchDown(glm::vec2 pixel) {
     setTracing(true);
   } else if (hit.object->compareTag("Road")) {
     firstRoad_ = roadObject(*hit.object);
-    showsNoMoves_ = drawsLeft_ <= 0;
+    showNoMoves(drawsLeft_ <= 0);
     trace_ = Trace::open;
     setTracing(true);
   }
@@ -114,6 +128,7 @@ void RoadDrawingTool::traceStep(glm::vec2 pixel) {
       start->startsPlayerRoad = true;
       tempRoad_ = gameObject().createChild("PlayerRoad");
       tempRoad_->setTag("Road");
+      tempRoad_->createChild("Look");
       Road& road = tempRoad_->addComponent<Road>();
       road.spline = tempRoad_->addComponent<engine::Spline>();
       start->spline = road.spline;
@@ -121,9 +136,22 @@ void RoadDrawingTool::traceStep(glm::vec2 pixel) {
       trace_ = Trace::tracing;
       return;
     }
+    // The length budget: a trace with all its arrows grows no more, but may still reach a road.
+    if (arrows() >= arrowBudget) {
+      leftLastObject_ = true;
+      return;
+    }
     lastFloorHit_ = hit.point;
     addControlPoint({hit.point.x, startPoint_->transform().position().y, hit.point.z});
     addWaypoint(controls_.back());
+    if (engine::GameObject* drawn = look()) {
+      AddPlayerRoadPiece(*drawn, controls_[controls_.size() - 2], controls_.back());
+      if (head_) {
+        MoveTraceHead(*head_, controls_.back());
+      } else {
+        head_ = AddTraceHead(*drawn, controls_.back());
+      }
+    }
     leftLastObject_ = true;
     return;
   }
@@ -183,6 +211,8 @@ void RoadDrawingTool::reachRoad(engine::GameObject& reached) {
   controls_.pop_back();
   addControlPoint(end->transform().position());
 
+  finishLook(*tempRoad_, end->transform().position());
+
   GameSession& session = GameSession::Of(*engine());
   if (RouteController* routes = session.routes) routes->addPlayerRoadRoutes(start, *end);
   session.publish(PlayerRoadBuilt{&start.gameObject(), &end->gameObject(), static_cast<int>(controls_.size())});
@@ -196,10 +226,42 @@ void RoadDrawingTool::reachRoad(engine::GameObject& reached) {
   removeTrace();
 }
 
-void RoadDrawingTool::discard() { trace_ = Trace::discarded; }
+void RoadDrawingTool::discard() {
+  trace_ = Trace::discarded;
+  if (engine::GameObject* drawn = look()) ShowDiscarded(*drawn);
+}
+
+engine::GameObject* RoadDrawingTool::look() const { return tempRoad_ ? tempRoad_->findChild("Look") : nullptr; }
+
+void RoadDrawingTool::showNoMoves(bool shown) {
+  showsNoMoves_ = shown;
+  if (noMovesNotice) noMovesNotice->setActive(shown);
+}
+
+void RoadDrawingTool::finishLook(engine::GameObject& road, const glm::vec3& end) {
+  if (engine::GameObject* old = look()) engine()->destroy(*old);
+  head_ = nullptr;
+  engine::GameObject& drawn = road.createChild("Look");
+  for (std::size_t i = 1; i < controls_.size(); ++i) {
+    AddPlayerRoadPiece(drawn, controls_[i - 1], controls_[i]);
+    // A surface a later trace can start or end on, on the level roads' own layer, met by nothing but its rays.
+    const glm::vec3 along{controls_[i].x - controls_[i - 1].x, 0, controls_[i].z - controls_[i - 1].z};
+    if (glm::length(along) <= 0) continue;
+    engine::GameObject& piece = road.createChild("Surface");
+    piece.setTag("Road");
+    piece.setLayer(kRoadSurfaceLayer);
+    piece.transform().setPositionAndRotation((controls_[i - 1] + controls_[i]) * 0.5f,
+                                             engine::lookRotation(glm::normalize(along)));
+    auto& box = piece.addComponent<engine::BoxCollider>();
+    box.setSize({kSurfaceWidth, 0.1f, glm::length(along)});
+    box.setCenter({0, 0.05f, 0});
+    box.setContactLayers(0);
+  }
+  AddEndPointMarker(drawn, end);
+}
 
 void RoadDrawingTool::release() {
-  showsNoMoves_ = false;
+  showNoMoves(false);
   recorded_.clear();
   nextToReplay_ = 0;
   lastRecorded_.reset();
@@ -215,8 +277,16 @@ void RoadDrawingTool::removeTrace() {
     start->spline = start->gameObject().getComponentInParent<engine::Spline>();
     setCollider(*start, false);
   }
+  if (engine::GameObject* drawn = look(); drawn && drawn->childCount() > 0) {
+    // What was drawn stays a moment in the discard look, then goes; it holds no road, point or collider.
+    drawn->transform().setParent(&transform());
+    drawn->setName("Released trace");
+    ShowDiscarded(*drawn);
+    engine()->destroy(*drawn, releaseLookSeconds);
+  }
   if (tempRoad_) engine()->destroy(*tempRoad_);
   tempRoad_ = nullptr;
+  head_ = nullptr;
   startPoint_ = nullptr;
   firstRoad_ = nullptr;
   controls_.clear();

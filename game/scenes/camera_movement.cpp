@@ -13,8 +13,6 @@
 namespace jamless {
 
 namespace {
-// The ground point the double tap looks for lies this far along x from where the close view centres.
-constexpr float kFocusOffsetX = 50;
 constexpr float kFocusSpeed = 2;  // focus moves a second
 constexpr float kPinchScale = 0.01f;
 }  // namespace
@@ -28,16 +26,22 @@ void CameraMovement::applyLevel(const CameraHandOver& level) {
   if (level.enabled) startInCloseView();
 }
 
+void CameraMovement::onEnable() {
+  // A press that began while the camera was off is not a drag of the camera.
+  dragSensitivity_ = 0;
+}
+
 void CameraMovement::startInCloseView() {
   focusProgress_ = 1;
   zoomSensitivity_ = (maxRange.height - minRange.height) / 5;
-  zoomedOut_ = false;
+  zoomedOut_ = startsZoomedOut;
+  const CameraRange& start = startsZoomedOut ? maxRange : minRange;
   const glm::vec3 at = transform().position();
-  focusTarget_ = {at.x, minRange.height, at.z};
+  xRange_ = start.xRange;
+  zRange_ = start.zRange;
+  focusTarget_ = startsZoomedOut ? clamped({at.x, start.height, at.z}) : glm::vec3{at.x, start.height, at.z};
   transform().setPosition(focusTarget_);
-  xRange_ = minRange.xRange;
-  zRange_ = minRange.zRange;
-  panSensitivity_ = 0.5f * minRange.height;
+  panSensitivity_ = 0.5f * start.height;
 }
 
 void CameraMovement::onFrame() {
@@ -85,7 +89,12 @@ void CameraMovement::pan() {
   // Both axes by the width, so that a drag moves the camera as far whichever way it goes.
   const glm::vec2 moved = (pointer - lastPointer_) * dragSensitivity_ / input.screenWidth();
   const glm::vec3 at = transform().position();
-  if (isMovementActivated) transform().setPosition(clamped({at.x + moved.y, at.y, at.z - moved.x}));
+  glm::vec3 to{at.x + moved.y, at.y, at.z - moved.x};
+  if (groundFollowsFinger) {
+    glm::vec3 shift = -(transform().right() * moved.x + transform().up() * moved.y);
+    to = {at.x + shift.x, at.y, at.z + shift.z};
+  }
+  if (isMovementActivated) transform().setPosition(clamped(to));
   lastPointer_ = pointer;
 }
 
@@ -124,7 +133,7 @@ void CameraMovement::focus() {
       return;
     zoomedOut_ = false;
     updateBounds(0);
-    target = {hit.point.x + kFocusOffsetX, minRange.height, hit.point.z};
+    target = {hit.point.x + focusOffsetX, minRange.height, hit.point.z};
   } else {
     zoomedOut_ = true;
     updateBounds(1);

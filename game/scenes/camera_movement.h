@@ -26,6 +26,15 @@ class CameraMovement : public engine::ComponentOf<CameraMovement> {
   CameraRange maxRange{500, {200, 400}, {50, 500}};
   // Layers the double tap's ray meets when it looks for the floor.
   std::uint32_t layerMask = 0xffffffffu;
+  // Starts a level in the overview (the far end of the zoom) instead of the close view: the game scene frames the
+  // whole floor first, as the player saw it on the main menu, and the pinch brings the camera closer.
+  bool startsZoomedOut = false;
+  // A drag moves the camera so that the ground follows the finger, along the camera's own screen axes; off, a drag
+  // maps the screen's y to world x and its x to world -z, as the Part's camera turned a quarter round does.
+  bool groundFollowsFinger = false;
+  // How far along x from the tapped ground point the double tap's close view centres: the Part's tilted camera
+  // looked at the spot from this far off; a camera looking straight down centres on it (0).
+  float focusOffsetX = 50;
 
   // Whether the camera counts as showing the overview.
   bool zoomedOut() const { return zoomedOut_; }
@@ -35,6 +44,7 @@ class CameraMovement : public engine::ComponentOf<CameraMovement> {
   void applyLevel(const CameraHandOver& level);
 
   void onStart() override { startInCloseView(); }
+  void onEnable() override;
   void onFrame() override;
 
  private:

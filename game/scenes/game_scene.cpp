@@ -9,10 +9,12 @@
 #include "game/frame/traffic_controller.h"
 #include "game/levels/level_manager.h"
 #include "game/roads/route_controller.h"
+#include "game/scenes/camera_movement.h"
 #include "game/scenes/install_game.h"
 #include "game/scenes/main_menu_screen.h"
 #include "game/scenes/overview_camera.h"
 #include "game/scenes/scenes.h"
+#include "game/session/game_session.h"
 #include "game/traffic/initial_traffic_creator.h"
 
 namespace jamless {
@@ -60,6 +62,7 @@ struct Panels {
   engine::GameObject* gameplay;
   engine::Text* levelNumber;
   engine::RectTransform* bottomPanel;
+  engine::GameObject* noMoves;
   engine::GameObject* levelComplete;
   engine::GameObject* levelFail;
 };
@@ -84,6 +87,9 @@ Panels BuildPanels(engine::Engine& engine, GameStateChannel& gameStateChannel) {
   engine::GameObject& bottom = gameplay.createChild("BottomPanel");
   auto& bottomRect = Place(bottom, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {1080, 160});
   Backdrop(bottom, {0.1f, 0.12f, 0.16f, 0.85f});
+  // Shown by the drawing tool while a finger on a road finds no draws left.
+  engine::GameObject& noMoves = Caption(gameplay, "NoMoves", "NO MOVES LEFT", {0.5f, 0.5f}, {0, 300}, 64).gameObject();
+  noMoves.setActive(false);
 
   engine::GameObject& complete = Panel(canvasObject, "LevelComplete", false);
   Backdrop(complete, {0.05f, 0.3f, 0.1f, 0.6f});
@@ -93,17 +99,40 @@ Panels BuildPanels(engine::Engine& engine, GameStateChannel& gameStateChannel) {
   Backdrop(fail, {0.35f, 0.05f, 0.05f, 0.6f});
   Caption(fail, "Title", "LEVEL FAILED", {0.5f, 0.6f}, {0, 0}, 80);
 
-  return {&mainMenu, &gameplay, &levelNumber, &bottomRect, &complete, &fail};
+  return {&mainMenu, &gameplay, &levelNumber, &bottomRect, &noMoves, &complete, &fail};
 }
 
-// Looks straight down on the level, +z up the screen, from high enough to see all of it.
-void BuildMainCamera(engine::Engine& engine) {
+// Looks straight down on the level, +z up the screen, from high enough to see all of it. Until play starts the
+// overview frames the floor; the building tool's hand-over then gives the camera to the player's controls, which
+// start from that framing and keep to limits made from it (unless the level authors limits of its own).
+// ClickAndDrag and Drag are not placed: a press on the floor that glides the camera in would fight the one-finger
+// pan on every press, and nothing listens to Drag's offsets.
+void BuildMainCamera(engine::Engine& engine, RoadDrawingTool& tool) {
   engine::GameObject& object = engine.createObject("Main Camera");
   object.setTag("MainCamera");
   object.transform().setPosition({0, LevelData{}.max_height, 0});
   object.transform().lookAt({0, 0, 0}, {0, 0, 1});
   object.addComponent<engine::Camera>().setClipPlanes(1, 2000);
-  object.addComponent<OverviewCamera>();
+  auto& overview = object.addComponent<OverviewCamera>();
+  auto& movement = object.addComponent<CameraMovement>();
+  movement.startsZoomedOut = true;
+  movement.groundFollowsFinger = true;
+  movement.focusOffsetX = 0;
+  movement.setEnabled(false);
+  tool.handOver = [&engine, overview = engine::Ref<OverviewCamera>(overview),
+                   movement = engine::Ref<CameraMovement>(movement)]() -> const LevelData* {
+    const LevelManager* manager = GameSession::Of(engine).levelManager;
+    if (!manager) return nullptr;
+    const LevelManager::LevelHandOver handOver = manager->HandOverToBuildingTool();
+    if (handOver.selectedLevel && overview && movement) {
+      CameraHandOver limits = handOver.camera;
+      overview->frameLimits(limits);
+      // Starts from the overview's spot, over the floor's middle.
+      overview->onFrame();
+      movement->applyLevel(limits);
+    }
+    return handOver.selectedLevel;
+  };
 }
 
 }  // namespace
@@ -126,10 +155,10 @@ void BuildGameScene(engine::Engine& engine, Game& game) {
   traffic.sharedLevelIndex = levelIndex;
   engine::GameObject& buildingTool = engine.createObject("RuntimeRoadCreator");
   buildingTool.addComponent<PointCatalogue>();
-  buildingTool.addComponent<RoadDrawingTool>();
+  auto& drawingTool = buildingTool.addComponent<RoadDrawingTool>();
   engine.createObject("RouteController").addComponent<RouteController>();
   engine.createObject("InitialTrafficCreator").addComponent<InitialTrafficCreator>().fastTimeScale = kWarmUpTimeScale;
-  BuildMainCamera(engine);
+  BuildMainCamera(engine, drawingTool);
 
   // The flow hears the channel before the main menu announces itself.
   engine::GameObject& flowObject = engine.createObject("GameFlow");
@@ -150,6 +179,7 @@ void BuildGameScene(engine::Engine& engine, Game& game) {
   flow.winScreen.panel = panels.levelComplete;
   flow.lossScreen.panel = panels.levelFail;
   levelManager.bottomPanel = panels.bottomPanel;
+  drawingTool.noMovesNotice = panels.noMoves;
 }
 
 }  // namespace jamless

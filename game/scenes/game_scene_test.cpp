@@ -16,6 +16,7 @@
 #include "game/roads/road.h"
 #include "game/roads/route_controller.h"
 #include "game/roads/spawn_point_name.h"
+#include "game/scenes/camera_movement.h"
 #include "game/scenes/install_game.h"
 #include "game/scenes/scenes.h"
 #include "game/services/ad_service.h"
@@ -231,6 +232,227 @@ TEST_F(DrawingOnLevelOne, ADragEndingOnOpenGroundOrCrossingABuildingBuildsNothin
     EXPECT_TRUE(playerRoads().empty());
     EXPECT_EQ(tool().drawsLeft(), draws);
   }
+}
+
+// Renderers named `name` under `root`, or under the drawing tool.
+int Pieces(const engine::GameObject& root, const std::string& name) {
+  int count = 0;
+  for (const engine::MeshRenderer* renderer : root.getComponentsInChildren<engine::MeshRenderer>())
+    count += renderer->gameObject().name() == name && !renderer->gameObject().destroyed();
+  return count;
+}
+
+TEST_F(DrawingOnLevelOne, ATraceShowsItsRoadAndArrowsAsItGrowsAndTheRoadKeepsThemWithAnEndMarker) {
+  const glm::vec3 from = onRoadOf("A", 2);
+  const glm::vec3 to = onRoadOf("C", 2);
+  const engine::GameObject& toolObject = tool().gameObject();
+  engine.input().pointerDown(0, pixel(from));
+  engine.advance(kFrame);
+  for (int s = 1; s <= 40; ++s) {
+    engine.input().pointerMove(pixel(from + glm::vec3(0, 0, to.z - from.z) * (s / 40.0f)));
+    engine.advance(kFrame);
+  }
+  const int arrows = Pieces(toolObject, "Arrow");
+  EXPECT_GT(arrows, 3) << "the road grows behind the finger";
+  EXPECT_EQ(arrows, tool().arrows());
+  EXPECT_EQ(Pieces(toolObject, "Marker"), 1) << "the waypoint at the trace's head";
+  engine.input().pointerUp(0, engine.input().mousePosition());
+  engine.advance(kFrame);
+
+  drag({from, {from.x, 0, to.z}, to});
+  ASSERT_EQ(playerRoads().size(), 1u);
+  const engine::GameObject& road = playerRoads().front()->gameObject();
+  EXPECT_EQ(Pieces(road, "Arrow"), playerRoads().front()->spline->pointCount() - 1);
+  EXPECT_EQ(Pieces(road, "End point"), 1);
+  EXPECT_EQ(Pieces(road, "Marker"), 0);
+}
+
+TEST_F(DrawingOnLevelOne, AReleasedTraceShowsTheDiscardLookThenDisappears) {
+  const glm::vec3 from = onRoadOf("A", 2);
+  drag({from, {from.x, 0, -40}, {-20, 0, -40}});
+  ASSERT_TRUE(playerRoads().empty());
+  const engine::GameObject* released = tool().gameObject().findChild("Released trace");
+  ASSERT_NE(released, nullptr);
+  ASSERT_GT(Pieces(*released, "Arrow"), 0);
+  for (const engine::MeshRenderer* renderer : released->getComponentsInChildren<engine::MeshRenderer>())
+    EXPECT_EQ(renderer->material()->name, "discard");
+  for (int frame = 0; frame < 64; ++frame) engine.advance(kFrame);
+  EXPECT_EQ(tool().gameObject().findChild("Released trace"), nullptr);
+}
+
+TEST_F(DrawingOnLevelOne, WithNoDrawsLeftAFingerOnARoadShowsTheNoMovesNoticeUntilItLifts) {
+  LevelData none;
+  none.roadDrawCount = 0;
+  tool().setLevel(none, 1);
+  const engine::GameObject* notice = tool().noMovesNotice.get();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_FALSE(notice->activeSelf());
+  engine.input().pointerDown(0, pixel(onRoadOf("A", 2)));
+  engine.advance(kFrame);
+  EXPECT_TRUE(notice->activeSelf());
+  engine.input().pointerUp(0, engine.input().mousePosition());
+  engine.advance(kFrame);
+  EXPECT_FALSE(notice->activeSelf());
+}
+
+TEST_F(DrawingOnLevelOne, ALaterTraceMayEndOnAPlayerRoad) {
+  LevelData two;
+  two.roadDrawCount = 2;
+  tool().setLevel(two, 1);
+  const glm::vec3 from = onRoadOf("A", 2);
+  const glm::vec3 to = onRoadOf("C", 2);
+  drag({from, {from.x, 0, to.z}, to});
+  ASSERT_EQ(playerRoads().size(), 1u);
+  const glm::vec3 start = onRoadOf("A", 3);
+  drag({start, {start.x, 0, -60}, {-20, 0, -60}, {-20, 0, to.z}});
+  EXPECT_EQ(playerRoads().size(), 2u);
+  EXPECT_EQ(tool().drawsLeft(), 0);
+}
+
+TEST_F(DrawingOnLevelOne, ATraceStopsGrowingAtItsArrowBudgetAndMayStillReachARoad) {
+  tool().arrowBudget = 5;
+  const glm::vec3 from = onRoadOf("A", 2);
+  const glm::vec3 to = onRoadOf("C", 2);
+  drag({from, {from.x, 0, to.z}, to});
+  ASSERT_EQ(playerRoads().size(), 1u);
+  EXPECT_EQ(playerRoads().front()->spline->pointCount(), 6);
+}
+
+TEST_F(DrawingOnLevelOne, APressOnTheInterfaceStartsNoTrace) {
+  const engine::Rect panel =
+      session().levelManager->bottomPanel->screenRect(engine);
+  engine.input().pointerMove(panel.center());
+  EXPECT_TRUE(tool().pointerOverInterface()) << panel.center().x << "," << panel.center().y;
+  // A press there starts no trace, even over a road.
+  engine.input().pointerDown(0, panel.center());
+  engine.advance(kFrame);
+  EXPECT_EQ(tool().trace(), RoadDrawingTool::Trace::idle);
+  engine.input().pointerUp(0, panel.center());
+  engine.advance(kFrame);
+  engine.input().pointerMove({540, 960});
+  EXPECT_FALSE(tool().pointerOverInterface());
+}
+
+// Level L12, whose camera the player may move and zoom, with its limits made from the floor's framing.
+class CameraOnLevelTwelve : public DrawingOnLevelOne {
+ protected:
+  void SetUp() override {
+    engine.input().setScreen(1080, 1920);
+    install({1, "L12"});
+  }
+  void play() {
+    tapWhenTheWarmUpIsOver();
+    engine.advance(kFrame);
+  }
+  glm::vec3 eye() { return engine::Camera::main(engine)->transform().position(); }
+  CameraMovement& movement() { return *engine::Camera::main(engine)->gameObject().getComponent<CameraMovement>(); }
+  void pinch(float apart, float to) {
+    const glm::vec2 middle{540, 960};
+    engine.input().touchBegan(0, middle - glm::vec2(apart / 2, 0));
+    engine.input().touchBegan(1, middle + glm::vec2(apart / 2, 0));
+    engine.advance(kFrame);
+    for (int step = 1; step <= 10; ++step) {
+      const float now = apart + (to - apart) * static_cast<float>(step) / 10;
+      engine.input().touchMoved(0, middle - glm::vec2(now / 2, 0));
+      engine.input().touchMoved(1, middle + glm::vec2(now / 2, 0));
+      engine.advance(kFrame);
+    }
+    engine.input().touchEnded(0, middle - glm::vec2(to / 2, 0));
+    engine.input().touchEnded(1, middle + glm::vec2(to / 2, 0));
+    engine.advance(kFrame);
+    engine.advance(kFrame);
+  }
+  // A finger pressed at `from` and slid `by` pixels over ten frames.
+  void slide(glm::vec2 from, glm::vec2 by) {
+    engine.input().pointerDown(0, from);
+    engine.advance(kFrame);
+    for (int step = 1; step <= 10; ++step) {
+      engine.input().pointerMove(from + by * (static_cast<float>(step) / 10));
+      engine.advance(kFrame);
+    }
+    engine.input().pointerUp(0, from + by);
+    engine.advance(kFrame);
+  }
+  static constexpr glm::vec3 kOpenGround{0, 0, 100};
+};
+
+TEST_F(CameraOnLevelTwelve, StaysPutBeforePlayAndStartsPlayFromTheOverview) {
+  engine.advance(kFrame);
+  const glm::vec3 before = eye();
+  EXPECT_FALSE(movement().enabled());
+  slide(pixel(kOpenGround), {0, -300});
+  EXPECT_EQ(eye(), before);
+  play();
+  EXPECT_TRUE(movement().enabled());
+  EXPECT_TRUE(movement().zoomedOut());
+  EXPECT_NEAR(eye().y, before.y, 1e-3) << "play starts where the overview looked from";
+}
+
+TEST_F(CameraOnLevelTwelve, AOneFingerDragOnOpenGroundPansTheGroundAlongWithTheFinger) {
+  play();
+  const glm::vec3 before = eye();
+  const glm::vec2 start = pixel(kOpenGround);
+  const glm::vec2 by{-200, -300};
+  slide(start, by);
+  EXPECT_NE(eye(), before);
+  EXPECT_EQ(eye().y, before.y);
+  // The ground point under the finger moved the finger's way.
+  const glm::vec2 now = pixel(kOpenGround);
+  EXPECT_GT(glm::dot(now - start, by), 0.5f * glm::dot(by, by)) << now.x << "," << now.y;
+  EXPECT_TRUE(playerRoads().empty());
+}
+
+TEST_F(CameraOnLevelTwelve, ADragStartingOnARoadDrawsAndDoesNotPan) {
+  play();
+  const glm::vec3 before = eye();
+  drag({{-80, 0, 40}, {-40, 0, 40}, {40, 0, 40}, {80, 0, 40}});
+  EXPECT_EQ(eye(), before);
+  EXPECT_EQ(playerRoads().size(), 1u);
+}
+
+TEST_F(CameraOnLevelTwelve, APinchZoomsBetweenTheLimits) {
+  play();
+  const float overview = eye().y;
+  pinch(200, 700);
+  const float closer = eye().y;
+  EXPECT_LT(closer, overview);
+  for (int i = 0; i < 10; ++i) pinch(100, 1000);
+  EXPECT_NEAR(eye().y, movement().minRange.height, 1e-3);
+  EXPECT_GT(eye().y, 0.4f * overview);
+  for (int i = 0; i < 10; ++i) pinch(1000, 100);
+  EXPECT_NEAR(eye().y, overview, 1e-3) << "no farther than the overview";
+}
+
+TEST_F(CameraOnLevelTwelve, ADoubleTapOnTheOverviewComesCloseOverTheSpotTapped) {
+  play();
+  const glm::vec2 at = pixel(kOpenGround);
+  for (int tap = 0; tap < 2; ++tap) {
+    engine.input().pointerDown(0, at);
+    engine.advance(kFrame);
+    engine.input().pointerUp(0, at);
+    engine.advance(kFrame);
+  }
+  for (int frame = 0; frame < 64; ++frame) engine.advance(kFrame);
+  EXPECT_FALSE(movement().zoomedOut());
+  EXPECT_NEAR(eye().y, movement().minRange.height, 1e-3);
+  // Over the spot, as near as the close view's limits allow.
+  const glm::vec2 xs = movement().minRange.xRange, zs = movement().minRange.zRange;
+  EXPECT_NEAR(eye().x, std::clamp(kOpenGround.x, std::min(xs.x, xs.y), std::max(xs.x, xs.y)), 1);
+  EXPECT_NEAR(eye().z, std::clamp(kOpenGround.z, std::min(zs.x, zs.y), std::max(zs.x, zs.y)), 1);
+  EXPECT_GT(eye().z, 0);
+}
+
+TEST_F(DrawingOnLevelOne, TheCameraStaysWhereItIsOnALevelWithoutCameraControls) {
+  const glm::vec3 before = engine::Camera::main(engine)->transform().position();
+  engine.input().pointerDown(0, {540, 1500});
+  engine.advance(kFrame);
+  for (int step = 1; step <= 10; ++step) {
+    engine.input().pointerMove({540 - 20.0f * step, 1500 - 30.0f * step});
+    engine.advance(kFrame);
+  }
+  engine.input().pointerUp(0, engine.input().mousePosition());
+  engine.advance(kFrame);
+  EXPECT_EQ(engine::Camera::main(engine)->transform().position(), before);
 }
 
 }  // namespace

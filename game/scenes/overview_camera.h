@@ -4,13 +4,30 @@
 
 namespace jamless {
 
+struct CameraHandOver;
+
 // Looks straight down on the running level from just high enough that its whole floor fits the screen, in portrait
-// and in landscape, and follows the screen's shape when it changes. It only moves the camera on its own object.
+// and in landscape, and follows the screen's shape when it changes. It only moves the camera on its own object, and
+// only while no enabled CameraMovement there holds it: once the level is handed over for play, the player's
+// controls own the camera, and this framing is their starting view and their limits.
 class OverviewCamera : public engine::ComponentOf<OverviewCamera> {
  public:
+  // The fraction of the overview's height above the floor that the close view comes down to.
+  static constexpr float kCloseFraction = 0.5f;
+  // How far from the floor's middle the overview may pan, as a fraction of the floor's half size.
+  static constexpr float kOverviewPan = 0.25f;
+
   void onFrame() override;
 
+  // Writes the floor's framing into `level` as the camera's limits: the far end of the zoom is the overview, over the
+  // floor's middle give or take kOverviewPan; the close end is kCloseFraction of its height, free to range over the
+  // floor less half the close view. Leaves `level` as it is and returns false when the level authors limits of its
+  // own (any differ from LevelData's defaults) or no floor or camera is found.
+  bool frameLimits(CameraHandOver& level);
+
  private:
+  bool findFloor();
+
   engine::Ref<engine::BoxCollider> floor_;
 };
 

@@ -129,15 +129,42 @@ describe('web host', () => {
         await touch.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x: sx, y: sy, id: 0 }] });
         return page.evaluate(() => window.jamless.advance(1 / 60));
       };
-      const { drawsLeft } = await page.evaluate(() => window.jamless.state());
+      const { drawsLeft, drawnObjects } = await page.evaluate(() => window.jamless.state());
       assert.ok(drawsLeft > 0, 'no draws on level 1');
       await send('touchStart', path[0]);
-      for (const point of path.slice(1)) await send('touchMove', point);
+      let midway;
+      for (const [i, point] of path.slice(1).entries()) {
+        const now = await send('touchMove', point);
+        if (i === 40) midway = now;
+      }
+      // The road and its arrows show while the finger is still down.
+      assert.ok(midway.drawnObjects > drawnObjects + 20, `${midway.drawnObjects} drawn midway, ${drawnObjects} before`);
       await page.evaluate(() => window.jamless.advance(0.2));
       const state = await send('touchEnd', path[path.length - 1]);
       await touch.detach();
       assert.equal(state.playerRoads, 1);
       assert.equal(state.drawsLeft, drawsLeft - 1);
+      assert.ok(state.drawnObjects > drawnObjects + 20, `${state.drawnObjects} drawn after, ${drawnObjects} before`);
+      assert.deepEqual(await page.evaluate(() => [scrollX, scrollY, visualViewport.scale]), [0, 0, 1]);
+    });
+
+    test('a finger on open ground of level 1 leaves the camera where the level fixes it; the page stays put', async () => {
+      // Level 1 switches camera movement off (the pan itself is tested natively on a level that allows it).
+      const fixed = await page.evaluate(() => window.jamless.worldToScreen(-120, 100));
+      const touch = await page.context().newCDPSession(page);
+      const send = async (type, points) => {
+        await touch.send('Input.dispatchTouchEvent', { type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
+        return page.evaluate(() => window.jamless.advance(1 / 60));
+      };
+      await send('touchStart', [fixed]);
+      for (let step = 1; step <= 10; step++) await send('touchMove', [[fixed[0] + 8 * step, fixed[1] + 12 * step]]);
+      await send('touchEnd', []);
+      await send('touchStart', [[120, 400], [260, 400]]);
+      await send('touchMove', [[60, 400], [320, 400]]);
+      await send('touchEnd', []);
+      await touch.detach();
+      assert.deepEqual(await page.evaluate(() => window.jamless.worldToScreen(-120, 100)), fixed);
+      assert.equal((await page.evaluate(() => window.jamless.state())).playerRoads, 1);
       assert.deepEqual(await page.evaluate(() => [scrollX, scrollY, visualViewport.scale]), [0, 0, 1]);
     });
 

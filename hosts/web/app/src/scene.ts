@@ -21,6 +21,8 @@ const primitives: Record<string, () => THREE.BufferGeometry> = {
   capsule: () => new THREE.CapsuleGeometry(0.5, 1, 4, 12),
   plane: () => new THREE.PlaneGeometry(10, 10).rotateX(-Math.PI / 2),
   quad: () => new THREE.PlaneGeometry(1, 1),
+  // A player road's arrow: a three-sided cone laid down, its tip along the engine's forward (three.js -z).
+  arrow: () => new THREE.ConeGeometry(0.5, 1, 3).rotateX(-Math.PI / 2),
 };
 const geometries = new Map<string, THREE.BufferGeometry>();
 function geometry(name: string): THREE.BufferGeometry {
