@@ -25,7 +25,15 @@ using engine::Color;
 // conjugating by it keeps the winding of faces.
 const glm::mat4 kFlipZ = glm::scale(glm::mat4(1.0f), {1, 1, -1});
 
-glm::mat4 toThree(const glm::mat4& m) { return kFlipZ * m * kFlipZ; }
+// S·M·S negates the entries in S's flipped row or column but not both: a sign change each, instead of two
+// matrix products for every drawable of every frame.
+glm::mat4 toThree(glm::mat4 m) {
+  for (int i : {0, 1, 3}) {
+    m[i][2] = -m[i][2];
+    m[2][i] = -m[2][i];
+  }
+  return m;
+}
 
 glm::mat4 worldOf(const engine::Component& component) { return toThree(component.transform().localToWorld()); }
 
@@ -46,7 +54,7 @@ void readCamera(engine::Engine& engine, FrameExport& frame, Environment& environ
     frame.begin(glm::mat4(1.0f), glm::mat4(1.0f));
     return;
   }
-  frame.begin(kFlipZ * camera->viewMatrix() * kFlipZ, camera->projectionMatrix() * kFlipZ);
+  frame.begin(toThree(camera->viewMatrix()), camera->projectionMatrix() * kFlipZ);
   environment.background = camera->backgroundColor();
 }
 
