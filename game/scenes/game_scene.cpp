@@ -111,7 +111,7 @@ void BuildMainCamera(engine::Engine& engine, RoadDrawingTool& tool) {
   engine::GameObject& object = engine.createObject("Main Camera");
   object.setTag("MainCamera");
   object.transform().setPosition({0, LevelData{}.max_height, 0});
-  object.transform().lookAt({0, 0, 0}, {0, 0, 1});
+  object.transform().setEulerAngles({90 - OverviewCamera::kTiltDegrees, 0, 0});
   object.addComponent<engine::Camera>().setClipPlanes(1, 2000);
   auto& overview = object.addComponent<OverviewCamera>();
   auto& movement = object.addComponent<CameraMovement>();
