@@ -102,7 +102,7 @@ Panels BuildPanels(engine::Engine& engine, GameStateChannel& gameStateChannel) {
   return {&mainMenu, &gameplay, &levelNumber, &bottomRect, &noMoves, &complete, &fail};
 }
 
-// Looks straight down on the level, +z up the screen, from high enough to see all of it. Until play starts the
+// Looks down on the level tilted towards +z, +z up the screen, from high enough to see all of it. Until play starts the
 // overview frames the floor; the building tool's hand-over then gives the camera to the player's controls, which
 // start from that framing and keep to limits made from it (unless the level authors limits of its own).
 // ClickAndDrag and Drag are not placed: a press on the floor that glides the camera in would fight the one-finger
