@@ -67,9 +67,16 @@ const angryMarker: Part = {
   geometry: () => new THREE.OctahedronGeometry(1.2).scale(1, 1.5, 1).translate(0, 5, 0),
   material: new THREE.MeshBasicMaterial({ color: 0xff2d20 }),
 };
+// Cars are drawn half as large again as the game's car, so that a phone shows them over a whole level; cars keep
+// 8 units to the car ahead, which leaves room between queued ones.
+const CAR_DRAWN_SCALE = 1.5;
+const drawnCarParts: Part[] = carParts.map((part) => ({
+  ...part,
+  geometry: () => part.geometry().scale(CAR_DRAWN_SCALE, CAR_DRAWN_SCALE, CAR_DRAWN_SCALE),
+}));
 function partsOf(look: Look): Part[] {
   if (look.name !== 'car') return [{ name: look.name, geometry: () => geometry(look.name) }];
-  return look.material === 'car_red' ? [...carParts, angryMarker] : carParts;
+  return look.material === 'car_red' ? [...drawnCarParts, angryMarker] : drawnCarParts;
 }
 
 // Sprites the game names, tinting the sprite's own colour: lamps, mood and breakdown signs. The crosswalk is
