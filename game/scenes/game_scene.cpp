@@ -75,12 +75,13 @@ Panels BuildPanels(engine::Engine& engine, GameStateChannel& gameStateChannel) {
   engine::GameObject& menu = Panel(canvasObject, "MainMenu", true);
   auto& mainMenu = menu.addComponent<MainMenuScreen>();
   mainMenu.gameStateChannel = &gameStateChannel;
-  Caption(menu, "Title", "JAMLESS", {0.5f, 0.7f}, {0, 0}, 96);
   engine::GameObject& tap = menu.createChild("TapToPlay");
   Place(tap, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
   Backdrop(tap, {0, 0, 0, 0.25f});
   tap.addComponent<engine::Button>().onClick().addPersistent(mainMenu, "OnTapToPlay");
   Caption(tap, "Label", "TAP TO PLAY", {0.5f, 0.3f}, {0, 0}, 64);
+  // After the tap's dim backdrop, so that the title lies over it and reads bright; it takes no touches.
+  Caption(menu, "Title", "JAMLESS", {0.5f, 0.7f}, {0, 0}, 96);
 
   engine::GameObject& gameplay = Panel(canvasObject, "Gameplay", false);
   engine::Text& levelNumber = Caption(gameplay, "LevelNumber", "", {0.5f, 1}, {0, -120}, 56);
