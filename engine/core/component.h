@@ -64,6 +64,9 @@ class Component : public Object {
   bool isInvoking(std::string_view message) const;
 
   virtual std::unique_ptr<Component> clone() const = 0;
+  // One address per concrete class (see ComponentOf), so that look-ups of a final class compare it in place of a
+  // cast through the class tree.
+  virtual const void* exactType() const = 0;
 
   // The per-frame hooks a class overrides: the frame loop calls only those, so the many components that
   // never act on their own (roads, markers, colliders) cost nothing per frame.
@@ -94,13 +97,20 @@ class Component : public Object {
 };
 
 // Base for concrete components: supplies the copy used when a template is instantiated.
+namespace detail {
+template <class T>
+inline constexpr char kExactType = 0;
+}  // namespace detail
+
 template <class Derived, class Base = Component>
 class ComponentOf : public Base {
  public:
   using Base::Base;
+  using ExactType = Derived;
   std::unique_ptr<Component> clone() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
   }
+  const void* exactType() const override { return &detail::kExactType<Derived>; }
   // A hook Derived does not override is still Component's own, a member of Component.
   std::uint8_t hooks() const override {
     constexpr bool frame = !std::is_same_v<decltype(&Derived::onFrame), void (Component::*)()>;
@@ -113,5 +123,20 @@ class ComponentOf : public Base {
            !std::is_same_v<decltype(&Derived::onTriggerExit), Hook>;
   }
 };
+
+// The component as a T, or null. The scene look-ups test every component of many objects, and a cast walks the
+// class tree comparing type names (a third of a busy level's frame export went there): a final T is tested by its
+// one address instead.
+template <class T>
+concept TestedByExactType = std::is_final_v<T> && requires { typename T::ExactType; } &&
+                            std::is_same_v<typename T::ExactType, std::remove_const_t<T>>;
+
+template <class T>
+T* componentAs(Component* component) {
+  if constexpr (TestedByExactType<T>)
+    return component->exactType() == &detail::kExactType<std::remove_const_t<T>> ? static_cast<T*>(component) : nullptr;
+  else
+    return dynamic_cast<T*>(component);
+}
 
 }  // namespace engine

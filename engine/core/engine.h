@@ -80,7 +80,7 @@ class Engine final : public World {
     for (const auto& object : objects_) {
       if (object->destroyed() || (!includeInactive && !object->activeInHierarchy())) continue;
       for (const auto& c : object->components())
-        if (auto* match = dynamic_cast<T*>(c.get())) found.push_back(match);
+        if (auto* match = componentAs<T>(c.get())) found.push_back(match);
     }
     return found;
   }

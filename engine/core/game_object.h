@@ -54,14 +54,14 @@ class GameObject final : public Object {
   template <class T>
   T* getComponent() const {
     for (const auto& c : components_)
-      if (auto* match = dynamic_cast<T*>(c.get())) return match;
+      if (auto* match = componentAs<T>(c.get())) return match;
     return nullptr;
   }
   template <class T>
   std::vector<T*> getComponents() const {
     std::vector<T*> found;
     for (const auto& c : components_)
-      if (auto* match = dynamic_cast<T*>(c.get())) found.push_back(match);
+      if (auto* match = componentAs<T>(c.get())) found.push_back(match);
     return found;
   }
   // This object first, then its ancestors.
@@ -97,7 +97,7 @@ class GameObject final : public Object {
   void collect(std::vector<T*>& found, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
     for (const auto& c : components_)
-      if (auto* match = dynamic_cast<T*>(c.get())) found.push_back(match);
+      if (auto* match = componentAs<T>(c.get())) found.push_back(match);
     for (Transform* child : transform_->children()) child->gameObject().collect(found, includeInactive);
   }
   void attach(std::unique_ptr<Component> component);

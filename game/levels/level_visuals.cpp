@@ -45,8 +45,8 @@ constexpr float kSpawnDiameter = 12;
 constexpr float kSpawnHoleDiameter = 7;
 // A light: post and head on the kerb, the lamp facing up on the head; the site marker before it is placed.
 constexpr float kPostHeight = 5;
-constexpr float kHeadSize = 2.4f;
-constexpr float kLampSize = 2;
+constexpr float kHeadSize = 3.2f;
+constexpr float kLampSize = 3;
 constexpr glm::vec3 kLightSiteSize{1.6f, 1.2f, 1.6f};
 // Stripes across the road, and the tap marker over them while the build tool offers the site.
 constexpr float kCrossingDepth = 4;
@@ -73,8 +73,10 @@ struct Looks {
   engine::MaterialRef hint = engine::makeMaterial("build_hint", engine::srgb(0xffd23f));
   std::vector<engine::MaterialRef> walls = Materials("building", {0xeadcc4, 0xc9d5e2, 0xe8c3aa, 0xd6d3cd});
   std::vector<engine::MaterialRef> roofs = Materials("roof", {0xcbb89a, 0x9fb0c4, 0xc99a80, 0xb1aca4});
-  std::vector<engine::MaterialRef> spawns =
-      Materials("spawn", {0xff9f1c, 0x9b5de5, 0x00b8a9, 0xf15bb5, 0xfee440, 0x00a6fb});
+  // One colour per spawn point letter, for its ring and for the cars driving to it.
+  std::vector<std::uint32_t> endColours{0xff9f1c, 0x9b5de5, 0x00b8a9, 0xf15bb5, 0xfee440, 0x00a6fb};
+  std::vector<engine::MaterialRef> spawns = Materials("spawn", endColours);
+  std::vector<engine::MaterialRef> carPaints = Materials("car_default", endColours);
 
   static std::vector<engine::MaterialRef> Materials(const std::string& name, std::vector<std::uint32_t> colours) {
     std::vector<engine::MaterialRef> materials;
@@ -150,12 +152,14 @@ void AddJunctionBox(Junction& junction) {
   Slab(junction.gameObject(), "Junction box", TheLooks().junction, base, high - low + kRoadWidth, kJunctionTop);
 }
 
-// A ring in the spawn point's colour: one colour per letter, so that the player can tell the points apart.
+// A ring in the spawn point's colour, one colour per letter so that the player can tell the points apart, and the
+// same colour for the cars that drive to it.
 void AddSpawnPoint(SpawnPointName& spawn) {
   const Looks& looks = TheLooks();
   const std::size_t letter = spawn.letter.empty() ? 0 : static_cast<std::size_t>(spawn.letter[0] - 'A');
   engine::addDisc(spawn.gameObject(), "Spawn ring", looks.spawns[letter % looks.spawns.size()], glm::vec3(0),
                   kSpawnDiameter, kMarkingTop);
+  spawn.carPaint = looks.carPaints[letter % looks.carPaints.size()];
   engine::addDisc(spawn.gameObject(), "Spawn middle", looks.spawnHole, glm::vec3(0), kSpawnHoleDiameter,
                   kMarkingTop + 0.05f);
 }

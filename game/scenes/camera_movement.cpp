@@ -90,8 +90,14 @@ void CameraMovement::pan() {
   const glm::vec2 moved = (pointer - lastPointer_) * dragSensitivity_ / input.screenWidth();
   const glm::vec3 at = transform().position();
   glm::vec3 to{at.x + moved.y, at.y, at.z - moved.x};
-  if (groundFollowsFinger) {
-    glm::vec3 shift = -(transform().right() * moved.x + transform().up() * moved.y);
+  if (const auto* camera = gameObject().getComponent<engine::Camera>(); groundFollowsFinger && camera) {
+    // The ground point under the finger stays under it, whatever the camera's tilt: the camera moves by the ground
+    // between the rays through the last and the new pointer.
+    const auto ground = [camera](glm::vec2 screen) {
+      const engine::Ray ray = camera->screenPointToRay(screen);
+      return ray.origin - ray.direction * (ray.origin.y / std::min(ray.direction.y, -1e-3f));
+    };
+    const glm::vec3 shift = ground(lastPointer_) - ground(pointer);
     to = {at.x + shift.x, at.y, at.z + shift.z};
   }
   if (isMovementActivated) transform().setPosition(clamped(to));
@@ -133,7 +139,10 @@ void CameraMovement::focus() {
       return;
     zoomedOut_ = false;
     updateBounds(0);
-    target = {hit.point.x + focusOffsetX, minRange.height, hit.point.z};
+    // A tilted camera stands back from the spot so as to look at it.
+    const glm::vec3 ahead = transform().forward();
+    const glm::vec3 back = ahead * ((minRange.height - hit.point.y) / std::max(-ahead.y, 0.1f));
+    target = {hit.point.x + focusOffsetX - back.x, minRange.height, hit.point.z - back.z};
   } else {
     zoomedOut_ = true;
     updateBounds(1);

@@ -268,12 +268,13 @@ Panels BuildPanels(engine::Engine& engine, GameStateChannel& gameStateChannel, c
   engine::GameObject& menu = Panel(canvasObject, "MainMenu", true);
   auto& mainMenu = menu.addComponent<MainMenuScreen>();
   mainMenu.gameStateChannel = &gameStateChannel;
-  Caption(menu, "Title", "JAMLESS", {0.5f, 0.7f}, {0, 0}, 96);
   engine::GameObject& tap = menu.createChild("TapToPlay");
   engine::place(tap, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
   Backdrop(tap, {0, 0, 0, 0.25f});
   tap.addComponent<engine::Button>().onClick().addPersistent(mainMenu, "OnTapToPlay");
   Caption(tap, "Label", "TAP TO PLAY", {0.5f, 0.3f}, {0, 0}, 64);
+  // After the tap's dim backdrop, so that the title lies over it and reads bright; it takes no touches.
+  Caption(menu, "Title", "JAMLESS", {0.5f, 0.7f}, {0, 0}, 96);
 
   engine::GameObject& gameplay = Panel(canvasObject, "Gameplay", false);
   engine::Text& levelCaption = Caption(gameplay, "LevelNumber", "", {0.5f, 1}, {0, -120}, 56);
@@ -318,7 +319,7 @@ Purse WalletPurse(engine::Engine& engine) {
           }};
 }
 
-// Looks straight down on the level, +z up the screen, from high enough to see all of it. Until play starts the
+// Looks down on the level tilted towards +z, +z up the screen, from high enough to see all of it. Until play starts the
 // overview frames the floor; the building tool's hand-over then gives the camera to the player's controls, which
 // start from that framing and keep to limits made from it (unless the level authors limits of its own).
 // ClickAndDrag and Drag are not placed: a press on the floor that glides the camera in would fight the one-finger
@@ -327,7 +328,7 @@ void BuildMainCamera(engine::Engine& engine, RoadDrawingTool& tool) {
   engine::GameObject& object = engine.createObject("Main Camera");
   object.setTag("MainCamera");
   object.transform().setPosition({0, LevelData{}.max_height, 0});
-  object.transform().lookAt({0, 0, 0}, {0, 0, 1});
+  object.transform().setEulerAngles({90 - OverviewCamera::kTiltDegrees, 0, 0});
   object.addComponent<engine::Camera>().setClipPlanes(1, 2000);
   auto& overview = object.addComponent<OverviewCamera>();
   auto& movement = object.addComponent<CameraMovement>();

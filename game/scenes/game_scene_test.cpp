@@ -58,6 +58,27 @@ TEST_F(InstalledGame, TheTapAfterTheWarmUpStartsPlay) {
   EXPECT_EQ(engine.time().timeScale(), 1.0f);
 }
 
+TEST_F(InstalledGame, EachCalmCarWearsTheColourOfTheRoadEndItDrivesTo) {
+  install({1, std::nullopt});
+  tapWhenTheWarmUpIsOver();
+  for (int frame = 0; frame < 20 * 64; ++frame) engine.advance(kFrame);
+  const auto paintOf = [](const engine::GameObject& object) {
+    const auto* mesh = object.getComponentInChildren<engine::MeshRenderer>();
+    return mesh ? mesh->material()->color : engine::Color{};
+  };
+  std::vector<const engine::Transform*> ends;
+  for (const Car* car : engine.findAll<Car>()) {
+    ASSERT_TRUE(car->target());
+    const engine::GameObject* ring = car->target()->gameObject().findChild("Spawn ring");
+    ASSERT_TRUE(ring);
+    if (car->mood() == Car::Mood::calm) {
+      EXPECT_EQ(paintOf(car->gameObject()), paintOf(*ring));
+    }
+    if (std::find(ends.begin(), ends.end(), car->target()) == ends.end()) ends.push_back(car->target());
+  }
+  EXPECT_GE(ends.size(), 2u) << "the cars of level 1 drive to more than one end";
+}
+
 TEST_F(InstalledGame, AHostMayPlayItsOwnLevelOrder) {
   install({20, "L3"});
   EXPECT_EQ(session().levelManager->levelParent->child(0)->gameObject().name(), "L3");
@@ -349,7 +370,8 @@ TEST_F(CameraOnLevelTwelve, AOneFingerDragOnOpenGroundPansTheGroundAlongWithTheF
   play();
   const glm::vec3 before = eye();
   const glm::vec2 start = pixel(kOpenGround);
-  const glm::vec2 by{-200, -300};
+  // Short of the overview's pan limits.
+  const glm::vec2 by{-100, -150};
   slide(start, by);
   EXPECT_NE(eye(), before);
   EXPECT_EQ(eye().y, before.y);
@@ -392,11 +414,14 @@ TEST_F(CameraOnLevelTwelve, ADoubleTapOnTheOverviewComesCloseOverTheSpotTapped) 
   for (int frame = 0; frame < 64; ++frame) engine.advance(kFrame);
   EXPECT_FALSE(movement().zoomedOut());
   EXPECT_NEAR(eye().y, movement().minRange.height, 1e-3);
-  // Over the spot, as near as the close view's limits allow.
+  // Looking at the spot, standing back from it as far as the camera's tilt asks, as near as the close view's limits
+  // allow.
+  const glm::vec3 ahead = engine::Camera::main(engine)->transform().forward();
+  const glm::vec3 wanted = kOpenGround - ahead * ((eye().y - kOpenGround.y) / -ahead.y);
   const glm::vec2 xs = movement().minRange.xRange, zs = movement().minRange.zRange;
-  EXPECT_NEAR(eye().x, std::clamp(kOpenGround.x, std::min(xs.x, xs.y), std::max(xs.x, xs.y)), 1);
-  EXPECT_NEAR(eye().z, std::clamp(kOpenGround.z, std::min(zs.x, zs.y), std::max(zs.x, zs.y)), 1);
-  EXPECT_GT(eye().z, 0);
+  EXPECT_NEAR(eye().x, std::clamp(wanted.x, std::min(xs.x, xs.y), std::max(xs.x, xs.y)), 1);
+  EXPECT_NEAR(eye().z, std::clamp(wanted.z, std::min(zs.x, zs.y), std::max(zs.x, zs.y)), 1);
+  EXPECT_GT(eye().z, movement().maxRange.zRange.x) << "the close view comes towards the spot's side of the level";
 }
 
 TEST_F(DrawingOnLevelOne, TheCameraStaysWhereItIsOnALevelWithoutCameraControls) {

@@ -33,6 +33,46 @@ bool OverviewCamera::findFloor() {
   return floor_;
 }
 
+// The lowest view that shows the whole top of the floor between the interface's bands: the camera's height above it
+// and how far beyond the floor's middle (along +z) the view's middle lies. The camera may be tilted towards +z by t
+// from straight down: a ground point dz beyond the view's middle lies dz cos t up the view and h / cos t + dz sin t
+// into it, so the near edge comes out wider than the far one; the view's middle is set between the places that put
+// the near edge on the bottom band and the far edge on the top band.
+OverviewCamera::Framing OverviewCamera::frame(const engine::Camera& camera, glm::vec2 half) const {
+  const float cosTilt = std::clamp(-transform().forward().y, 0.1f, 1.0f);
+  const float sinTilt = std::sqrt(1 - cosTilt * cosTilt);
+  const float tanHalfView = std::tan(glm::radians(camera.fieldOfView()) / 2);
+  // The view's top and bottom edges, from its middle, as shares of its half height, less the bands.
+  const float top = (1 - 2 * kTopInterface) * tanHalfView, bottom = (1 - 2 * kBottomInterface) * tanHalfView;
+  const auto framingAt = [&](float height) {
+    const float depth = height / cosTilt;  // into the view, at its middle
+    const float nearToMiddle = bottom * depth / (cosTilt + bottom * sinTilt);
+    const float middleToFar = top * depth / std::max(cosTilt - top * sinTilt, 0.05f);
+    return Framing{height, (half.y - middleToFar + nearToMiddle - half.y) / 2};
+  };
+  const auto fits = [&](const Framing& framing) {
+    const float depth = framing.height / cosTilt;
+    const float near = -half.y - framing.beyondMiddle, far = half.y - framing.beyondMiddle;
+    const float nearDepth = depth + near * sinTilt, farDepth = depth + far * sinTilt;
+    return nearDepth > 0 && near * cosTilt >= -bottom * nearDepth && far * cosTilt <= top * farDepth &&
+           half.x <= nearDepth * tanHalfView * camera.aspect();
+  };
+  float low = 0, high = 1;
+  while (!fits(framingAt(high)) && high < 1e6f) high *= 2;
+  for (int halving = 0; halving < 40; ++halving) {
+    const float middle = (low + high) / 2;
+    (fits(framingAt(middle)) ? high : low) = middle;
+  }
+  return framingAt(high);
+}
+
+// Where the camera stands `height` above `ground` to have it in the middle of its view: straight above it when it
+// looks straight down, set back against its view when tilted.
+glm::vec3 OverviewCamera::eyeOver(glm::vec3 ground, float height) const {
+  const glm::vec3 ahead = transform().forward();
+  return ground - ahead * (height / std::max(-ahead.y, 0.1f));
+}
+
 void OverviewCamera::onFrame() {
   if (const auto* movement = gameObject().getComponent<CameraMovement>(); movement && movement->enabled()) return;
   const auto* camera = gameObject().getComponent<engine::Camera>();
@@ -40,9 +80,9 @@ void OverviewCamera::onFrame() {
 
   const glm::vec3 middle = floor_->transform().transformPoint(floor_->center());
   const glm::vec3 half = floor_->size() * 0.5f;
-  const float tanHalfView = std::tan(glm::radians(camera->fieldOfView()) / 2);
-  const float height = std::max(half.z, half.x / camera->aspect()) / tanHalfView;
-  const glm::vec3 eye{middle.x, middle.y + half.y + height, middle.z};
+  const Framing framing = frame(*camera, {half.x, half.z});
+  const glm::vec3 seen{middle.x, middle.y + half.y, middle.z + framing.beyondMiddle};
+  const glm::vec3 eye = eyeOver(seen, framing.height);
   if (transform().position() != eye) transform().setPosition(eye);
 }
 
@@ -52,22 +92,26 @@ bool OverviewCamera::frameLimits(CameraHandOver& level) {
   const glm::vec3 middle = floor_->transform().transformPoint(floor_->center());
   const glm::vec3 half = floor_->size() * 0.5f;
   const float tanHalfView = std::tan(glm::radians(camera->fieldOfView()) / 2);
-  const float height = std::max(half.z, half.x / camera->aspect()) / tanHalfView;
-  const float top = middle.y + half.y;
-
-  level.maxHeight = top + height;
-  const glm::vec2 overviewPan = glm::vec2(half.x, half.z) * kOverviewPan;
-  level.maxXRange = {middle.x - overviewPan.x, middle.x + overviewPan.x};
-  level.maxZRange = {middle.z - overviewPan.y, middle.z + overviewPan.y};
-
+  const Framing framing = frame(*camera, {half.x, half.z});
+  const float height = framing.height;
+  const glm::vec3 seen{middle.x, middle.y + half.y, middle.z + framing.beyondMiddle};
+  // The limits bound the camera, which stands back from the ground point it looks at by its height's share.
+  const glm::vec3 overviewEye = eyeOver(seen, height);
   const float close = kCloseFraction * height;
-  level.minHeight = top + close;
+  const glm::vec3 closeEye = eyeOver({seen.x, seen.y, middle.z}, close);
+
+  level.maxHeight = overviewEye.y;
+  const glm::vec2 overviewPan = glm::vec2(half.x, half.z) * kOverviewPan;
+  level.maxXRange = {overviewEye.x - overviewPan.x, overviewEye.x + overviewPan.x};
+  level.maxZRange = {overviewEye.z - overviewPan.y, overviewEye.z + overviewPan.y};
+
+  level.minHeight = closeEye.y;
   const float seenZ = close * tanHalfView;
   const float seenX = seenZ * camera->aspect();
   const float panX = std::max(half.x - seenX, overviewPan.x);
   const float panZ = std::max(half.z - seenZ, overviewPan.y);
-  level.minXRange = {middle.x - panX, middle.x + panX};
-  level.minZRange = {middle.z - panZ, middle.z + panZ};
+  level.minXRange = {closeEye.x - panX, closeEye.x + panX};
+  level.minZRange = {closeEye.z - panZ, closeEye.z + panZ};
   return true;
 }
 

@@ -1,13 +1,17 @@
 #pragma once
+#include <glm/glm.hpp>
+
 #include "engine/core/component.h"
 #include "engine/physics/colliders.h"
+#include "engine/render/camera.h"
 
 namespace jamless {
 
 struct CameraHandOver;
 
-// Looks straight down on the running level from just high enough that its whole floor fits the screen, in portrait
-// and in landscape, and follows the screen's shape when it changes. It only moves the camera on its own object, and
+// Looks down on the running level, as tilted as the camera is, from just high enough that its whole floor fits the
+// screen between the interface's bands, in portrait and in landscape, and follows the screen's shape when it
+// changes. It only moves the camera on its own object, and
 // only while no enabled CameraMovement there holds it: once the level is handed over for play, the player's
 // controls own the camera, and this framing is their starting view and their limits.
 class OverviewCamera : public engine::ComponentOf<OverviewCamera> {
@@ -16,6 +20,12 @@ class OverviewCamera : public engine::ComponentOf<OverviewCamera> {
   static constexpr float kCloseFraction = 0.5f;
   // How far from the floor's middle the overview may pan, as a fraction of the floor's half size.
   static constexpr float kOverviewPan = 0.25f;
+  // The camera's tilt from straight down, towards the level's far (+z) side, so that buildings and cars stand up.
+  static constexpr float kTiltDegrees = 30;
+  // The shares of the screen's height that the interface takes at the top (level, happiness, money) and at the
+  // bottom (the build bar); the floor is framed between them.
+  static constexpr float kTopInterface = 0.1f;
+  static constexpr float kBottomInterface = 0.12f;
 
   void onFrame() override;
 
@@ -26,7 +36,13 @@ class OverviewCamera : public engine::ComponentOf<OverviewCamera> {
   bool frameLimits(CameraHandOver& level);
 
  private:
+  struct Framing {
+    float height;        // above the floor's top
+    float beyondMiddle;  // the view's middle from the floor's middle, along +z
+  };
   bool findFloor();
+  Framing frame(const engine::Camera& camera, glm::vec2 half) const;
+  glm::vec3 eyeOver(glm::vec3 ground, float height) const;
 
   engine::Ref<engine::BoxCollider> floor_;
 };

@@ -14,6 +14,7 @@
 #include "game/roads/car_spawner.h"
 #include "game/roads/junction_point.h"
 #include "game/roads/point.h"
+#include "game/roads/spawn_point_name.h"
 #include "game/session/game_session.h"
 
 namespace jamless {
@@ -168,6 +169,8 @@ void Car::driveAtCruiseSpeed() { setFollowSpeed(tuning_.cruiseSpeed); }
 
 void Car::leaveSpawner(CarSpawner& from, engine::Spline* spline, engine::Transform* target, bool forward) {
   route_.spawner = from;
+  if (const auto* end = target ? target->gameObject().getComponent<SpawnPointName>() : nullptr; end && end->carPaint)
+    mood_.calmPaint = end->carPaint;
   paint(mood_.calmPaint);
   mood_.mood = Mood::calm;
   motion_.body = forward ? bodies_.rightBody : bodies_.leftBody;

@@ -45,7 +45,13 @@ export function serve(siteDir, { port = 8080, host = '127.0.0.1' } = {}) {
     }
     try {
       const body = await readFile(file);
-      response.writeHead(200, { 'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream' });
+      // Cross-origin isolated (everything is its own): the page's clock then ticks in microseconds, not tenths of a
+      // millisecond, which the browser benchmark's frame timings need.
+      response.writeHead(200, {
+        'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream',
+        'Cross-Origin-Opener-Policy': 'same-origin',
+        'Cross-Origin-Embedder-Policy': 'require-corp',
+      });
       response.end(body);
     } catch {
       response.writeHead(404).end('not found');

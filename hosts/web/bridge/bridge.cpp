@@ -1,6 +1,7 @@
 // The page's one handle on the engine: it advances frames, takes in the screen and input, and
 // hands out what to draw and play (a float view of wasm memory plus the changes since the last take).
 #include <emscripten/bind.h>
+#include <emscripten/emscripten.h>
 #include <emscripten/val.h>
 
 #include "engine/audio/audio.h"
@@ -99,19 +100,34 @@ val toJs(const engine::PlayRequest& request) {
 
 class Host {
  public:
-  // `dataFolder` is where the page mounted the persistent (IndexedDB-backed) file system.
-  explicit Host(const std::string& dataFolder) {
+  // `dataFolder` is where the page mounted the persistent (IndexedDB-backed) file system; a `level` above 0 is
+  // played in place of the stored one (kept in memory until a level is won).
+  Host(const std::string& dataFolder, int level) {
     engine_.useDataFolder(dataFolder);
-    game_ = jamless::InstallGame(engine_);
+    jamless::GameOptions options;
+    if (level > 0) options.level = level;
+    game_ = jamless::InstallGame(engine_, options);
     // A person plays here: the simulated ads wait for the player's close or skip.
     if (jamless::AdService* ads = jamless::GameSession::Of(engine_).ads) ads->simulation.closedByPlayer = true;
     exportFrame();
   }
 
   void advance(float realDeltaSeconds) {
+    const double start = emscripten_get_now();
     engine_.advance(realDeltaSeconds);
     for (engine::PlayRequest& request : engine_.audio().drainPlayRequests()) sounds_.push_back(std::move(request));
+    const double stepped = emscripten_get_now();
     exportFrame();
+    lastStepMs_ = stepped - start;
+    lastExportMs_ = emscripten_get_now() - stepped;
+  }
+
+  // What the last advance() cost in milliseconds: the game step, and the export of its drawables.
+  val timings() const {
+    val timings = val::object();
+    timings.set("stepMs", lastStepMs_);
+    timings.set("exportMs", lastExportMs_);
+    return timings;
   }
 
   // The screen in the units input positions use (CSS pixels) and the safe-area insets.
@@ -275,12 +291,14 @@ class Host {
   Environment environment_;
   std::optional<Environment> sentEnvironment_;
   std::vector<engine::PlayRequest> sounds_;
+  double lastStepMs_ = 0, lastExportMs_ = 0;
 };
 
 EMSCRIPTEN_BINDINGS(jamless) {
   emscripten::class_<Host>("Host")
-      .constructor<const std::string&>()
+      .constructor<const std::string&, int>()
       .function("advance", &Host::advance)
+      .function("timings", &Host::timings)
       .function("setScreen", &Host::setScreen)
       .function("pointerDown", &Host::pointerDown)
       .function("pointerMove", &Host::pointerMove)

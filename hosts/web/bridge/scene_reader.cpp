@@ -25,7 +25,15 @@ using engine::Color;
 // conjugating by it keeps the winding of faces.
 const glm::mat4 kFlipZ = glm::scale(glm::mat4(1.0f), {1, 1, -1});
 
-glm::mat4 toThree(const glm::mat4& m) { return kFlipZ * m * kFlipZ; }
+// S·M·S negates the entries in S's flipped row or column but not both: a sign change each, instead of two
+// matrix products for every drawable of every frame.
+glm::mat4 toThree(glm::mat4 m) {
+  for (int i : {0, 1, 3}) {
+    m[i][2] = -m[i][2];
+    m[2][i] = -m[2][i];
+  }
+  return m;
+}
 
 glm::mat4 worldOf(const engine::Component& component) { return toThree(component.transform().localToWorld()); }
 
@@ -46,48 +54,62 @@ void readCamera(engine::Engine& engine, FrameExport& frame, Environment& environ
     frame.begin(glm::mat4(1.0f), glm::mat4(1.0f));
     return;
   }
-  frame.begin(kFlipZ * camera->viewMatrix() * kFlipZ, camera->projectionMatrix() * kFlipZ);
+  frame.begin(toThree(camera->viewMatrix()), camera->projectionMatrix() * kFlipZ);
   environment.background = camera->backgroundColor();
 }
 
+void readMesh(FrameExport& frame, const engine::MeshRenderer& mesh) {
+  frame.put(mesh, mesh.version(), worldOf(mesh), [&] {
+    Look look = rendererLook("mesh", mesh, paintOf(mesh));
+    look.name = mesh.mesh();
+    return look;
+  });
+}
+
+void readSprite(FrameExport& frame, const engine::SpriteRenderer& sprite) {
+  const glm::vec3 flip{sprite.flipX() ? -1 : 1, sprite.flipY() ? -1 : 1, 1};
+  const glm::mat4 placement = toThree(sprite.transform().localToWorld() * glm::scale(glm::mat4(1.0f), flip));
+  frame.put(sprite, sprite.version(), placement, [&] {
+    Look look = rendererLook("sprite", sprite, sprite.color());
+    look.name = sprite.sprite();
+    return look;
+  });
+}
+
+void readLine(FrameExport& frame, const engine::LineRenderer& line) {
+  const glm::mat4 placement = line.useWorldSpace() ? glm::mat4(1.0f) : worldOf(line);
+  frame.put(line, line.version(), placement, [&] {
+    Look look = rendererLook("line", line, line.startColor());
+    look.endColour = line.endColor();
+    look.widths = {line.startWidth(), line.endWidth()};
+    for (const glm::vec3& point : line.positions()) look.points.insert(look.points.end(), {point.x, point.y, -point.z});
+    return look;
+  });
+}
+
+void readParticles(FrameExport& frame, const engine::ParticleSystem& particles) {
+  frame.put(particles, particles.version(), worldOf(particles), [&] {
+    return Look{.kind = "particles",
+                .name = particles.effect(),
+                .plays = particles.playCount(),
+                .playing = particles.isPlaying(),
+                .duration = particles.duration(),
+                .visible = particles.isActiveAndEnabled()};
+  });
+}
+
+// One walk over every component: a look-up per kind would walk the whole scene four times.
 void readRenderers(engine::Engine& engine, FrameExport& frame) {
-  for (const auto* mesh : engine.findAll<engine::MeshRenderer>(true))
-    frame.put(*mesh, mesh->version(), worldOf(*mesh), [&] {
-      Look look = rendererLook("mesh", *mesh, paintOf(*mesh));
-      look.name = mesh->mesh();
-      return look;
-    });
-
-  for (const auto* sprite : engine.findAll<engine::SpriteRenderer>(true)) {
-    const glm::vec3 flip{sprite->flipX() ? -1 : 1, sprite->flipY() ? -1 : 1, 1};
-    const glm::mat4 placement = toThree(sprite->transform().localToWorld() * glm::scale(glm::mat4(1.0f), flip));
-    frame.put(*sprite, sprite->version(), placement, [&] {
-      Look look = rendererLook("sprite", *sprite, sprite->color());
-      look.name = sprite->sprite();
-      return look;
-    });
+  for (engine::Component* component : engine.findAll<engine::Component>(true)) {
+    if (const auto* mesh = engine::componentAs<const engine::MeshRenderer>(component))
+      readMesh(frame, *mesh);
+    else if (const auto* sprite = engine::componentAs<const engine::SpriteRenderer>(component))
+      readSprite(frame, *sprite);
+    else if (const auto* line = engine::componentAs<const engine::LineRenderer>(component))
+      readLine(frame, *line);
+    else if (const auto* particles = engine::componentAs<const engine::ParticleSystem>(component))
+      readParticles(frame, *particles);
   }
-
-  for (const auto* line : engine.findAll<engine::LineRenderer>(true)) {
-    const glm::mat4 placement = line->useWorldSpace() ? glm::mat4(1.0f) : worldOf(*line);
-    frame.put(*line, line->version(), placement, [&] {
-      Look look = rendererLook("line", *line, line->startColor());
-      look.endColour = line->endColor();
-      look.widths = {line->startWidth(), line->endWidth()};
-      for (const glm::vec3& point : line->positions()) look.points.insert(look.points.end(), {point.x, point.y, -point.z});
-      return look;
-    });
-  }
-
-  for (const auto* particles : engine.findAll<engine::ParticleSystem>(true))
-    frame.put(*particles, particles->version(), worldOf(*particles), [&] {
-      return Look{.kind = "particles",
-                  .name = particles->effect(),
-                  .plays = particles->playCount(),
-                  .playing = particles->isPlaying(),
-                  .duration = particles->duration(),
-                  .visible = particles->isActiveAndEnabled()};
-    });
 }
 
 // The widget kinds the front end draws; null for other parts of a canvas (layout, renderers).

@@ -276,6 +276,21 @@ describe('web host', () => {
     });
   });
 
+  test('the busiest level draws its many cars in fewer than 100 draw calls', async () => {
+    const page = await open({ ...PHONE, deviceScaleFactor: 3 });
+    await page.goto(`${url}?level=33`);
+    await page.waitForFunction(() => window.jamless?.ready && window.jamless.firstFrameMs() >= 0);
+    await page.getByRole('button', { name: /tap to play/i }).tap();
+    await untilPlaying(page);
+    const state = await page.evaluate(() => window.jamless.advance(60));
+    assert.ok(state.totalCars >= 40, `only ${state.totalCars} cars on level 33`);
+    assert.ok(state.drawCalls > 0 && state.drawCalls < 100, `${state.drawCalls} draw calls for ${state.totalCars} cars`);
+    // A phone at 3 device pixels per CSS pixel draws at 2.
+    assert.equal(await page.evaluate(() => document.getElementById('view').width), 390 * 2);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+
   test('a click on the main menu starts play on a desktop', async () => {
     const page = await open(DESKTOP);
     await page.getByRole('button', { name: /tap to play/i }).click();

@@ -53,6 +53,7 @@ declare module '@bridge/jamless.mjs' {
 
   export interface Host {
     advance(realDeltaSeconds: number): void;
+    timings(): { stepMs: number; exportMs: number };
     setScreen(width: number, height: number, safeTop: number, safeRight: number, safeBottom: number,
               safeLeft: number): void;
     pointerDown(button: number, x: number, y: number): void;
@@ -93,7 +94,8 @@ declare module '@bridge/jamless.mjs' {
   }
 
   export interface JamlessModule {
-    Host: new (dataFolder: string) => Host;
+    // A level above 0 is played in place of the stored one.
+    Host: new (dataFolder: string, level: number) => Host;
     // A recorded game played on a fresh engine as `jamless play --input` plays it (see bridge/replay.cpp).
     replayLevel(level: number, seed: number, seconds: number, fps: number, inputFile: string, width: number,
                 height: number): Replayed;

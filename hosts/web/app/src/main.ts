@@ -15,6 +15,7 @@ import { installTestHook } from './test-hook';
 const startedAt = performance.now();
 const STEP = 1 / 60;
 const LONGEST_FRAME = 0.25; // a tab coming back from the background does not replay the time it was away
+const MAX_PIXEL_RATIO = 2;
 
 function safeInsets(): [number, number, number, number] {
   const style = getComputedStyle(document.documentElement);
@@ -33,10 +34,14 @@ async function start(): Promise<void> {
   const module = await createJamless();
   const { storage, persistent } = await Storage.open(module.FS);
   if (!persistent) showNotice('Progress cannot be saved in this browser window.');
-  const host: Host = new module.Host(DATA_FOLDER);
+  // ?level=N plays level N without touching the stored progress (benchmarks, trying a level out).
+  const level = Number.parseInt(new URLSearchParams(location.search).get('level') ?? '', 10);
+  const host: Host = new module.Host(DATA_FOLDER, Number.isSafeInteger(level) && level > 0 ? level : 0);
 
   // preserveDrawingBuffer lets tests read the picture back.
   const renderer = new THREE.WebGLRenderer({ canvas, antialias: true, preserveDrawingBuffer: true });
+  renderer.shadowMap.enabled = true;
+  renderer.shadowMap.type = THREE.PCFSoftShadowMap;
   const view = new SceneView();
   const sound = new SoundPlayer();
   // A widget's action runs in the engine at once, and the page shows its effect at once.
@@ -75,7 +80,8 @@ async function start(): Promise<void> {
   // renderer alone works in device pixels.
   function resize(): void {
     const width = innerWidth, height = innerHeight;
-    renderer.setPixelRatio(devicePixelRatio);
+    // A phone at 3 device pixels per CSS pixel would draw 9 times the pixels for little the eye sees.
+    renderer.setPixelRatio(Math.min(devicePixelRatio, MAX_PIXEL_RATIO));
     renderer.setSize(width, height, false);
     host.setScreen(width, height, ...safeInsets());
     sync();
@@ -85,12 +91,15 @@ async function start(): Promise<void> {
 
   let last = performance.now();
   let firstFrameMs = -1;
+  let heldByHook = false;
   const frame = (now: number) => {
     const seconds = Math.min((now - last) / 1000, LONGEST_FRAME);
     last = now;
-    host.advance(seconds);
-    view.tick(seconds);
-    sync();
+    if (!heldByHook) {
+      host.advance(seconds);
+      view.tick(seconds);
+      sync();
+    }
     if (firstFrameMs < 0) firstFrameMs = performance.now() - startedAt;
     requestAnimationFrame(frame);
   };
@@ -100,9 +109,16 @@ async function start(): Promise<void> {
     host,
     replayLevel: (...args) => module.replayLevel(...args),
     step: STEP,
-    advance: (seconds) => host.advance(seconds),
+    advance: (seconds) => {
+      host.advance(seconds);
+      view.tick(seconds);
+    },
     sync,
+    hold: (held) => {
+      heldByHook = held;
+    },
     drawnObjects: () => view.count(),
+    drawCalls: () => renderer.info.render.calls,
     firstFrameMs: () => firstFrameMs,
     flush: () => storage.flush(),
   });

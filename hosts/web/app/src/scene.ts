@@ -1,5 +1,7 @@
 import * as THREE from 'three';
+import { mergeGeometries } from 'three/examples/jsm/utils/BufferGeometryUtils.js';
 import type { Environment, Look, Rgba, SlotChange } from '@bridge/jamless.mjs';
+import { Batch, type Instance } from './batches';
 
 const FLOATS_PER_SLOT = 16;
 const VIEW_SLOT = 0;
@@ -21,10 +23,6 @@ const primitives: Record<string, () => THREE.BufferGeometry> = {
   quad: () => new THREE.PlaneGeometry(1, 1),
   // A player road's arrow: a three-sided cone laid down, its tip along the engine's forward (three.js -z).
   arrow: () => new THREE.ConeGeometry(0.5, 1, 3).rotateX(-Math.PI / 2),
-  'car-body': () => new THREE.BoxGeometry(2, 0.75, 4.2),
-  'car-cabin': () => new THREE.BoxGeometry(1.8, 0.6, 2.1),
-  'car-roof': () => new THREE.BoxGeometry(1.56, 0.1, 1.7),
-  'car-wheel': () => new THREE.CylinderGeometry(0.42, 0.42, 0.3, 10).rotateZ(Math.PI / 2),
 };
 const geometries = new Map<string, THREE.BufferGeometry>();
 function geometry(name: string): THREE.BufferGeometry {
@@ -38,22 +36,47 @@ function geometry(name: string): THREE.BufferGeometry {
   return found;
 }
 
-// A car body readable from above, standing on the ground, the size of the game's car: painted body and roof,
-// dark windows round the roof, wheels. Its length runs along the engine's forward (three.js -z after the axis flip).
+// The parts of a drawn shape: the painted ones take the drawable's colour, the others keep their own material.
+interface Part {
+  name: string;
+  geometry: () => THREE.BufferGeometry;
+  material?: THREE.Material;
+}
+
+// Unit boxes and cylinders moved into place and merged, so that a shape of many pieces is one geometry.
+function pieces(...placed: [THREE.BufferGeometry, number, number, number][]): THREE.BufferGeometry {
+  return mergeGeometries(placed.map(([piece, x, y, z]) => piece.translate(x, y, z)));
+}
+
+// A low-poly car the size of the game's car, standing on the ground: painted body and roof, dark windows round the
+// roof, wheels. Its length runs along the engine's forward (three.js -z after the axis flip).
 const glass = new THREE.MeshStandardMaterial({ color: 0x26313d, roughness: 0.3 });
 const tyre = new THREE.MeshStandardMaterial({ color: 0x1b1b1b, roughness: 0.9 });
-function car(paint: THREE.Material): THREE.Object3D {
-  const body = new THREE.Group();
-  const part = (name: string, material: THREE.Material, x: number, y: number, z: number) => {
-    const mesh = new THREE.Mesh(geometry(name), material);
-    mesh.position.set(x, y, z);
-    body.add(mesh);
-  };
-  part('car-body', paint, 0, 0.8, 0);
-  part('car-cabin', glass, 0, 1.45, 0.25);
-  part('car-roof', paint, 0, 1.8, 0.3);
-  for (const x of [-0.92, 0.92]) for (const z of [-1.35, 1.35]) part('car-wheel', tyre, x, 0.45, z);
-  return body;
+const wheels: [number, number][] = [[-0.92, -1.35], [-0.92, 1.35], [0.92, -1.35], [0.92, 1.35]];
+const carParts: Part[] = [
+  { name: 'car-paint', geometry: () => pieces([new THREE.BoxGeometry(2, 0.75, 4.2), 0, 0.8, 0],
+                                               [new THREE.BoxGeometry(1.56, 0.1, 1.7), 0, 1.8, 0.3]) },
+  { name: 'car-glass', geometry: () => new THREE.BoxGeometry(1.8, 0.6, 2.1).translate(0, 1.45, 0.25), material: glass },
+  { name: 'car-wheels', material: tyre, geometry: () => pieces(...wheels.map(([x, z]): [THREE.BufferGeometry, number, number, number] =>
+      [new THREE.CylinderGeometry(0.42, 0.42, 0.3, 10).rotateZ(Math.PI / 2), x, 0.45, z])) },
+];
+// An angry car (the game paints it "car_red") also carries a red diamond above its roof, so that its mood does not
+// rest on its colour alone.
+const angryMarker: Part = {
+  name: 'angry-marker',
+  geometry: () => new THREE.OctahedronGeometry(1.2).scale(1, 1.5, 1).translate(0, 5, 0),
+  material: new THREE.MeshBasicMaterial({ color: 0xff2d20 }),
+};
+// Cars are drawn half as large again as the game's car, so that a phone shows them over a whole level; cars keep
+// 8 units to the car ahead, which leaves room between queued ones.
+const CAR_DRAWN_SCALE = 1.5;
+const drawnCarParts: Part[] = carParts.map((part) => ({
+  ...part,
+  geometry: () => part.geometry().scale(CAR_DRAWN_SCALE, CAR_DRAWN_SCALE, CAR_DRAWN_SCALE),
+}));
+function partsOf(look: Look): Part[] {
+  if (look.name !== 'car') return [{ name: look.name, geometry: () => geometry(look.name) }];
+  return look.material === 'car_red' ? [...drawnCarParts, angryMarker] : drawnCarParts;
 }
 
 // Sprites the game names, tinting the sprite's own colour: lamps, mood and breakdown signs. The crosswalk is
@@ -86,13 +109,11 @@ function stripes(): THREE.Texture {
   return stripeTexture;
 }
 
-function paint(look: Look, material: THREE.MeshStandardMaterial | THREE.MeshBasicMaterial): void {
-  const colour = look.colour;
-  linear(colour, material.color);
+// The drawable's colour, tinted for the sprites the game names.
+function colourOf(look: Look, into: THREE.Color): THREE.Color {
+  linear(look.colour, into);
   const tint = look.kind === 'sprite' ? spriteTints[look.name] : undefined;
-  if (tint) material.color.multiply(tint);
-  material.opacity = colour[3];
-  material.transparent = colour[3] < 1 || material.map !== null;
+  return tint ? into.multiply(tint) : into;
 }
 
 // A strip through the points, its colour blending from the first to the last. WebGL draws lines
@@ -108,21 +129,24 @@ function line(look: Look): THREE.Object3D {
   return new THREE.Line(shape, new THREE.LineBasicMaterial({ vertexColors: true }));
 }
 
-// Particles fly out from the object and fall, over and over while the system plays.
-const PARTICLES = 48;
+// Particles fly out from the object and fall, over and over while the system plays: confetti, big enough to see
+// over a whole level.
+const PARTICLES = 160;
+const FLAKE_SIZE = 2.2;
 function particles(look: Look): THREE.Points {
   const velocities = new Float32Array(PARTICLES * 3);
   const colours = new Float32Array(PARTICLES * 3);
   const hue = new THREE.Color();
   for (let i = 0; i < PARTICLES; i++) {
-    const angle = Math.random() * Math.PI * 2, spread = 1 + Math.random() * 2;
-    velocities.set([Math.cos(angle) * spread, 4 + Math.random() * 3, Math.sin(angle) * spread], i * 3);
-    hue.setHSL(Math.random(), 0.85, 0.6).toArray(colours, i * 3);
+    const angle = Math.random() * Math.PI * 2, spread = 6 + Math.random() * 18;
+    velocities.set([Math.cos(angle) * spread, 14 + Math.random() * 14, Math.sin(angle) * spread], i * 3);
+    hue.setHSL(Math.random(), 0.9, 0.55).toArray(colours, i * 3);
   }
   const shape = new THREE.BufferGeometry();
   shape.setAttribute('position', new THREE.BufferAttribute(new Float32Array(PARTICLES * 3), 3));
   shape.setAttribute('color', new THREE.BufferAttribute(colours, 3));
-  const points = new THREE.Points(shape, new THREE.PointsMaterial({ size: 0.25, vertexColors: true }));
+  const points = new THREE.Points(shape, new THREE.PointsMaterial({ size: FLAKE_SIZE, vertexColors: true }));
+  points.frustumCulled = false;
   points.userData = { velocities, age: 0, period: Math.max(look.duration, 0.2) };
   return points;
 }
@@ -132,36 +156,20 @@ function animate(points: THREE.Points, seconds: number): void {
   const t = data.age, positions = points.geometry.getAttribute('position') as THREE.BufferAttribute;
   for (let i = 0; i < PARTICLES; i++) {
     const v = data.velocities.subarray(i * 3, i * 3 + 3);
-    positions.setXYZ(i, v[0] * t, v[1] * t - 4.9 * t * t, v[2] * t);
+    positions.setXYZ(i, v[0] * t, v[1] * t - 9.8 * t * t, v[2] * t);
   }
   positions.needsUpdate = true;
 }
 
+// A drawable as instances of batches (meshes, sprites), or as an object of its own (lines, particles).
 interface Drawn {
-  object: THREE.Object3D;
   look: Look;
-  material?: THREE.MeshStandardMaterial | THREE.MeshBasicMaterial;
+  instances?: [Batch, Instance][];
+  object?: THREE.Object3D;
 }
 
-function build(look: Look): Drawn {
-  switch (look.kind) {
-    case 'mesh': {
-      const material = new THREE.MeshStandardMaterial({ roughness: 0.8 });
-      paint(look, material);
-      const object = look.name === 'car' ? car(material) : new THREE.Mesh(geometry(look.name), material);
-      return { object, look, material };
-    }
-    case 'sprite': {
-      const material = new THREE.MeshBasicMaterial({ side: THREE.DoubleSide });
-      if (look.name === 'crosswalk') material.map = stripes();
-      paint(look, material);
-      return { object: new THREE.Mesh(geometry('quad'), material), look, material };
-    }
-    case 'line':
-      return { object: line(look), look };
-    default:
-      return { object: particles(look), look };
-  }
+function ownObject(look: Look): THREE.Object3D {
+  return look.kind === 'line' ? line(look) : particles(look);
 }
 
 function dispose(object: THREE.Object3D): void {
@@ -173,20 +181,33 @@ function dispose(object: THREE.Object3D): void {
   });
 }
 
+const SHADOW_MAP_SIZE = 2048;
+const SUN_HEIGHT = 300;
+const SUN_DIRECTION = new THREE.Vector3(-0.45, 1, 0.35).normalize().multiplyScalar(SUN_HEIGHT);
+
 // The three.js side of the engine's drawables: built and rebuilt from the change list,
 // placed every frame from the engine's float buffer.
 export class SceneView {
   readonly scene = new THREE.Scene();
   readonly camera = new THREE.PerspectiveCamera();
   private readonly drawn = new Map<number, Drawn>();
+  private readonly batches = new Map<string, Batch>();
   private readonly ambient = new THREE.HemisphereLight();
+  private readonly colour = new THREE.Color();
+
+  private readonly sun = new THREE.DirectionalLight(0xfff4e0, 2.2);
+  private readonly seen = new THREE.Vector3();
 
   constructor() {
     this.scene.background = new THREE.Color();
     this.scene.add(this.ambient);
-    const sun = new THREE.DirectionalLight(0xffffff, 1.8);
-    sun.position.set(-8, 20, 6);
-    this.scene.add(sun);
+    // One sun, high in the south-west, casting soft shadows over what the camera sees.
+    this.sun.castShadow = true;
+    this.sun.shadow.mapSize.set(SHADOW_MAP_SIZE, SHADOW_MAP_SIZE);
+    this.sun.shadow.bias = -0.0005;
+    this.sun.shadow.normalBias = 0.3;
+    this.sun.shadow.radius = 3;
+    this.scene.add(this.sun, this.sun.target);
     this.camera.matrixAutoUpdate = false;
   }
 
@@ -208,17 +229,26 @@ export class SceneView {
     }
     if (!['mesh', 'sprite', 'line', 'particles'].includes(change.kind)) return;
     const existing = this.drawn.get(change.slot);
-    if (existing?.material && existing.look.kind === change.kind && existing.look.name === change.name) {
-      paint(change, existing.material);
+    if (existing?.instances && this.sameBatches(existing.look, change)) {
       existing.look = change;
-      existing.object.visible = change.visible;
+      this.paint(existing);
       return;
     }
     this.remove(change.slot);
-    const drawn = build(change);
-    drawn.object.matrixAutoUpdate = false;
-    drawn.object.visible = change.visible && (change.kind !== 'particles' || change.playing);
-    this.scene.add(drawn.object);
+    const drawn: Drawn = { look: change };
+    if (change.kind === 'mesh' || change.kind === 'sprite') {
+      drawn.instances = this.partsFor(change).map(([key, part]) => {
+        const batch = this.batchFor(key, part, change);
+        return [batch, batch.add(change.slot, change.visible)];
+      });
+      this.paint(drawn);
+    } else {
+      const object = ownObject(change);
+      object.matrixAutoUpdate = false;
+      object.visible = change.visible && (change.kind !== 'particles' || change.playing);
+      this.scene.add(object);
+      drawn.object = object;
+    }
     this.drawn.set(change.slot, drawn);
   }
 
@@ -228,7 +258,10 @@ export class SceneView {
     this.camera.matrixWorldNeedsUpdate = true;
     this.camera.projectionMatrix.fromArray(floats, PROJECTION_SLOT * FLOATS_PER_SLOT);
     this.camera.projectionMatrixInverse.copy(this.camera.projectionMatrix).invert();
+    this.followWithSun();
+    for (const batch of this.batches.values()) batch.place(floats);
     for (const [slot, { object }] of this.drawn) {
+      if (!object) continue;
       object.matrix.fromArray(floats, slot * FLOATS_PER_SLOT);
       object.matrixWorldNeedsUpdate = true;
     }
@@ -239,17 +272,80 @@ export class SceneView {
     for (const { object } of this.drawn.values()) if (object instanceof THREE.Points && object.visible) animate(object, seconds);
   }
 
+  // The sun's shadow box over the ground the camera sees: centred where the middle of the view meets the ground,
+  // as wide as the view is there.
+  private followWithSun(): void {
+    const eye = new THREE.Vector3().setFromMatrixPosition(this.camera.matrix);
+    const ahead = new THREE.Vector3(0, 0, -1).transformDirection(this.camera.matrix);
+    const distance = ahead.y < -0.05 ? -eye.y / ahead.y : eye.y;
+    this.seen.copy(eye).addScaledVector(ahead, distance);
+    this.seen.y = 0;
+    const projection = this.camera.projectionMatrix.elements;
+    const half = distance * Math.max(1 / projection[0], 1 / projection[5]) * 1.3;
+    const shadow = this.sun.shadow.camera;
+    if (shadow.right !== half) {
+      shadow.left = shadow.bottom = -half;
+      shadow.right = shadow.top = half;
+      shadow.far = 4 * half + SUN_HEIGHT;
+      shadow.updateProjectionMatrix();
+    }
+    this.sun.target.position.copy(this.seen);
+    this.sun.position.copy(this.seen).add(SUN_DIRECTION);
+    this.sun.target.updateMatrixWorld();
+  }
+
   // Objects currently drawn, for the test hook.
   count(): number {
     return this.drawn.size;
   }
 
+  // The batches of a drawable, by a key that holds all their material shares: the shape and, since a material has
+  // one opacity, the drawable's.
+  private partsFor(look: Look): [string, Part][] {
+    const opacity = look.colour[3];
+    if (look.kind === 'sprite') {
+      const name = look.name === 'crosswalk' ? 'crosswalk' : 'sprite';
+      return [[`${name}|${opacity}`, { name: 'quad', geometry: () => geometry('quad') }]];
+    }
+    return partsOf(look).map((part) => [`${part.name}|${part.material ? '' : opacity}`, part]);
+  }
+
+  private sameBatches(a: Look, b: Look): boolean {
+    return a.kind === b.kind && a.name === b.name && a.material === b.material && a.colour[3] === b.colour[3];
+  }
+
+  private batchFor(key: string, part: Part, look: Look): Batch {
+    let batch = this.batches.get(key);
+    if (!batch) {
+      const opacity = look.colour[3];
+      let material = part.material;
+      if (!material && look.kind === 'sprite') {
+        const map = look.name === 'crosswalk' ? stripes() : null;
+        material = new THREE.MeshBasicMaterial({ side: THREE.DoubleSide, map, opacity, transparent: opacity < 1 || !!map });
+      }
+      material ??= new THREE.MeshStandardMaterial({ roughness: 0.8, opacity, transparent: opacity < 1 });
+      batch = new Batch(this.scene, part.geometry(), material, !part.material);
+      this.batches.set(key, batch);
+    }
+    return batch;
+  }
+
+  private paint({ look, instances }: Drawn): void {
+    colourOf(look, this.colour);
+    for (const [batch, instance] of instances ?? []) {
+      instance.visible = look.visible;
+      batch.paint(instance, this.colour);
+    }
+  }
+
   private remove(slot: number): void {
     const gone = this.drawn.get(slot);
     if (!gone) return;
-    this.scene.remove(gone.object);
-    gone.material?.dispose();
-    dispose(gone.object);
+    for (const [batch, instance] of gone.instances ?? []) batch.remove(instance);
+    if (gone.object) {
+      this.scene.remove(gone.object);
+      dispose(gone.object);
+    }
     this.drawn.delete(slot);
   }
 }

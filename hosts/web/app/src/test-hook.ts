@@ -6,7 +6,10 @@ export interface HookParts {
   step: number;
   advance: (seconds: number) => void;
   sync: () => void;
+  // Stops (true) or resumes the page's own frames.
+  hold: (held: boolean) => void;
   drawnObjects: () => number;
+  drawCalls: () => number;
   firstFrameMs: () => number;
   flush: () => Promise<void>;
 }
@@ -15,12 +18,34 @@ export interface HookParts {
 export function installTestHook(parts: HookParts): void {
   const hook = {
     ready: true,
-    state: () => ({ ...parts.host.state(), drawnObjects: parts.drawnObjects() }),
+    state: () => ({ ...parts.host.state(), drawnObjects: parts.drawnObjects(), drawCalls: parts.drawCalls() }),
     // Steps game time forward in fixed steps, then draws once.
     advance(seconds: number) {
       for (let left = seconds; left > 1e-6; left -= parts.step) parts.advance(Math.min(parts.step, left));
       parts.sync();
       return hook.state();
+    },
+    // Plays `frames` fixed steps, one an animation frame, in place of the page's own frames, and returns what each
+    // cost in milliseconds: the game step and the export of its drawables (timed inside the module), and the whole
+    // frame (step, export, drawing).
+    async measure(frames: number) {
+      const costs = { stepMs: [] as number[], exportMs: [] as number[], frameMs: [] as number[] };
+      parts.hold(true);
+      try {
+        for (let i = 0; i < frames; i++) {
+          await new Promise(requestAnimationFrame);
+          const start = performance.now();
+          parts.advance(parts.step);
+          parts.sync();
+          costs.frameMs.push(performance.now() - start);
+          const { stepMs, exportMs } = parts.host.timings();
+          costs.stepMs.push(stepMs);
+          costs.exportMs.push(exportMs);
+        }
+      } finally {
+        parts.hold(false);
+      }
+      return costs;
     },
     // Wins the running level the way the game does, then draws.
     completeLevel() {
