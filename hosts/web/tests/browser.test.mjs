@@ -246,6 +246,9 @@ describe('web host', () => {
     });
 
     test('on level 2 the build bar sits below the map, and a touch on light then on a light site places the light', async () => {
+      // The tests above leave the stored level further on; level 2 is the first with lights to place.
+      await page.goto(`${url}?level=2`);
+      await page.waitForFunction(() => window.jamless?.ready && window.jamless.firstFrameMs() >= 0);
       await page.setViewportSize(PHONE.viewport);
       await page.getByRole('button', { name: /tap to play/i }).tap();
       await untilPlaying(page);
