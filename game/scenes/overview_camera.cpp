@@ -1,10 +1,10 @@
 #include "game/scenes/overview_camera.h"
 
 #include <algorithm>
-#include <cmath>
 #include <glm/trigonometric.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/core/maths.h"
 #include "engine/render/camera.h"
 #include "game/config/level_table.h"
 #include "game/levels/level_manager.h"
@@ -40,7 +40,7 @@ void OverviewCamera::onFrame() {
 
   const glm::vec3 middle = floor_->transform().transformPoint(floor_->center());
   const glm::vec3 half = floor_->size() * 0.5f;
-  const float tanHalfView = std::tan(glm::radians(camera->fieldOfView()) / 2);
+  const float tanHalfView = engine::maths::tan(glm::radians(camera->fieldOfView()) / 2);
   const float height = std::max(half.z, half.x / camera->aspect()) / tanHalfView;
   const glm::vec3 eye{middle.x, middle.y + half.y + height, middle.z};
   if (transform().position() != eye) transform().setPosition(eye);
@@ -51,7 +51,7 @@ bool OverviewCamera::frameLimits(CameraHandOver& level) {
   if (!DefaultLimits(level) || !findFloor() || !camera) return false;
   const glm::vec3 middle = floor_->transform().transformPoint(floor_->center());
   const glm::vec3 half = floor_->size() * 0.5f;
-  const float tanHalfView = std::tan(glm::radians(camera->fieldOfView()) / 2);
+  const float tanHalfView = engine::maths::tan(glm::radians(camera->fieldOfView()) / 2);
   const float height = std::max(half.z, half.x / camera->aspect()) / tanHalfView;
   const float top = middle.y + half.y;
 
