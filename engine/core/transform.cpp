@@ -8,6 +8,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/invariant.h"
+#include "engine/core/maths.h"
 
 namespace engine {
 
@@ -29,22 +30,22 @@ glm::vec3 nonZero(glm::vec3 scale) {
 
 glm::quat eulerToQuat(const glm::vec3& degrees) {
   const glm::vec3 r = degrees / kDegrees;
-  return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
-         glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+  return maths::angleAxis(r.y, glm::vec3(0, 1, 0)) * maths::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+         maths::angleAxis(r.z, glm::vec3(0, 0, 1));
 }
 
 glm::vec3 quatToEuler(const glm::quat& rotation) {
   const glm::mat3 m = glm::mat3_cast(glm::normalize(rotation));
   auto at = [&](int row, int col) { return m[col][row]; };
   const float sinX = std::clamp(-at(1, 2), -1.0f, 1.0f);
-  float x = std::asin(sinX);
+  float x = maths::asin(sinX);
   float y = 0;
   float z = 0;
   if (std::abs(sinX) < 0.99999f) {
-    y = std::atan2(at(0, 2), at(2, 2));
-    z = std::atan2(at(1, 0), at(1, 1));
+    y = maths::atan2(at(0, 2), at(2, 2));
+    z = maths::atan2(at(1, 0), at(1, 1));
   } else {  // looking straight up or down: roll folds into yaw
-    y = std::atan2(sinX > 0 ? at(0, 1) : -at(0, 1), at(0, 0));
+    y = maths::atan2(sinX > 0 ? at(0, 1) : -at(0, 1), at(0, 0));
   }
   return {wrapDegrees(x * kDegrees), wrapDegrees(y * kDegrees), wrapDegrees(z * kDegrees)};
 }
@@ -202,7 +203,7 @@ void Transform::lookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp) {
 
 void Transform::rotate(const glm::vec3& axis, float degrees, Space space) {
   if (glm::dot(axis, axis) < 1e-12f) return;
-  const glm::quat turn = glm::angleAxis(degrees / kDegrees, glm::normalize(axis));
+  const glm::quat turn = maths::angleAxis(degrees / kDegrees, glm::normalize(axis));
   if (space == Space::Self)
     setLocalRotation(localRotation_ * turn);
   else

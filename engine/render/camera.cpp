@@ -4,6 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/core/maths.h"
 #include "engine/input/input.h"
 
 namespace engine {
@@ -46,7 +47,7 @@ glm::mat4 Camera::projectionMatrix() const {
     const float halfWidth = orthographicSize_ * aspect();
     return glm::orthoLH_NO(-halfWidth, halfWidth, -orthographicSize_, orthographicSize_, near_, far_);
   }
-  return glm::perspectiveLH_NO(glm::radians(fieldOfView_), aspect(), near_, far_);
+  return maths::perspective(glm::radians(fieldOfView_), aspect(), near_, far_);
 }
 
 void Camera::unproject(glm::vec2 pixel, glm::vec3& nearPoint, glm::vec3& farPoint) const {

@@ -1,12 +1,13 @@
 #include "engine/render/mesh_shapes.h"
 
-#include <cmath>
 #include <utility>
+
+#include "engine/core/maths.h"
 
 namespace engine {
 
 Color srgb(std::uint32_t rgb, float alpha) {
-  const auto channel = [rgb](int shift) { return std::pow(static_cast<float>((rgb >> shift) & 0xff) / 255, 2.2f); };
+  const auto channel = [rgb](int shift) { return maths::pow(static_cast<float>((rgb >> shift) & 0xff) / 255, 2.2f); };
   return {channel(16), channel(8), channel(0), alpha};
 }
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/constants.hpp>
-#include <glm/gtx/rotate_vector.hpp>
 
 #include "engine/core/engine.h"
 #include "engine/core/invariant.h"
+#include "engine/core/maths.h"
 #include "engine/core/transform.h"
 #include "engine/services/random.h"
 
@@ -67,7 +67,7 @@ float applyEase(Ease ease, float t) {
     case Ease::Linear:
       return t;
     case Ease::OutQuart:
-      return 1.0f - std::pow(1.0f - t, 4.0f);
+      return 1.0f - maths::pow(1.0f - t, 4.0f);
     case Ease::InOutBack: {
       constexpr float s = 1.70158f * 1.525f;
       const float u = 2.0f * t;
@@ -137,7 +137,7 @@ class PunchMotion final : public ChannelMotion {
 
  private:
   glm::vec3 at(const glm::vec3& start, float progress) const override {
-    float swing = std::sin(glm::two_pi<float>() * static_cast<float>(cycles_) * progress);
+    float swing = maths::sin(glm::two_pi<float>() * static_cast<float>(cycles_) * progress);
     if (swing < 0.0f) swing *= elasticity_;
     return start + punch_ * ((1.0f - progress) * swing);
   }
@@ -238,7 +238,7 @@ std::vector<glm::vec3> shakeOffsets(Random& random, int count, const glm::vec3& 
       if (glm::dot(axis, axis) < 1e-8f)
         axis = glm::cross(reverse, std::abs(reverse.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0));
       const float degrees = random.range(-randomness, randomness);
-      direction = glm::rotate(reverse, glm::radians(degrees), glm::normalize(axis));
+      direction = maths::angleAxis(glm::radians(degrees), glm::normalize(axis)) * reverse;
     }
     const float fade = fadeOut ? static_cast<float>(count - i) / static_cast<float>(count) : 1.0f;
     offsets.push_back(strength * direction * fade);

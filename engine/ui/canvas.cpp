@@ -1,8 +1,9 @@
 #include "engine/ui/canvas.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include "engine/core/engine.h"
+#include "engine/core/maths.h"
 
 namespace engine {
 
@@ -10,7 +11,7 @@ float Canvas::scaleFactor(Engine& engine) const {
   const glm::vec2 ratio = engine.input().screenSize() / reference_;
   switch (scaleMode_) {
     case CanvasScale::MatchWidthOrHeight:
-      return std::exp2(glm::mix(std::log2(ratio.x), std::log2(ratio.y), match_));
+      return maths::exp2(glm::mix(maths::log2(ratio.x), maths::log2(ratio.y), match_));
     case CanvasScale::Expand:
       return std::min(ratio.x, ratio.y);
     case CanvasScale::Shrink:

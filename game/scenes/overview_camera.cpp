@@ -1,10 +1,10 @@
 #include "game/scenes/overview_camera.h"
 
 #include <algorithm>
-#include <cmath>
 #include <glm/trigonometric.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/core/maths.h"
 #include "engine/render/camera.h"
 #include "game/config/level_table.h"
 #include "game/levels/level_manager.h"
@@ -41,7 +41,7 @@ bool OverviewCamera::findFloor() {
 OverviewCamera::Framing OverviewCamera::frame(const engine::Camera& camera, glm::vec2 half) const {
   const float cosTilt = std::clamp(-transform().forward().y, 0.1f, 1.0f);
   const float sinTilt = std::sqrt(1 - cosTilt * cosTilt);
-  const float tanHalfView = std::tan(glm::radians(camera.fieldOfView()) / 2);
+  const float tanHalfView = engine::maths::tan(glm::radians(camera.fieldOfView()) / 2);
   // The view's top and bottom edges, from its middle, as shares of its half height, less the bands.
   const float top = (1 - 2 * kTopInterface) * tanHalfView, bottom = (1 - 2 * kBottomInterface) * tanHalfView;
   const auto framingAt = [&](float height) {
@@ -91,7 +91,7 @@ bool OverviewCamera::frameLimits(CameraHandOver& level) {
   if (!DefaultLimits(level) || !findFloor() || !camera) return false;
   const glm::vec3 middle = floor_->transform().transformPoint(floor_->center());
   const glm::vec3 half = floor_->size() * 0.5f;
-  const float tanHalfView = std::tan(glm::radians(camera->fieldOfView()) / 2);
+  const float tanHalfView = engine::maths::tan(glm::radians(camera->fieldOfView()) / 2);
   const Framing framing = frame(*camera, {half.x, half.z});
   const float height = framing.height;
   const glm::vec3 seen{middle.x, middle.y + half.y, middle.z + framing.beyondMiddle};

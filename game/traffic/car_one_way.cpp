@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "engine/core/engine.h"
+#include "engine/core/maths.h"
 #include "engine/physics/physics.h"
 #include "engine/spline/spline_follower.h"
 #include "game/roads/car_spawner.h"
@@ -251,7 +252,7 @@ void Car::stepTurn() {
   Track<glm::quat>& track = glide_.turn;
   if (stepSegments(
           track.from, track.to, track.seconds, track.leg, track.legProgress, engine()->time().deltaTime(),
-          [](auto a, auto b, float t) { return glm::slerp(a, b, t); }, turn))
+          [](auto a, auto b, float t) { return engine::maths::slerp(a, b, t); }, turn))
     finishTurn();
 }
 

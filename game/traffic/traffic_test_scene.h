@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/maths.h"
 #include "engine/physics/physics.h"
 #include "game/frame/traffic_controller.h"
 #include "game/junctions/junction.h"
@@ -71,7 +72,7 @@ struct TrafficScene : EngineScene {
   // A car without a road: it stands where it is put, its body 2.2 to the right of the root. Only that body shows,
   // as a spawner sending it forward leaves it, so no ray meets the hidden one.
   Car& addCar(const glm::vec3& at = {0, 0, 0}, float heading = 0) {
-    const glm::quat turn = glm::angleAxis(glm::radians(heading), glm::vec3(0, 1, 0));
+    const glm::quat turn = engine::maths::angleAxis(glm::radians(heading), glm::vec3(0, 1, 0));
     auto& added = *engine.instantiate(car->root(), at, turn).getComponent<Car>();
     added.leftBody()->gameObject().setActive(false);
     return added;

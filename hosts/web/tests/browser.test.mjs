@@ -305,12 +305,10 @@ describe('web host', () => {
     assert.ok(existsSync(nativeGame), `${nativeGame} is missing: ./jamless build builds it`);
     const page = await open(DESKTOP);
     const play = { seed: 0, fps: 60, width: 1080, height: 1920 };
-    // Level 2 for 12 s only: after that a car drives the diagonal road drawn there, and the browser build's maths
-    // library rounds the sine, cosine, tangent and arc tangent of some floats otherwise than the native one, so the
-    // states part in the last bits. Until the engine brings its own trigonometry, a replay holds while no car turns
-    // through such angles.
+    // Level 2 runs on past 14 s, when a car drives the diagonal road drawn there: with the platform's own sine and
+    // arc tangent the two builds parted there in the last bits.
     for (const [level, fixture, seconds] of [[1, 'level1-road-from-a-to-c.json', 20],
-                                             [2, 'level2-draws-taps-pinches-pans.json', 12],
+                                             [2, 'level2-draws-taps-pinches-pans.json', 20],
                                              [4, 'level4-draws-taps-pinches-pans.json', 20]]) {
       const input = join(fixtures, fixture);
       const dataFolder = mkdtempSync(join(tmpdir(), 'jamless-replay-'));  // nothing stored, as in the page's replay
