@@ -33,6 +33,19 @@ bool OverviewCamera::findFloor() {
   return floor_;
 }
 
+// How far down from the screen's top the top interface reaches, and how far up from its bottom the bottom one does.
+OverviewCamera::Bands OverviewCamera::interfaceBands() const {
+  engine::Engine& game = *engine();
+  const float screenHeight = std::max(game.input().screenSize().y, 1.0f);
+  Bands bands{0, 0};
+  for (const auto& widget : topInterface)
+    if (widget) bands.top = std::max(bands.top, 1 - widget->screenRect(game).y / screenHeight);
+  for (const auto& widget : bottomInterface)
+    if (widget) bands.bottom = std::max(bands.bottom, widget->screenRect(game).max().y / screenHeight);
+  const auto clear = [](float share) { return std::clamp(share + kInterfaceGap, 0.0f, 0.45f); };
+  return {clear(bands.top), clear(bands.bottom)};
+}
+
 // The lowest view that shows the whole top of the floor between the interface's bands: the camera's height above it
 // and how far beyond the floor's middle (along +z) the view's middle lies. The camera may be tilted towards +z by t
 // from straight down: a ground point dz beyond the view's middle lies dz cos t up the view and h / cos t + dz sin t
@@ -43,7 +56,8 @@ OverviewCamera::Framing OverviewCamera::frame(const engine::Camera& camera, glm:
   const float sinTilt = std::sqrt(1 - cosTilt * cosTilt);
   const float tanHalfView = std::tan(glm::radians(camera.fieldOfView()) / 2);
   // The view's top and bottom edges, from its middle, as shares of its half height, less the bands.
-  const float top = (1 - 2 * kTopInterface) * tanHalfView, bottom = (1 - 2 * kBottomInterface) * tanHalfView;
+  const Bands bands = interfaceBands();
+  const float top = (1 - 2 * bands.top) * tanHalfView, bottom = (1 - 2 * bands.bottom) * tanHalfView;
   const auto framingAt = [&](float height) {
     const float depth = height / cosTilt;  // into the view, at its middle
     const float nearToMiddle = bottom * depth / (cosTilt + bottom * sinTilt);

@@ -1,9 +1,11 @@
 #pragma once
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/physics/colliders.h"
 #include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
 
 namespace jamless {
 
@@ -22,10 +24,13 @@ class OverviewCamera : public engine::ComponentOf<OverviewCamera> {
   static constexpr float kOverviewPan = 0.25f;
   // The camera's tilt from straight down, towards the level's far (+z) side, so that buildings and cars stand up.
   static constexpr float kTiltDegrees = 30;
-  // The shares of the screen's height that the interface takes at the top (level, happiness, money) and at the
-  // bottom (the build bar); the floor is framed between them.
-  static constexpr float kTopInterface = 0.1f;
-  static constexpr float kBottomInterface = 0.12f;
+  // The share of the screen's height kept clear between the floor and the interface, above and below.
+  static constexpr float kInterfaceGap = 0.01f;
+
+  // The interface the floor is framed clear of: the widgets along the screen's top (level, happiness, money) and
+  // the bar along its bottom. Where they lie is read every frame, so the framing follows the canvas's scaling.
+  std::vector<engine::Ref<engine::RectTransform>> topInterface;
+  std::vector<engine::Ref<engine::RectTransform>> bottomInterface;
 
   void onFrame() override;
 
@@ -40,7 +45,11 @@ class OverviewCamera : public engine::ComponentOf<OverviewCamera> {
     float height;        // above the floor's top
     float beyondMiddle;  // the view's middle from the floor's middle, along +z
   };
+  struct Bands {
+    float top, bottom;  // shares of the screen's height
+  };
   bool findFloor();
+  Bands interfaceBands() const;
   Framing frame(const engine::Camera& camera, glm::vec2 half) const;
   glm::vec3 eyeOver(glm::vec3 ground, float height) const;
 
