@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <glm/trigonometric.hpp>
 
 #include "engine/core/engine.h"
@@ -31,6 +32,35 @@ bool OverviewCamera::findFloor() {
   // A level ends and the next one brings its own floor.
   if (!floor_ || !floor_->gameObject().activeInHierarchy()) floor_ = FindFloor(*engine());
   return floor_;
+}
+
+OverviewCamera::Area OverviewCamera::floorArea() const {
+  const glm::vec3 middle = floor_->transform().transformPoint(floor_->center());
+  const glm::vec3 half = floor_->size() * 0.5f;
+  return {{middle.x, middle.y + half.y, middle.z}, {half.x, half.z}};
+}
+
+// The floor round a level reaches well beyond its roads: framing only the part that is played on lets a phone
+// show the roads and cars larger.
+OverviewCamera::Area OverviewCamera::playArea() const {
+  const Area floor = floorArea();
+  glm::vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+  for (const char* tag : {"Road", "Obstacle", "LightBuild", "CrossWalk"})
+    for (engine::GameObject* object : engine()->findWithTag(tag))
+      if (const auto* box = object->getComponent<engine::BoxCollider>())
+        for (const float x : {-0.5f, 0.5f})
+          for (const float z : {-0.5f, 0.5f}) {
+            const glm::vec3 corner = box->transform().transformPoint(box->center() + box->size() * glm::vec3(x, 0, z));
+            low = glm::min(low, glm::vec2(corner.x, corner.z));
+            high = glm::max(high, glm::vec2(corner.x, corner.z));
+          }
+  if (low.x > high.x) return floor;
+  const glm::vec2 floorLow = glm::vec2(floor.middle.x, floor.middle.z) - floor.half;
+  const glm::vec2 floorHigh = glm::vec2(floor.middle.x, floor.middle.z) + floor.half;
+  low = glm::clamp(low - kPlayAreaMargin, floorLow, floorHigh);
+  high = glm::clamp(high + kPlayAreaMargin, floorLow, floorHigh);
+  const glm::vec2 middle = (low + high) / 2.0f;
+  return {{middle.x, floor.middle.y, middle.y}, (high - low) / 2.0f};
 }
 
 // How far down from the screen's top the top interface reaches, and how far up from its bottom the bottom one does.
@@ -92,10 +122,9 @@ void OverviewCamera::onFrame() {
   const auto* camera = gameObject().getComponent<engine::Camera>();
   if (!findFloor() || !camera) return;
 
-  const glm::vec3 middle = floor_->transform().transformPoint(floor_->center());
-  const glm::vec3 half = floor_->size() * 0.5f;
-  const Framing framing = frame(*camera, {half.x, half.z});
-  const glm::vec3 seen{middle.x, middle.y + half.y, middle.z + framing.beyondMiddle};
+  const Area area = playArea();
+  const Framing framing = frame(*camera, area.half);
+  const glm::vec3 seen = area.middle + glm::vec3(0, 0, framing.beyondMiddle);
   const glm::vec3 eye = eyeOver(seen, framing.height);
   if (transform().position() != eye) transform().setPosition(eye);
 }
@@ -103,19 +132,19 @@ void OverviewCamera::onFrame() {
 bool OverviewCamera::frameLimits(CameraHandOver& level) {
   const auto* camera = gameObject().getComponent<engine::Camera>();
   if (!DefaultLimits(level) || !findFloor() || !camera) return false;
-  const glm::vec3 middle = floor_->transform().transformPoint(floor_->center());
-  const glm::vec3 half = floor_->size() * 0.5f;
+  const Area floor = floorArea(), area = playArea();
+  const glm::vec2 half = floor.half;
   const float tanHalfView = std::tan(glm::radians(camera->fieldOfView()) / 2);
-  const Framing framing = frame(*camera, {half.x, half.z});
+  const Framing framing = frame(*camera, area.half);
   const float height = framing.height;
-  const glm::vec3 seen{middle.x, middle.y + half.y, middle.z + framing.beyondMiddle};
+  const glm::vec3 seen = area.middle + glm::vec3(0, 0, framing.beyondMiddle);
   // The limits bound the camera, which stands back from the ground point it looks at by its height's share.
   const glm::vec3 overviewEye = eyeOver(seen, height);
   const float close = kCloseFraction * height;
-  const glm::vec3 closeEye = eyeOver({seen.x, seen.y, middle.z}, close);
+  const glm::vec3 closeEye = eyeOver(floor.middle, close);
 
   level.maxHeight = overviewEye.y;
-  const glm::vec2 overviewPan = glm::vec2(half.x, half.z) * kOverviewPan;
+  const glm::vec2 overviewPan = area.half * kOverviewPan;
   level.maxXRange = {overviewEye.x - overviewPan.x, overviewEye.x + overviewPan.x};
   level.maxZRange = {overviewEye.z - overviewPan.y, overviewEye.z + overviewPan.y};
 
@@ -123,7 +152,7 @@ bool OverviewCamera::frameLimits(CameraHandOver& level) {
   const float seenZ = close * tanHalfView;
   const float seenX = seenZ * camera->aspect();
   const float panX = std::max(half.x - seenX, overviewPan.x);
-  const float panZ = std::max(half.z - seenZ, overviewPan.y);
+  const float panZ = std::max(half.y - seenZ, overviewPan.y);
   level.minXRange = {closeEye.x - panX, closeEye.x + panX};
   level.minZRange = {closeEye.z - panZ, closeEye.z + panZ};
   return true;
