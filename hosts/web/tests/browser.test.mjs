@@ -247,6 +247,9 @@ describe('web host', () => {
 
     test('on level 2 the build bar sits below the map, and a touch on light then on a light site places the light', async () => {
       await page.setViewportSize(PHONE.viewport);
+      // Level 2 has lights to place, whichever level the tests before left stored.
+      await page.goto(`${url}?level=2`);
+      await page.waitForFunction(() => window.jamless?.ready && window.jamless.firstFrameMs() >= 0);
       await page.getByRole('button', { name: /tap to play/i }).tap();
       await untilPlaying(page);
       const canvas = await page.locator('#view').boundingBox();
