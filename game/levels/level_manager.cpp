@@ -132,7 +132,7 @@ void LevelManager::PlaceBottomPanel() {
   if (!bottomPanel) return;
   engine::Transform& panel = bottomPanel->transform();
   glm::vec3 position = panel.position();
-  position.y = Configuration()->BannerActive == 1 ? kBannerPanelHeight : kPanelHeight;
+  position.y = Configuration()->BannerActive == 1 ? kBannerHeight : 0;
   panel.setPosition(position);
 }
 

@@ -48,8 +48,8 @@ struct CameraHandOver {
 // Registers itself on the game session when created.
 class LevelManager : public engine::ComponentOf<LevelManager> {
  public:
-  static constexpr float kBannerPanelHeight = 371;
-  static constexpr float kPanelHeight = 190;
+  // The build bar rests on the screen's bottom, or on the ad banner while one shows.
+  static constexpr float kBannerHeight = 181;
   // Without a row the warm-up still runs, this long.
   static constexpr float kTemplateWarmUpSeconds = 1;
 

@@ -209,12 +209,12 @@ TEST_F(LevelActivation, TheRowReachesJunctionsByTrimmedNameAndSpawnersByLetter) 
   EXPECT_EQ(engine.find("E")->getComponent<SpawnPointController>()->pattern, std::vector<std::string>{"A5"});
 }
 
-TEST_F(LevelActivation, TheBottomPanelSitsAboveTheBannerWhenItShows) {
+TEST_F(LevelActivation, TheBottomPanelRestsOnTheScreensBottomOrAboveTheBanner) {
   struct Case {
     const char* overrides;
     float y;
   };
-  for (const Case& c : {Case{"{}", 190}, Case{R"({"BannerActive": 1})", 371}, Case{R"({"BannerActive": 2})", 190}}) {
+  for (const Case& c : {Case{"{}", 0}, Case{R"({"BannerActive": 1})", 181}, Case{R"({"BannerActive": 2})", 0}}) {
     const LevelManager& manager = start(1, c.overrides);
     EXPECT_EQ(manager.bottomPanel->transform().position(), glm::vec3(540, c.y, 0)) << c.overrides;
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/maths.h"
 #include "engine/physics/colliders.h"
 #include "engine/render/mesh_shapes.h"
 #include "engine/render/renderers.h"
@@ -55,6 +56,12 @@ constexpr float kBridgeWidth = 3;
 constexpr float kHintHeight = 9;
 constexpr float kHintSize = 1.8f;
 
+// A few trees stand on a loose grid of this many steps across the floor, on open ground well clear of everything a
+// level is played on; about half the grid's open points grow one.
+constexpr float kTreeSteps = 8;
+constexpr float kTreeClearance = 10;
+constexpr float kTreeHeight = 8;
+
 const glm::quat kNoTurn{1, 0, 0, 0};
 // Sprites are drawn on their x-y plane; this lays them on the ground, facing up.
 const glm::quat kFaceUp = engine::eulerToQuat({90, 0, 0});
@@ -71,6 +78,8 @@ struct Looks {
   engine::MaterialRef buildSpot = engine::makeMaterial("build_spot", engine::srgb(0xffe066, 0.45f));
   engine::MaterialRef bridge = engine::makeMaterial("bridge", engine::srgb(0xd8cfc0));
   engine::MaterialRef hint = engine::makeMaterial("build_hint", engine::srgb(0xffd23f));
+  engine::MaterialRef trunk = engine::makeMaterial("tree_trunk", engine::srgb(0x8a5a3c));
+  engine::MaterialRef crown = engine::makeMaterial("tree_crown", engine::srgb(0x5f9d57));
   std::vector<engine::MaterialRef> walls = Materials("building", {0xeadcc4, 0xc9d5e2, 0xe8c3aa, 0xd6d3cd});
   std::vector<engine::MaterialRef> roofs = Materials("roof", {0xcbb89a, 0x9fb0c4, 0xc99a80, 0xb1aca4});
   // One colour per spawn point letter, for its ring and for the cars driving to it.
@@ -212,6 +221,45 @@ void AddCrossWalk(CrossWalk& site) {
   if (site.arrow) AddHint(*site.arrow);
 }
 
+// Whether `point` on the ground lies more than `clearance` outside the box's footprint.
+bool ClearOf(const engine::BoxCollider& box, const glm::vec3& point, float clearance) {
+  const glm::vec3 local = box.transform().inverseTransformPoint(point) - box.center();
+  const glm::vec2 outside = glm::max(glm::abs(Ground(local)) - Ground(box.size()) / 2.0f, glm::vec2(0));
+  return glm::length(outside) > clearance;
+}
+
+void AddTree(engine::GameObject& parent, const glm::vec3& ground, float size) {
+  const Looks& looks = TheLooks();
+  engine::addMeshShape(parent, "Trunk", "cylinder", looks.trunk, ground + glm::vec3(0, 0.3f * size, 0),
+                       {0.25f * size, 0.3f * size, 0.25f * size});
+  engine::addMeshShape(parent, "Crown", "sphere", looks.crown, ground + glm::vec3(0, 0.75f * size, 0),
+                       glm::vec3(0.7f * size));
+}
+
+// A few trees on the open floor: a grid's points, each nudged by a fixed pseudo-random amount, kept where nothing
+// with a collider (roads, buildings, junctions, sites) and no road end, lamp or crosswalk lies near.
+void AddTrees(engine::GameObject& root, const engine::BoxCollider& floor, const std::vector<engine::BoxCollider*>& boxes,
+              const std::vector<glm::vec3>& sites) {
+  const glm::vec3 middle = floor.transform().transformPoint(floor.center());
+  const glm::vec2 half = Ground(floor.size()) / 2.0f - kTreeClearance;
+  const float top = middle.y + floor.size().y / 2;
+  const float spacing = std::max(half.x, half.y) * 2 / kTreeSteps;
+  for (float x = -half.x; x <= half.x; x += spacing)
+    for (float z = -half.y; z <= half.y; z += spacing) {
+      // A fixed hash of the grid point, so a level always grows the same trees.
+      const float nudge = engine::maths::sin(x * 12.9898f + z * 78.233f) * 43758.5453f;
+      const float fraction = nudge - std::floor(nudge);
+      if (fraction < 0.5f) continue;
+      const glm::vec3 ground{middle.x + x + (fraction - 0.75f) * spacing, top, middle.z + z + (0.75f - fraction) * spacing};
+      const bool clear =
+          std::all_of(boxes.begin(), boxes.end(),
+                      [&](const engine::BoxCollider* box) { return box == &floor || ClearOf(*box, ground, kTreeClearance); }) &&
+          std::all_of(sites.begin(), sites.end(),
+                      [&](const glm::vec3& site) { return glm::length(Ground(site - ground)) > 2 * kTreeClearance; });
+      if (clear) AddTree(root, ground, kTreeHeight * (0.4f + 0.8f * fraction));
+    }
+}
+
 template <class T>
 std::vector<T*> All(engine::GameObject& root) {
   return root.getComponentsInChildren<T>(true);
@@ -239,6 +287,14 @@ void AddLevelVisuals(engine::GameObject& levelRoot) {
   for (SpawnPointName* spawn : spawns) AddSpawnPoint(*spawn);
   for (TrafficLight* light : lights) AddLight(*light);
   for (CrossWalk* site : crossings) AddCrossWalk(*site);
+
+  std::vector<glm::vec3> sites;
+  for (const auto* spawn : spawns) sites.push_back(spawn->transform().position());
+  for (const auto* light : lights) sites.push_back(light->transform().position());
+  for (const auto* crossing : crossings) sites.push_back(crossing->transform().position());
+  for (const auto* junction : junctions) sites.push_back(junction->transform().position());
+  for (const engine::BoxCollider* box : boxes)
+    if (box->gameObject().compareTag("Floor")) AddTrees(levelRoot, *box, boxes, sites);
 }
 
 }  // namespace jamless

@@ -123,6 +123,7 @@ struct Panels {
   engine::GameObject* gameplay;
   engine::Text* levelNumber;
   engine::RectTransform* bottomPanel;
+  std::vector<engine::Ref<engine::RectTransform>> topInterface;  // along the screen's top, the map framed below it
   engine::GameObject* noMoves;
   engine::GameObject* levelComplete;
   engine::GameObject* levelFail;
@@ -304,7 +305,16 @@ Panels BuildPanels(engine::Engine& engine, GameStateChannel& gameStateChannel, c
   engine::Text& balance = engine::addLabel(money, "Balance", "0", {0.5f, 0.5f}, {30, 0}, {220, 80}, 52);
   selector.target = &money.transform();
 
-  return {&mainMenu, &gameplay, &levelCaption, &bottomRect, &noMoves, &complete, &fail, &balance};
+  const auto rectOf = [](engine::GameObject& widget) { return engine::Ref(*widget.getComponent<engine::RectTransform>()); };
+  return {&mainMenu,
+          &gameplay,
+          &levelCaption,
+          &bottomRect,
+          {rectOf(levelCaption.gameObject()), rectOf(*gameplay.findChild("HappinessBar")), rectOf(money)},
+          &noMoves,
+          &complete,
+          &fail,
+          &balance};
 }
 
 // The build menu spends through whichever money store the scene has.
@@ -324,7 +334,7 @@ Purse WalletPurse(engine::Engine& engine) {
 // start from that framing and keep to limits made from it (unless the level authors limits of its own).
 // ClickAndDrag and Drag are not placed: a press on the floor that glides the camera in would fight the one-finger
 // pan on every press, and nothing listens to Drag's offsets.
-void BuildMainCamera(engine::Engine& engine, RoadDrawingTool& tool) {
+OverviewCamera& BuildMainCamera(engine::Engine& engine, RoadDrawingTool& tool) {
   engine::GameObject& object = engine.createObject("Main Camera");
   object.setTag("MainCamera");
   object.transform().setPosition({0, LevelData{}.max_height, 0});
@@ -350,6 +360,7 @@ void BuildMainCamera(engine::Engine& engine, RoadDrawingTool& tool) {
     }
     return handOver.selectedLevel;
   };
+  return overview;
 }
 
 }  // namespace
@@ -377,7 +388,7 @@ void BuildGameScene(engine::Engine& engine, Game& game) {
   auto& drawingTool = buildingTool.addComponent<RoadDrawingTool>();
   engine.createObject("RouteController").addComponent<RouteController>();
   engine.createObject("InitialTrafficCreator").addComponent<InitialTrafficCreator>().fastTimeScale = kWarmUpTimeScale;
-  BuildMainCamera(engine, drawingTool);
+  OverviewCamera& overview = BuildMainCamera(engine, drawingTool);
 
   // The flow hears the channel before the main menu announces itself.
   engine::GameObject& flowObject = engine.createObject("GameFlow");
@@ -403,6 +414,8 @@ void BuildGameScene(engine::Engine& engine, Game& game) {
   flow.winScreen.panel = panels.levelComplete;
   flow.lossScreen.panel = panels.levelFail;
   levelManager.bottomPanel = panels.bottomPanel;
+  overview.topInterface = panels.topInterface;
+  overview.bottomInterface = {engine::Ref(*panels.bottomPanel)};
   drawingTool.noMovesNotice = panels.noMoves;
 }
 

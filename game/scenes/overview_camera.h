@@ -1,16 +1,18 @@
 #pragma once
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/physics/colliders.h"
 #include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
 
 namespace jamless {
 
 struct CameraHandOver;
 
-// Looks down on the running level, as tilted as the camera is, from just high enough that its whole floor fits the
-// screen between the interface's bands, in portrait and in landscape, and follows the screen's shape when it
+// Looks down on the running level, as tilted as the camera is, from just high enough that all it is played on (its
+// roads, buildings and sites, within its floor) fits the screen between the interface's bands, in portrait and in landscape, and follows the screen's shape when it
 // changes. It only moves the camera on its own object, and
 // only while no enabled CameraMovement there holds it: once the level is handed over for play, the player's
 // controls own the camera, and this framing is their starting view and their limits.
@@ -22,10 +24,15 @@ class OverviewCamera : public engine::ComponentOf<OverviewCamera> {
   static constexpr float kOverviewPan = 0.25f;
   // The camera's tilt from straight down, towards the level's far (+z) side, so that buildings and cars stand up.
   static constexpr float kTiltDegrees = 30;
-  // The shares of the screen's height that the interface takes at the top (level, happiness, money) and at the
-  // bottom (the build bar); the floor is framed between them.
-  static constexpr float kTopInterface = 0.1f;
-  static constexpr float kBottomInterface = 0.12f;
+  // The bare floor kept round the level's roads, buildings and sites when the view comes closer than the whole floor.
+  static constexpr float kPlayAreaMargin = 6;
+  // The share of the screen's height kept clear between the floor and the interface, above and below.
+  static constexpr float kInterfaceGap = 0.01f;
+
+  // The interface the floor is framed clear of: the widgets along the screen's top (level, happiness, money) and
+  // the bar along its bottom. Where they lie is read every frame, so the framing follows the canvas's scaling.
+  std::vector<engine::Ref<engine::RectTransform>> topInterface;
+  std::vector<engine::Ref<engine::RectTransform>> bottomInterface;
 
   void onFrame() override;
 
@@ -40,7 +47,18 @@ class OverviewCamera : public engine::ComponentOf<OverviewCamera> {
     float height;        // above the floor's top
     float beyondMiddle;  // the view's middle from the floor's middle, along +z
   };
+  // A rectangle on the floor's top: its middle and its half size along x and z.
+  struct Area {
+    glm::vec3 middle;
+    glm::vec2 half;
+  };
+  struct Bands {
+    float top, bottom;  // shares of the screen's height
+  };
   bool findFloor();
+  Area floorArea() const;
+  Area playArea() const;
+  Bands interfaceBands() const;
   Framing frame(const engine::Camera& camera, glm::vec2 half) const;
   glm::vec3 eyeOver(glm::vec3 ground, float height) const;
 

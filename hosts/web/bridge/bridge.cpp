@@ -17,6 +17,7 @@
 #include "game/frame/happiness_meter.h"
 #include "game/frame/traffic_controller.h"
 #include "game/levels/wallet.h"
+#include "game/roads/spawn_point_name.h"
 #include "game/config/save_load.h"
 #include "game/scenes/install_game.h"
 #include "game/services/ad_service.h"
@@ -241,6 +242,13 @@ class Host {
       sites.call<void>("push", item);
     }
     state.set("sites", sites);
+    // Where the roads end, the coloured ends cars come from and go to, on the ground.
+    val roadEnds = val::array();
+    for (const jamless::SpawnPointName* end : engine_.findAll<jamless::SpawnPointName>()) {
+      const glm::vec3 at = end->transform().position();
+      roadEnds.call<void>("push", val::array(std::vector<float>{at.x, at.z}));
+    }
+    state.set("roadEnds", roadEnds);
     if (const jamless::BuildMenu* menu = jamless::GameSession::Of(engine_).buildMenu) {
       val allowances = val::object();
       if (const jamless::RoadDrawingTool* tool = jamless::GameSession::Of(engine_).roadDrawingTool)

@@ -250,6 +250,9 @@ describe('web host', () => {
       await page.goto(`${url}?level=2`);
       await page.waitForFunction(() => window.jamless?.ready && window.jamless.firstFrameMs() >= 0);
       await page.setViewportSize(PHONE.viewport);
+      // Level 2 has lights to place, whichever level the tests before left stored.
+      await page.goto(`${url}?level=2`);
+      await page.waitForFunction(() => window.jamless?.ready && window.jamless.firstFrameMs() >= 0);
       await page.getByRole('button', { name: /tap to play/i }).tap();
       await untilPlaying(page);
       const canvas = await page.locator('#view').boundingBox();
@@ -292,6 +295,33 @@ describe('web host', () => {
     assert.equal(await page.evaluate(() => document.getElementById('view').width), 390 * 2);
     assert.deepEqual(problems, []);
     await page.close();
+  });
+
+  test('on level 5 every road end and build site lies clear of the interface, in portrait, landscape and on a desktop', async () => {
+    for (const options of [PHONE, { ...PHONE, viewport: { width: 844, height: 390 } }, DESKTOP]) {
+      const page = await open(options);
+      await page.goto(`${url}?level=5`);
+      await page.waitForFunction(() => window.jamless?.ready && window.jamless.firstFrameMs() >= 0);
+      await page.getByRole('button', { name: /tap to play/i }).click();
+      await untilPlaying(page);
+      const { roadEnds, sites, widgets } = await page.evaluate(() => {
+        const state = window.jamless.advance(1 / 60);
+        const shown = [...document.querySelectorAll('.widget')].map((element) => element.getBoundingClientRect())
+          .filter((box) => box.width > 0 && box.height > 0 && box.height < innerHeight / 2);
+        return { ...state, widgets: shown.map(({ left, top, right, bottom }) => ({ left, top, right, bottom })) };
+      });
+      const { width, height } = options.viewport;
+      assert.ok(roadEnds.length >= 4, `${roadEnds.length} road ends`);
+      for (const world of [...roadEnds, ...sites.map((site) => site.world)]) {
+        const [x, y] = await page.evaluate(([x, z]) => window.jamless.worldToScreen(x, z), world);
+        const where = `${width}x${height}: ${world} at ${[x, y].map(Math.round)}`;
+        assert.ok(x > 0 && x < width && y > 0 && y < height, `${where} is off the screen`);
+        const covering = widgets.find((box) => x >= box.left && x <= box.right && y >= box.top && y <= box.bottom);
+        assert.ok(!covering, `${where} lies under a widget at ${JSON.stringify(covering)}`);
+      }
+      assert.deepEqual(problems, []);
+      await page.close();
+    }
   });
 
   test('a click on the main menu starts play on a desktop', async () => {

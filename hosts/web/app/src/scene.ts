@@ -67,9 +67,9 @@ const angryMarker: Part = {
   geometry: () => new THREE.OctahedronGeometry(1.2).scale(1, 1.5, 1).translate(0, 5, 0),
   material: new THREE.MeshBasicMaterial({ color: 0xff2d20 }),
 };
-// Cars are drawn half as large again as the game's car, so that a phone shows them over a whole level; cars keep
-// 8 units to the car ahead, which leaves room between queued ones.
-const CAR_DRAWN_SCALE = 1.5;
+// Cars are drawn two and a half times the game's car, so that a phone shows them over a whole level; cars keep
+// 8 units to the car ahead, which still leaves a gap between queued ones.
+const CAR_DRAWN_SCALE = 2.5;
 const drawnCarParts: Part[] = carParts.map((part) => ({
   ...part,
   geometry: () => part.geometry().scale(CAR_DRAWN_SCALE, CAR_DRAWN_SCALE, CAR_DRAWN_SCALE),
@@ -183,6 +183,9 @@ function dispose(object: THREE.Object3D): void {
 
 const SHADOW_MAP_SIZE = 2048;
 const SUN_HEIGHT = 300;
+// Room beyond the view's corners, for the shadows of what stands just outside it.
+const SHADOW_MARGIN = 1.1;
+const SCREEN_CORNERS: [number, number][] = [[-1, -1], [1, -1], [1, 1], [-1, 1]];
 const SUN_DIRECTION = new THREE.Vector3(-0.45, 1, 0.35).normalize().multiplyScalar(SUN_HEIGHT);
 
 // The three.js side of the engine's drawables: built and rebuilt from the change list,
@@ -272,26 +275,38 @@ export class SceneView {
     for (const { object } of this.drawn.values()) if (object instanceof THREE.Points && object.visible) animate(object, seconds);
   }
 
-  // The sun's shadow box over the ground the camera sees: centred where the middle of the view meets the ground,
-  // as wide as the view is there.
+  // The sun's shadow box over all the ground the camera sees, each screen corner's ground point inside it: ground
+  // left outside the box goes unshadowed and reads a shade lighter, a hard-edged wedge across the grass.
   private followWithSun(): void {
     const eye = new THREE.Vector3().setFromMatrixPosition(this.camera.matrix);
     const ahead = new THREE.Vector3(0, 0, -1).transformDirection(this.camera.matrix);
     const distance = ahead.y < -0.05 ? -eye.y / ahead.y : eye.y;
     this.seen.copy(eye).addScaledVector(ahead, distance);
     this.seen.y = 0;
-    const projection = this.camera.projectionMatrix.elements;
-    const half = distance * Math.max(1 / projection[0], 1 / projection[5]) * 1.3;
+    this.sun.target.position.copy(this.seen);
+    this.sun.position.copy(this.seen).add(SUN_DIRECTION);
+    this.sun.target.updateMatrixWorld();
     const shadow = this.sun.shadow.camera;
-    if (shadow.right !== half) {
+    shadow.position.copy(this.sun.position);
+    shadow.lookAt(this.seen);
+    shadow.updateMatrixWorld();
+    let half = 1;
+    const corner = new THREE.Vector3();
+    for (const [x, y] of SCREEN_CORNERS) {
+      corner.set(x, y, 0.5).applyMatrix4(this.camera.projectionMatrixInverse).applyMatrix4(this.camera.matrix).sub(eye);
+      // A corner above the horizon reaches no ground: the box stops a few view distances out.
+      const along = corner.y < -1e-3 ? -eye.y / corner.y : (4 * distance) / corner.length();
+      corner.multiplyScalar(Math.min(along, (4 * distance) / corner.length())).add(eye);
+      corner.applyMatrix4(shadow.matrixWorldInverse);
+      half = Math.max(half, Math.abs(corner.x), Math.abs(corner.y));
+    }
+    half *= SHADOW_MARGIN;
+    if (Math.abs(shadow.right - half) > 0.01 * half) {
       shadow.left = shadow.bottom = -half;
       shadow.right = shadow.top = half;
       shadow.far = 4 * half + SUN_HEIGHT;
       shadow.updateProjectionMatrix();
     }
-    this.sun.target.position.copy(this.seen);
-    this.sun.position.copy(this.seen).add(SUN_DIRECTION);
-    this.sun.target.updateMatrixWorld();
   }
 
   // Objects currently drawn, for the test hook.
