@@ -184,10 +184,11 @@ describe('web host', () => {
     const panelShown = 1.5;
 
     // Play goes on from the road drawn above.
-    test('a won level pays through the claim and the next button, then the next level starts', async () => {
+    test('a won level sounds, and pays through the claim and the next button, then the next level starts', async () => {
       const { level } = await page.evaluate(() => window.jamless.state());
       const before = await money();
       assert.ok(await page.evaluate(() => window.jamless.completeLevel()), 'no level runs');
+      await page.waitForFunction(() => window.jamless.loudness() > 0.01, null, { timeout: 2000 });
       await advance(panelShown + 2.1);  // the next button comes 2 s after the panel
 
       await button(/^claim x[123]$/i).tap();  // the marker stops; a rewarded ad covers the screen
