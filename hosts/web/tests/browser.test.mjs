@@ -295,6 +295,36 @@ describe('web host', () => {
     await page.close();
   });
 
+  test('the settings screen opens from the play screen, stops the game, and its toggles survive a reload', async () => {
+    const page = await open(PHONE);
+    const play = async () => {
+      await page.getByRole('button', { name: /tap to play/i }).tap();
+      await untilPlaying(page);
+    };
+    const openSettings = async () => {
+      await page.locator('[data-button="Settings"]').tap();
+      await page.evaluate(() => window.jamless.advance(0.1));
+    };
+    const sound = page.locator('[data-button="SettingsSound"]');
+    await play();
+    await openSettings();
+    assert.equal(await sound.getAttribute('aria-label'), 'ON');
+    const { time } = await page.evaluate(() => window.jamless.state());
+    assert.equal((await page.evaluate(() => window.jamless.advance(2))).time, time);  // the game stands still
+    await sound.tap();
+    await page.evaluate(() => window.jamless.advance(0.1));
+    assert.equal(await sound.getAttribute('aria-label'), 'OFF');
+    await page.evaluate(() => window.jamless.flush());
+
+    await page.reload();
+    await page.waitForFunction(() => window.jamless?.ready);
+    await play();
+    await openSettings();
+    assert.equal(await sound.getAttribute('aria-label'), 'OFF');
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+
   test('a click on the main menu starts play on a desktop', async () => {
     const page = await open(DESKTOP);
     await page.getByRole('button', { name: /tap to play/i }).click();
