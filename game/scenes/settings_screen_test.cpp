@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio.h"
 #include "engine/services/log.h"
 #include "engine/services/preferences.h"
 #include "game/config/save_load.h"
@@ -61,9 +62,14 @@ TEST_F(SettingsOverPlay, TheTogglesShowAndStoreTheRealSettings) {
   EXPECT_TRUE(SoundManager::Of(engine).muted());
   EXPECT_EQ(engine.preferences().getInt("mute_sound"), 1);
   EXPECT_EQ(engine.preferences().getInt("mute_vibration"), 0);
+  engine.audio().drainPlayRequests();
   tap("SettingsScreen/SettingsSound");
   EXPECT_EQ(label("SettingsSound"), "ON");
   EXPECT_EQ(engine.preferences().getInt("mute_sound"), 0);
+  const auto heard = engine.audio().drainPlayRequests();  // the tap answers with its sound
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].clip.name, "tap");
+  EXPECT_EQ(heard[0].mixerGroup, "UI");
 }
 
 TEST_F(SettingsOverPlay, ANewLevelIsStoredAndPlayedFromTheClose) {

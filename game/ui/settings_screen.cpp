@@ -17,13 +17,17 @@ const char* OnOff(bool on) { return on ? "ON" : "OFF"; }
 }  // namespace
 
 bool SettingsScreen::receive(std::string_view message) {
+  if (message == "LevelEdited") {
+    if (levelField) SetLevel(levelField->text());
+    return true;
+  }
   if (message == "Open") Open();
   else if (message == "Close") Close();
   else if (message == "ToggleSound") ToggleSound();
   else if (message == "ToggleVibration") ToggleVibration();
   else if (message == "ResetData") ResetData();
-  else if (message == "LevelEdited" && levelField) SetLevel(levelField->text());
   else return false;
+  SoundManager::Of(*engine()).Play("tap");  // every button of the screen answers its tap
   return true;
 }
 
