@@ -93,5 +93,34 @@ TEST_F(LevelEndOnTheTerminal, TheStoredLevelAndMoneyFollowThePanelsButtons) {
   }
 }
 
+// The level end's sound and vibration, as the summary's events list them in order; muted vibration buzzes not.
+TEST_F(LevelEndOnTheTerminal, TheLevelEndSoundsAndVibratesUnlessVibrationIsMuted) {
+  struct Case {
+    const char* meter;
+    bool vibrationMuted;
+    std::vector<nlohmann::json> expected;
+  };
+  const nlohmann::json won = {{"kind", "sound"}, {"name", "level_won"}};
+  const nlohmann::json lost = {{"kind", "sound"}, {"name", "level_lost"}};
+  const nlohmann::json success = {{"kind", "vibration"}, {"name", "success"}};
+  const nlohmann::json failure = {{"kind", "vibration"}, {"name", "failure"}};
+  const Case cases[] = {
+      {"rising.json", false, {won, success}},
+      {"falling.json", false, {lost, failure}},
+      {"rising.json", true, {won}},
+      {"falling.json", true, {lost}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.meter) + (c.vibrationMuted ? ", vibration muted" : ""));
+    run({"progress", "--data-dir", data(), "--set-level", "7"});
+    std::ofstream(dir / "data" / "preferences.json") << nlohmann::json{{"mute_vibration", c.vibrationMuted ? 1 : 0}};
+    const nlohmann::json summary = play(c.meter, "complete", "");
+    std::vector<nlohmann::json> felt;
+    for (const nlohmann::json& event : summary["events"])
+      if (event["kind"] == "sound" || event["kind"] == "vibration") felt.push_back(event);
+    EXPECT_EQ(felt, c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace jamless::cli

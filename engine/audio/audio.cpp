@@ -26,6 +26,16 @@ std::optional<float> AudioMixer::getFloat(std::string_view name) const {
   return found->second;
 }
 
+void AudioMixer::setVolumeParameter(std::string group, std::string parameter) {
+  volumeParameters_[std::move(group)] = std::move(parameter);
+}
+
+float AudioMixer::decibels(std::string_view group) const {
+  auto parameter = volumeParameters_.find(group);
+  if (parameter == volumeParameters_.end()) return 0;
+  return getFloat(parameter->second).value_or(0);
+}
+
 std::vector<PlayRequest> Audio::drainPlayRequests() { return std::exchange(requests_, {}); }
 
 }  // namespace engine

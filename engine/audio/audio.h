@@ -30,8 +30,14 @@ class AudioMixer {
   std::optional<float> getFloat(std::string_view name) const;
   const std::map<std::string, float, std::less<>>& parameters() const { return parameters_; }
 
+  // Which exposed parameter sets a group's level in decibels; the group "" stands for the whole mix.
+  void setVolumeParameter(std::string group, std::string parameter);
+  // The level in decibels that a host applies to the group ("" for the whole mix): 0 when no parameter sets it.
+  float decibels(std::string_view group) const;
+
  private:
   std::vector<std::string> groups_;
+  std::map<std::string, std::string, std::less<>> volumeParameters_;
   std::map<std::string, float, std::less<>> parameters_;
 };
 

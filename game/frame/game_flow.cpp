@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "game/config/save_load.h"
 #include "game/services/publisher_sdks.h"
+#include "game/services/sound_manager.h"
 #include "game/session/game_session.h"
 
 namespace jamless {
@@ -59,11 +60,13 @@ void GameFlow::Report(std::optional<GameState> state) {
     levelNumber.SetValue(n + 1);
     SaveLoad::Save<int>(SaveKeys::_level.Key, n + 1);
     SaveLoad::SaveProgress();
+    SoundManager::Of(game).Play("level_won");
     GameSession::Of(game).vibration->VibrateSuccess();
     GameSession::Of(game).publish(LevelWon{n});
   } else if (state == GameState::LevelFail) {
     AnalyticsService::LevelFailed(game, n);
     AnalyticsSdk::NewProgressionEvent(game, ProgressionStatus::Fail, "level-fail-" + level);
+    SoundManager::Of(game).Play("level_lost");
     GameSession::Of(game).vibration->VibrateFailure();
     GameSession::Of(game).publish(LevelLost{n});
   }

@@ -22,6 +22,7 @@
 #include "game/traffic/initial_traffic_creator.h"
 #include "game/ui/happiness_ui.h"
 #include "game/ui/reward_selector.h"
+#include "game/ui/settings_screen.h"
 
 namespace jamless {
 
@@ -259,6 +260,44 @@ void BuildLevelFailPanel(engine::GameObject& panel, const SharedValue<int>& leve
   loader.skipButtonModel = skip.gameObject().getComponent<engine::Image>();
 }
 
+// The settings button under the happiness bar's left end, and the settings screen it opens over everything:
+// sound and vibration toggles, the reset, the level field and the close button.
+void BuildSettings(engine::GameObject& canvas, engine::GameObject& gameplay) {
+  engine::GameObject& holder = canvas.createChild("Settings");
+  auto& settings = holder.addComponent<SettingsScreen>();
+  engine::Button& open = engine::addButton(gameplay, "Settings", "SETTINGS", {0, 1}, {150, -124}, {260, 110},
+                                           {0.3f, 0.3f, 0.35f, 1});
+  open.onClick().addPersistent(settings, "Open");
+
+  engine::GameObject& panel = Panel(canvas, "SettingsScreen", false);
+  Backdrop(panel, {0.05f, 0.06f, 0.1f, 0.92f});
+  Caption(panel, "Title", "SETTINGS", {0.5f, 0.8f}, {0, 0}, 80);
+  const auto toggle = [&](const char* name, const char* caption, float height, const char* message) {
+    Caption(panel, std::string(name) + "Caption", caption, {0.5f, height}, {-160, 0}, 56);
+    engine::Button& button =
+        engine::addButton(panel, name, "", {0.5f, height}, {200, 0}, {260, 130}, {0.2f, 0.45f, 0.7f, 1});
+    button.onClick().addPersistent(settings, message);
+    return button.gameObject().findChild("Label")->getComponent<engine::Text>();
+  };
+  settings.soundLabel = toggle("SettingsSound", "SOUND", 0.66f, "ToggleSound");
+  settings.vibrationLabel = toggle("SettingsVibration", "VIBRATION", 0.55f, "ToggleVibration");
+
+  Caption(panel, "LevelCaption", "LEVEL", {0.5f, 0.44f}, {-160, 0}, 56);
+  engine::GameObject& field = panel.createChild("LevelField");
+  engine::place(field, {0.5f, 0.44f}, {0.5f, 0.44f}, {0.5f, 0.5f}, {200, 0}, {260, 130});
+  Backdrop(field, {0.9f, 0.9f, 0.92f, 1});
+  settings.levelField = &field.addComponent<engine::TextInput>();
+  settings.levelField->onEndEdit().addPersistent(settings, "LevelEdited");
+
+  engine::addButton(panel, "SettingsReset", "RESET PROGRESS", {0.5f, 0.3f}, {0, 0}, {600, 130}, {0.7f, 0.2f, 0.2f, 1})
+      .onClick()
+      .addPersistent(settings, "ResetData");
+  engine::addButton(panel, "SettingsClose", "CLOSE", {0.5f, 0.16f}, {0, 0}, kButtonSize, kGo)
+      .onClick()
+      .addPersistent(settings, "Close");
+  settings.panel = &panel;
+}
+
 // The state panels start as the main menu shows them: only the main menu is up. The money counter lies above
 // them all, so the reward's diamonds can fly to it.
 Panels BuildPanels(engine::Engine& engine, GameStateChannel& gameStateChannel, const SharedValue<int>& levelNumber,
@@ -304,6 +343,7 @@ Panels BuildPanels(engine::Engine& engine, GameStateChannel& gameStateChannel, c
   icon.getComponent<engine::Image>()->setRaycastTarget(false);
   engine::Text& balance = engine::addLabel(money, "Balance", "0", {0.5f, 0.5f}, {30, 0}, {220, 80}, 52);
   selector.target = &money.transform();
+  BuildSettings(canvasObject, gameplay);
 
   const auto rectOf = [](engine::GameObject& widget) { return engine::Ref(*widget.getComponent<engine::RectTransform>()); };
   return {&mainMenu,

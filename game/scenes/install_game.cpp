@@ -8,7 +8,9 @@
 #include "game/config/save_load.h"
 #include "game/scenes/scenes.h"
 #include "game/services/ad_service.h"
+#include "game/services/device_vibration.h"
 #include "game/services/remote_config.h"
+#include "game/services/sound_manager.h"
 #include "game/session/game_session.h"
 #include "game/traffic/car_template.h"
 
@@ -22,6 +24,9 @@ std::unique_ptr<Game> InstallGame(engine::Engine& engine, const GameOptions& opt
   auto& configuration = GameSession::Of(engine).configuration;
   configuration = std::make_shared<RemoteConfigManager>(service);
   if (options.levelOrder) configuration->RemoteLevelPattern = *options.levelOrder;
+
+  GameSession::Of(engine).vibration = std::make_shared<DeviceVibration>(engine);
+  SoundManager::Of(engine);  // sets up the mix and its mute before anything plays
 
   auto game = std::make_unique<Game>();
   game->car = buildCarTemplate();

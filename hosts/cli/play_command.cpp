@@ -9,8 +9,10 @@
 #include <set>
 #include <string>
 
+#include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/services/data_folder.h"
+#include "engine/services/vibrator.h"
 #include "engine/services/json_input.h"
 #include "engine/services/log.h"
 #include "engine/services/preferences.h"
@@ -369,6 +371,14 @@ std::string countsLine(double time, const Tally& tally) {
   return line;
 }
 
+// The frame's sounds started and buzzes asked for, as summary events; nothing here plays or vibrates.
+void recordSoundsAndVibrations(engine::Engine& engine, Json& events) {
+  for (const engine::PlayRequest& request : engine.audio().drainPlayRequests())
+    if (request.kind != engine::PlayRequest::Kind::Stop) events.push_back({{"kind", "sound"}, {"name", request.clip.name}});
+  for (const engine::VibrationRequest& request : engine.attached<engine::Vibrator>().drainRequests())
+    events.push_back({{"kind", "vibration"}, {"name", request.name}});
+}
+
 int run(const Options& options, std::ostream& out, std::ostream& err) {
   std::string problem;
   const std::optional<Settings> settings = readSettings(options, problem);
@@ -382,6 +392,10 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
     RemoteConfig::Of(engine).Load(settings->remoteConfig, *options.value(kRemoteConfig.name), engine.log());
   Tally tally;
   session.events().listen([&tally](const PlayEvent& event) { tally.add(event); });
+  // Publisher calls, sounds and vibrations, in the order they happened (within one frame: calls, then sounds, then vibrations).
+  Json events = Json::array();
+  PublisherEvents::Of(engine).setSink(
+      [&events](const PublisherEvent& event) { events.push_back(Json::parse(ToJsonLine(event))); });
   const std::unique_ptr<Game> game = InstallGame(engine, {settings->level, settings->levelTemplate});
   if (settings->levelTemplate && !FindLevelTemplate(game->levels, *settings->levelTemplate))
     return usageError(playCommand, "no level template is named \"" + *settings->levelTemplate + "\"", err);
@@ -393,6 +407,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
   const float frame = 1.0f / static_cast<float>(settings->fps);
   const auto step = [&] {
     engine.advance(frame);
+    recordSoundsAndVibrations(engine, events);
     tally.frameEnded();
     checkFaults(engine, tally);
   };
@@ -449,9 +464,6 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
 
   const std::string hash = replay::StateHash(engine);
   if (json) {
-    Json events = Json::array();
-    for (const PublisherEvent& event : PublisherEvents::Of(engine).events())
-      events.push_back(Json::parse(ToJsonLine(event)));
     Json summary = {{"level", level},
                     {"template", levelName},
                     {"seed", settings->seed},

@@ -9,6 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/services/preferences.h"
+#include "engine/services/vibrator.h"
 #include "engine/ui/widgets.h"
 #include "frame_export.h"
 #include "game/building/build_menu.h"
@@ -94,6 +95,7 @@ val toJs(const engine::PlayRequest& request) {
   item.set("volume", request.mute ? 0.0f : request.volume);
   item.set("pitch", request.pitch);
   item.set("loop", request.loop);
+  item.set("group", request.mixerGroup);
   return item;
 }
 
@@ -116,7 +118,6 @@ class Host {
   void advance(float realDeltaSeconds) {
     const double start = emscripten_get_now();
     engine_.advance(realDeltaSeconds);
-    for (engine::PlayRequest& request : engine_.audio().drainPlayRequests()) sounds_.push_back(std::move(request));
     const double stepped = emscripten_get_now();
     exportFrame();
     lastStepMs_ = stepped - start;
@@ -173,10 +174,29 @@ class Host {
     return list;
   }
 
-  // The sound requests since the last call, oldest first.
+  // The sound requests since the last call, oldest first, those made outside a frame (a widget's action) too.
   val sounds() {
     val list = val::array();
-    for (const engine::PlayRequest& request : std::exchange(sounds_, {})) list.call<void>("push", toJs(request));
+    for (const engine::PlayRequest& request : engine_.audio().drainPlayRequests()) list.call<void>("push", toJs(request));
+    return list;
+  }
+
+  // The mix's levels in decibels: the whole mix's, and each group's by name.
+  val mixer() {
+    const engine::AudioMixer& mixer = engine_.audio().mixer();
+    val groups = val::object();
+    for (const std::string& group : mixer.groups()) groups.set(group, mixer.decibels(group));
+    val levels = val::object();
+    levels.set("master", mixer.decibels(""));
+    levels.set("groups", groups);
+    return levels;
+  }
+
+  // The buzzes (milliseconds) asked for since the last call, oldest first.
+  val vibrations() {
+    val list = val::array();
+    for (const engine::VibrationRequest& request : engine_.attached<engine::Vibrator>().drainRequests())
+      list.call<void>("push", request.milliseconds);
     return list;
   }
 
@@ -298,7 +318,6 @@ class Host {
   FrameExport frame_;
   Environment environment_;
   std::optional<Environment> sentEnvironment_;
-  std::vector<engine::PlayRequest> sounds_;
   double lastStepMs_ = 0, lastExportMs_ = 0;
 };
 
@@ -321,6 +340,8 @@ EMSCRIPTEN_BINDINGS(jamless) {
       .function("transforms", &Host::transforms)
       .function("changes", &Host::changes)
       .function("sounds", &Host::sounds)
+      .function("mixer", &Host::mixer)
+      .function("vibrations", &Host::vibrations)
       .function("clickWidget", &Host::clickWidget)
       .function("setSliderValue", &Host::setSliderValue)
       .function("editText", &Host::editText)

@@ -184,10 +184,11 @@ describe('web host', () => {
     const panelShown = 1.5;
 
     // Play goes on from the road drawn above.
-    test('a won level pays through the claim and the next button, then the next level starts', async () => {
+    test('a won level sounds, and pays through the claim and the next button, then the next level starts', async () => {
       const { level } = await page.evaluate(() => window.jamless.state());
       const before = await money();
       assert.ok(await page.evaluate(() => window.jamless.completeLevel()), 'no level runs');
+      await page.waitForFunction(() => window.jamless.loudness() > 0.01, null, { timeout: 2000 });
       await advance(panelShown + 2.1);  // the next button comes 2 s after the panel
 
       await button(/^claim x[123]$/i).tap();  // the marker stops; a rewarded ad covers the screen
@@ -322,6 +323,36 @@ describe('web host', () => {
       assert.deepEqual(problems, []);
       await page.close();
     }
+  });
+
+  test('the settings screen opens from the play screen, stops the game, and its toggles survive a reload', async () => {
+    const page = await open(PHONE);
+    const play = async () => {
+      await page.getByRole('button', { name: /tap to play/i }).tap();
+      await untilPlaying(page);
+    };
+    const openSettings = async () => {
+      await page.locator('[data-button="Settings"]').tap();
+      await page.evaluate(() => window.jamless.advance(0.1));
+    };
+    const sound = page.locator('[data-button="SettingsSound"]');
+    await play();
+    await openSettings();
+    assert.equal(await sound.getAttribute('aria-label'), 'ON');
+    const { time } = await page.evaluate(() => window.jamless.state());
+    assert.equal((await page.evaluate(() => window.jamless.advance(2))).time, time);  // the game stands still
+    await sound.tap();
+    await page.evaluate(() => window.jamless.advance(0.1));
+    assert.equal(await sound.getAttribute('aria-label'), 'OFF');
+    await page.evaluate(() => window.jamless.flush());
+
+    await page.reload();
+    await page.waitForFunction(() => window.jamless?.ready);
+    await play();
+    await openSettings();
+    assert.equal(await sound.getAttribute('aria-label'), 'OFF');
+    assert.deepEqual(problems, []);
+    await page.close();
   });
 
   test('a click on the main menu starts play on a desktop', async () => {

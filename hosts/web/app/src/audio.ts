@@ -1,4 +1,4 @@
-import type { Sound } from '@bridge/jamless.mjs';
+import type { MixLevels, Sound } from '@bridge/jamless.mjs';
 
 // The game names its sounds; with no sound files, each name gets a short tone of its own.
 const SCALE = [0, 2, 4, 7, 9]; // a pentatonic scale: any two tones sound well together
@@ -10,30 +10,78 @@ function frequencyOf(clip: string): number {
 }
 
 const TONE_SECONDS = 0.18;
+const OUTPUT_GAIN = 0.25; // the whole mix at 0 dB: loud enough on a phone, never harsh
+
+// Decibels as a gain; -80 dB and below is silence.
+function gainOf(decibels: number): number {
+  return decibels <= -80 ? 0 : 10 ** (decibels / 20);
+}
+
+// A short buzz where the browser can vibrate; nothing at all where it cannot.
+export function vibrate(milliseconds: number): void {
+  if (typeof navigator.vibrate === 'function') navigator.vibrate(milliseconds);
+}
 
 // Plays the engine's sound requests through Web Audio. Nothing sounds before the player's first
 // tap or key (browsers forbid it, and a game should not start loud): until then requests are
 // dropped, except that looping sounds start at that first gesture.
 export class SoundPlayer {
   private context: AudioContext | null = null;
-  private output: GainNode | null = null;
+  private output: GainNode | null = null; // the whole mix: its level is the game's mute
+  private readonly groups = new Map<string, GainNode>(); // one per mixer group, under the output
+  private listener: AnalyserNode | null = null; // hears what goes out, for tests
+  private levels: MixLevels = { master: 0, groups: {} };
   private readonly tones = new Map<string, AudioBuffer>();
   private readonly playing = new Map<number, AudioBufferSourceNode[]>();
   private readonly waitingLoops = new Map<number, Sound>();
 
   constructor() {
+    // A touch counts as a gesture only when it ends, so a context made at its start may stay suspended:
+    // every gesture resumes it until it runs.
+    const gestures = ['pointerdown', 'pointerup', 'touchend', 'keydown'];
     const unlock = () => {
-      removeEventListener('pointerdown', unlock);
-      removeEventListener('keydown', unlock);
-      this.context = new AudioContext();
-      this.output = this.context.createGain();
-      this.output.gain.value = 0.25;
-      this.output.connect(this.context.destination);
-      this.play([...this.waitingLoops.values()]);
-      this.waitingLoops.clear();
+      if (!this.context) this.open();
+      if (this.context!.state === 'running') gestures.forEach((name) => removeEventListener(name, unlock));
+      else void this.context!.resume();
     };
-    addEventListener('pointerdown', unlock);
-    addEventListener('keydown', unlock);
+    gestures.forEach((name) => addEventListener(name, unlock));
+  }
+
+  private open(): void {
+    this.context = new AudioContext();
+    this.output = this.context.createGain();
+    this.listener = this.context.createAnalyser();
+    this.output.connect(this.listener).connect(this.context.destination);
+    this.mix(this.levels);
+    this.play([...this.waitingLoops.values()]);
+    this.waitingLoops.clear();
+  }
+
+  // The loudest sample going out just now, 0 … 1; 0 before the first gesture.
+  loudness(): number {
+    if (!this.listener || this.context!.state !== 'running') return 0;
+    const samples = new Float32Array(this.listener.fftSize);
+    this.listener.getFloatTimeDomainData(samples);
+    return samples.reduce((loudest, sample) => Math.max(loudest, Math.abs(sample)), 0);
+  }
+
+  // Follows the engine's mix levels (kept until the context exists).
+  mix(levels: MixLevels): void {
+    this.levels = levels;
+    if (!this.context) return;
+    this.output!.gain.value = OUTPUT_GAIN * gainOf(levels.master);
+    for (const [name, decibels] of Object.entries(levels.groups)) this.group(name).gain.value = gainOf(decibels);
+  }
+
+  private group(name: string): GainNode {
+    let node = this.groups.get(name);
+    if (!node) {
+      node = this.context!.createGain();
+      node.gain.value = gainOf(this.levels.groups[name] ?? 0);
+      node.connect(this.output!);
+      this.groups.set(name, node);
+    }
+    return node;
   }
 
   play(sounds: Sound[]): void {
@@ -56,7 +104,7 @@ export class SoundPlayer {
     node.playbackRate.value = sound.pitch > 0 ? sound.pitch : 1;
     const gain = context.createGain();
     gain.gain.value = sound.volume;
-    node.connect(gain).connect(this.output!);
+    node.connect(gain).connect(sound.group ? this.group(sound.group) : this.output!);
     node.start();
     const nodes = this.playing.get(sound.source) ?? [];
     nodes.push(node);

@@ -49,6 +49,13 @@ declare module '@bridge/jamless.mjs' {
     volume: number;
     pitch: number;
     loop: boolean;
+    group: string; // the mixer group, or '' for straight to the output
+  }
+
+  // Levels in decibels (-80 and below is silence).
+  export interface MixLevels {
+    master: number;
+    groups: Record<string, number>;
   }
 
   export interface Host {
@@ -69,6 +76,8 @@ declare module '@bridge/jamless.mjs' {
     transforms(): Float32Array;
     changes(): Change[];
     sounds(): Sound[];
+    mixer(): MixLevels;
+    vibrations(): number[];
     clickWidget(slot: number): boolean;
     setSliderValue(slot: number, value: number): boolean;
     editText(slot: number, text: string, finished: boolean): boolean;

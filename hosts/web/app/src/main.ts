@@ -6,7 +6,7 @@ import { SceneView } from './scene';
 import { Storage, DATA_FOLDER } from './storage';
 import { WidgetLayer } from './widgets';
 import { forwardInput } from './input';
-import { SoundPlayer } from './audio';
+import { SoundPlayer, vibrate } from './audio';
 import { installTestHook } from './test-hook';
 
 // The engine's SHA-256 on the web (it calls this synchronously).
@@ -67,7 +67,9 @@ async function start(): Promise<void> {
       view.apply(change);
       widgets.apply(change);
     }
+    sound.mix(host.mixer());
     sound.play(host.sounds());
+    for (const milliseconds of host.vibrations()) vibrate(milliseconds);
     // The view detaches when wasm memory grows; ask again then.
     floats = host.transforms();
     view.place(floats);
@@ -120,6 +122,7 @@ async function start(): Promise<void> {
     drawnObjects: () => view.count(),
     drawCalls: () => renderer.info.render.calls,
     firstFrameMs: () => firstFrameMs,
+    loudness: () => sound.loudness(),
     flush: () => storage.flush(),
   });
 }

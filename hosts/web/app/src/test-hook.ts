@@ -11,6 +11,7 @@ export interface HookParts {
   drawnObjects: () => number;
   drawCalls: () => number;
   firstFrameMs: () => number;
+  loudness: () => number;
   flush: () => Promise<void>;
 }
 
@@ -18,6 +19,8 @@ export interface HookParts {
 export function installTestHook(parts: HookParts): void {
   const hook = {
     ready: true,
+    // How loud the sound going out is just now, 0 … 1.
+    loudness: () => parts.loudness(),
     state: () => ({ ...parts.host.state(), drawnObjects: parts.drawnObjects(), drawCalls: parts.drawCalls() }),
     // Steps game time forward in fixed steps, then draws once.
     advance(seconds: number) {
