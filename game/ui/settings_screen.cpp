@@ -21,13 +21,16 @@ bool SettingsScreen::receive(std::string_view message) {
     if (levelField) SetLevel(levelField->text());
     return true;
   }
-  if (message == "Open") Open();
-  else if (message == "Close") Close();
-  else if (message == "ToggleSound") ToggleSound();
-  else if (message == "ToggleVibration") ToggleVibration();
-  else if (message == "ResetData") ResetData();
-  else return false;
-  SoundManager::Of(*engine()).Play("tap");  // every button of the screen answers its tap
+  void (SettingsScreen::*action)() = message == "Open"              ? &SettingsScreen::Open
+                                    : message == "Close"           ? &SettingsScreen::Close
+                                    : message == "ToggleSound"     ? &SettingsScreen::ToggleSound
+                                    : message == "ToggleVibration" ? &SettingsScreen::ToggleVibration
+                                    : message == "ResetData"       ? &SettingsScreen::ResetData
+                                                                   : nullptr;
+  if (!action) return false;
+  // Every button of the screen answers its tap; first, since closing may reload the scene and end this screen.
+  SoundManager::Of(*engine()).Play("tap");
+  (this->*action)();
   return true;
 }
 
