@@ -209,7 +209,7 @@ void BuildMenu::watch(BuildKind kind) {
 void BuildMenu::showAd(std::function<void()> watched, float resumeScale) {
   AdPolicy& policy = *GameSession::Of(*engine()).adPolicy;
   adShowing_ = true;
-  engine()->time().setTimeScale(kAdTimeScale);
+  engine()->time().setTimeScale(kPausedTimeScale);
   policy.onRewardedCompleted.Add(*this, [this, watched, resumeScale] {
     watched();
     endAd(resumeScale);

@@ -43,8 +43,6 @@ struct Purse {
 class BuildMenu : public engine::ComponentOf<BuildMenu> {
  public:
   static constexpr float kSpeedUpTimeScale = 2;
-  // The game runs almost frozen while a rewarded ad shows.
-  static constexpr float kAdTimeScale = 0.001f;
   static constexpr float kShortGreenSeconds = 5;
   static constexpr float kLongGreenSeconds = 10;
 

@@ -11,8 +11,6 @@
 namespace jamless {
 
 namespace {
-constexpr float kPausedTimeScale = 0.001f;
-
 // Without a configuration object the rating step is skipped.
 bool RatingShowOn(const GameSession& session) {
   return session.configuration && session.configuration->IsRatingShow == 1;

@@ -14,6 +14,9 @@ enum class PlayerState : std::int32_t { main = 0, play = 1, fail = 2, complete =
 
 inline bool LevelEnded(PlayerState state) { return state == PlayerState::fail || state == PlayerState::complete; }
 
+// The global time scale while a rewarded ad shows: the game runs almost frozen behind it.
+inline constexpr float kPausedTimeScale = 0.001f;
+
 // What a channel carries: an array of boxed values. Every raise in the game sends exactly one, the GameState.
 using EventArgs = std::vector<std::any>;
 
