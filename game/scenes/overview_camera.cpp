@@ -31,7 +31,10 @@ bool DefaultLimits(const CameraHandOver& level) {
 
 bool OverviewCamera::findFloor() {
   // A level ends and the next one brings its own floor.
-  if (!floor_ || !floor_->gameObject().activeInHierarchy()) floor_ = FindFloor(*engine());
+  if (!floor_ || !floor_->gameObject().activeInHierarchy()) {
+    floor_ = FindFloor(*engine());
+    if (floor_) playArea_ = measurePlayArea();
+  }
   return floor_;
 }
 
@@ -43,7 +46,7 @@ OverviewCamera::Area OverviewCamera::floorArea() const {
 
 // The floor round a level reaches well beyond its roads: framing only the part that is played on lets a phone
 // show the roads and cars larger.
-OverviewCamera::Area OverviewCamera::playArea() const {
+OverviewCamera::Area OverviewCamera::measurePlayArea() const {
   const Area floor = floorArea();
   glm::vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
   for (const char* tag : {"Road", "Obstacle", "LightBuild", "CrossWalk"})
@@ -123,7 +126,7 @@ void OverviewCamera::onFrame() {
   const auto* camera = gameObject().getComponent<engine::Camera>();
   if (!findFloor() || !camera) return;
 
-  const Area area = playArea();
+  const Area& area = playArea_;
   const Framing framing = frame(*camera, area.half);
   const glm::vec3 seen = area.middle + glm::vec3(0, 0, framing.beyondMiddle);
   const glm::vec3 eye = eyeOver(seen, framing.height);
@@ -133,7 +136,7 @@ void OverviewCamera::onFrame() {
 bool OverviewCamera::frameLimits(CameraHandOver& level) {
   const auto* camera = gameObject().getComponent<engine::Camera>();
   if (!DefaultLimits(level) || !findFloor() || !camera) return false;
-  const Area floor = floorArea(), area = playArea();
+  const Area floor = floorArea(), area = playArea_;
   const glm::vec2 half = floor.half;
   const float tanHalfView = engine::maths::tan(glm::radians(camera->fieldOfView()) / 2);
   const Framing framing = frame(*camera, area.half);

@@ -57,12 +57,13 @@ class OverviewCamera : public engine::ComponentOf<OverviewCamera> {
   };
   bool findFloor();
   Area floorArea() const;
-  Area playArea() const;
+  Area measurePlayArea() const;
   Bands interfaceBands() const;
   Framing frame(const engine::Camera& camera, glm::vec2 half) const;
   glm::vec3 eyeOver(glm::vec3 ground, float height) const;
 
   engine::Ref<engine::BoxCollider> floor_;
+  Area playArea_{};  // measured once per floor: a level's roads and buildings stay where they are
 };
 
 }  // namespace jamless
