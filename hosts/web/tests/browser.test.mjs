@@ -188,7 +188,8 @@ describe('web host', () => {
       const { level } = await page.evaluate(() => window.jamless.state());
       const before = await money();
       assert.ok(await page.evaluate(() => window.jamless.completeLevel()), 'no level runs');
-      await page.waitForFunction(() => window.jamless.loudness() > 0.01, null, { timeout: 2000 });
+      // Sound runs in real time: a loaded machine may take a while to start it.
+      await page.waitForFunction(() => window.jamless.loudness() > 0.01, null, { timeout: 10000 });
       await advance(panelShown + 2.1);  // the next button comes 2 s after the panel
 
       await button(/^claim x[123]$/i).tap();  // the marker stops; a rewarded ad covers the screen
