@@ -116,8 +116,11 @@ TEST_F(LevelEndOnTheTerminal, TheLevelEndSoundsAndVibratesUnlessVibrationIsMuted
     std::ofstream(dir / "data" / "preferences.json") << nlohmann::json{{"mute_vibration", c.vibrationMuted ? 1 : 0}};
     const nlohmann::json summary = play(c.meter, "complete", "");
     std::vector<nlohmann::json> felt;
+    // Past the music and the tap on the main menu.
     for (const nlohmann::json& event : summary["events"])
-      if (event["kind"] == "sound" || event["kind"] == "vibration") felt.push_back(event);
+      if ((event["kind"] == "sound" && event["name"] != "music" && event["name"] != "tap") ||
+          event["kind"] == "vibration")
+        felt.push_back(event);
     EXPECT_EQ(felt, c.expected);
   }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,7 +35,11 @@ TEST(PlayCommand, TheSameArgumentsGiveTheSameOutput) {
   EXPECT_EQ(summary["seed"], 3);
   EXPECT_GT(summary["spawned"].get<int>(), 0);
   EXPECT_EQ(summary["stateHash"].get<std::string>().size(), 64u);
-  EXPECT_EQ(summary["events"].back()["name"], "level-start-1");
+  // The last publisher call is the level's start; the main menu's tap sounds after it.
+  const nlohmann::json& events = summary["events"];
+  const auto lastCall = std::find_if(events.rbegin(), events.rend(), [](const nlohmann::json& e) { return e["kind"] != "sound"; });
+  ASSERT_NE(lastCall, events.rend());
+  EXPECT_EQ((*lastCall)["name"], "level-start-1");
 }
 
 TEST(PlayCommand, PrintsALineEveryTenSecondsAndASummary) {

@@ -63,6 +63,19 @@ TEST(InputScript, RefusesAMalformedFileOrEventNamingTheEvent) {
        "event 0 has \"button\", which only"},
       {R"({"events": [{"t": 1, "type": "tap", "button": ""}]})", "event 0 has \"button\" other than"},
       {R"({"events": [{"t": 1, "type": "tap", "button": 3}]})", "event 0 has \"button\" other than"},
+      {R"({"events": [{"t": 1, "type": "text", "text": "7"}]})", "event 0 needs \"field\", the name of a text field"},
+      {R"({"events": [{"t": 1, "type": "text", "field": "", "text": "7"}]})", "event 0 needs \"field\""},
+      {R"({"events": [{"t": 1, "type": "text", "field": "LevelField"}]})", "event 0 needs \"text\", a string"},
+      {R"({"events": [{"t": 1, "type": "text", "field": "LevelField", "text": 7}]})", "event 0 needs \"text\""},
+      {R"({"events": [{"t": 1, "type": "text", "field": "LevelField", "text": "7", "world": [0, 0]}]})",
+       "event 0 has \"world\", which a \"text\" event may not have"},
+      {R"({"events": [{"t": 1, "type": "slide", "slider": "ZoomSpeed", "value": "2"}]})",
+       "event 0 needs \"value\", a number"},
+      {R"({"events": [{"t": 1, "type": "slide", "value": 2}]})", "event 0 needs \"slider\", the name of a slider"},
+      {R"({"events": [{"t": 1, "type": "slide", "slider": "ZoomSpeed", "value": 2, "text": "7"}]})",
+       "event 0 has \"text\", which a \"slide\" event may not have"},
+      {R"({"events": [{"t": 1, "type": "tap", "button": "Next", "value": 2}]})",
+       "event 0 has \"value\", which only a \"text\" or \"slide\" event may have"},
       {deep.c_str(), "nests deeper than 64 levels"},
   };
   for (const Case& c : cases) {
@@ -134,20 +147,33 @@ TEST(InputScript, AGroundPointWithoutAMainCameraStopsThePlayNamingTheEvent) {
   EXPECT_EQ(problem.rfind("event 1:", 0), 0u) << problem;
 }
 
-TEST(InputScript, AButtonTapTouchesTheCentreOfTheUsableUncoveredButtonOfThatNameAndClicksIt) {
-  engine::Engine engine;
-  engine.input().setScreen(kScreen.x, kScreen.y);
-  engine::GameObject& canvas = engine.createObject("canvas");
-  canvas.addComponent<engine::Canvas>().setScaleMode(engine::CanvasScale::ConstantPixelSize);
-  int clicks = 0;
-  const auto addButton = [&](const char* name, glm::vec2 at) -> engine::GameObject& {
+// A screen of kScreen pixels, one per canvas unit, to place widgets on.
+struct WidgetScreen {
+  WidgetScreen() {
+    engine.input().setScreen(kScreen.x, kScreen.y);
+    canvas.addComponent<engine::Canvas>().setScaleMode(engine::CanvasScale::ConstantPixelSize);
+  }
+  // An image of `size` centred at the pixel `at`, on a new object named `name`, for a widget to go on.
+  engine::GameObject& add(const char* name, glm::vec2 at, glm::vec2 size) {
     engine::GameObject& object = engine.createObject(name);
     object.transform().setParent(&canvas.transform());
     auto& rect = object.addComponent<engine::RectTransform>();
     rect.setAnchors({0, 0}, {0, 0});
     rect.setAnchoredPosition(at);
-    rect.setSizeDelta({200, 100});
+    rect.setSizeDelta(size);
     object.addComponent<engine::Image>();
+    return object;
+  }
+  engine::Engine engine;
+  engine::GameObject& canvas = engine.createObject("canvas");
+};
+
+TEST(InputScript, AButtonTapTouchesTheCentreOfTheUsableUncoveredButtonOfThatNameAndClicksIt) {
+  WidgetScreen screen;
+  engine::Engine& engine = screen.engine;
+  int clicks = 0;
+  const auto addButton = [&](const char* name, glm::vec2 at) -> engine::GameObject& {
+    engine::GameObject& object = screen.add(name, at, {200, 100});
     object.addComponent<engine::Button>().onClick().add([&] { ++clicks; });
     return object;
   };
@@ -176,6 +202,46 @@ TEST(InputScript, AButtonTapTouchesTheCentreOfTheUsableUncoveredButtonOfThatName
   ASSERT_EQ(engine.input().touchCount(), 1);
   EXPECT_EQ(engine.input().touch(0)->position, glm::vec2(300, 400));
   EXPECT_TRUE(engine::pointerOverWidget(engine));
+}
+
+TEST(InputScript, TextAndSlideEventsSetTheUsableWidgetOfThatNameAndReadBackTheSame) {
+  WidgetScreen screen;
+  engine::Engine& engine = screen.engine;
+  const auto addWidget = [&](const char* name, glm::vec2 at) -> engine::GameObject& {
+    return screen.add(name, at, {400, 130});
+  };
+  auto& field = addWidget("LevelField", {300, 400}).addComponent<engine::TextInput>();
+  std::string finished;
+  field.onEndEdit().add([&](const std::string& text) { finished = text; });
+  auto& slider = addWidget("ZoomSpeed", {300, 800}).addComponent<engine::Slider>();
+  slider.setRange(0.5f, 3);
+  addWidget("Locked", {300, 1200}).addComponent<engine::Slider>().setInteractable(false);
+
+  const std::string text = R"({"events": [{"t": 0.5, "type": "text", "field": "LevelField", "text": "7"},
+      {"t": 0.5, "type": "slide", "slider": "ZoomSpeed", "value": 9}, {"t": 1, "type": "tap", "button": "Next"}]})";
+  std::string problem;
+  std::optional<InputScript> script = ParseInputScript(text, kScreen, problem);
+  ASSERT_TRUE(script) << problem;
+  const std::string written = replay::InputScriptText(*script);
+  std::optional<InputScript> again = ParseInputScript(written, kScreen, problem);
+  ASSERT_TRUE(again) << problem;
+  EXPECT_EQ(replay::InputScriptText(*again), written);
+  EXPECT_EQ(nlohmann::json::parse(written), nlohmann::json::parse(text));
+  InputScriptPlayer player(std::move(*script));
+  ASSERT_TRUE(player.feed(engine, 0.5, problem)) << problem;
+  EXPECT_EQ(finished, "7");  // typed and the edit finished
+  EXPECT_EQ(slider.value(), 3);  // a drag past the end stops there
+  EXPECT_EQ(engine.input().touchCount(), 0);  // no finger on the map
+
+  for (const auto& [event, refusal] :
+       {std::pair{R"({"t": 0, "type": "slide", "slider": "Locked", "value": 1})", "slider is named \"Locked\""},
+        std::pair{R"({"t": 0, "type": "text", "field": "ZoomSpeed", "text": "1"})", "text field is named \"ZoomSpeed\""}}) {
+    std::optional<InputScript> wrong = ParseInputScript(std::string(R"({"events": [)") + event + "]}", kScreen, problem);
+    ASSERT_TRUE(wrong) << problem;
+    InputScriptPlayer refused(std::move(*wrong));
+    EXPECT_FALSE(refused.feed(engine, 0, problem));
+    EXPECT_EQ(problem, std::string("event 0: no active, interactable, uncovered ") + refusal + " at 0 s");
+  }
 }
 
 // The play command with an input file written to a scratch folder.
@@ -217,6 +283,36 @@ TEST_F(PlayWithInput, TheSameFileGivesTheSameOutput) {
   ASSERT_EQ(play(flags, first, err), 0) << err;
   ASSERT_EQ(play(flags, second, err), 0) << err;
   EXPECT_EQ(first, second);
+}
+
+// The settings screen played from a file on a kept data folder: the level typed into its field is stored, the
+// camera speed slid to stays a preference, and every button tapped, the build bar's too, answers with the tap sound.
+TEST_F(PlayWithInput, SettingsTypedAndSlidThroughAFileAreStoredAndEveryTapSounds) {
+  const std::string data = (dir / "data").string();
+  const std::string file = write("settings.json", R"({"events": [
+      {"t": 0.5, "type": "tap", "button": "road"},
+      {"t": 1.0, "type": "tap", "button": "Settings"},
+      {"t": 1.1, "type": "tap", "button": "SettingsControl"},
+      {"t": 1.2, "type": "text", "field": "LevelField", "text": "7"},
+      {"t": 1.3, "type": "tap", "button": "ControlBack"},
+      {"t": 1.4, "type": "tap", "button": "SettingsCamera"},
+      {"t": 1.5, "type": "slide", "slider": "ZoomSpeed", "value": 2.5},
+      {"t": 1.6, "type": "tap", "button": "SettingsClose"}]})");
+  std::string out, err;
+  ASSERT_EQ(play({"--level", "2", "--seconds", "2", "--data-dir", data, "--input", file, "--json"}, out, err), 0)
+      << err;
+  const nlohmann::json summary = nlohmann::json::parse(out);
+  std::vector<std::string> sounds;
+  for (const nlohmann::json& event : summary["events"])
+    if (event["kind"] == "sound") sounds.push_back(event["name"]);
+  // The music from the start, then TapToPlay and the seven buttons.
+  EXPECT_EQ(sounds, (std::vector<std::string>{"music", "tap", "tap", "tap", "tap", "tap", "tap", "tap"}));
+  std::ostringstream stored, ignored;
+  const std::vector<std::string> progress = {"progress", "--data-dir", data};
+  ASSERT_EQ(runCommand(progress, stored, ignored), 0);
+  EXPECT_EQ(stored.str(), "7\n");
+  std::ifstream preferences(dir / "data" / "preferences.json");
+  EXPECT_EQ(nlohmann::json::parse(preferences)["camera_zoom_speed"], 2.5);
 }
 
 TEST_F(PlayWithInput, RefusesABadFileOrScreenBeforePlaying) {

@@ -10,7 +10,10 @@
 namespace engine {
 
 void Button::click() {
-  if (usable()) onClick_.invoke();
+  if (!usable()) return;
+  if (Engine* running = engine())
+    if (const auto& feedback = running->attached<ButtonFeedback>().onClick) feedback(*this);
+  onClick_.invoke();
 }
 
 void Slider::setRange(float min, float max) {

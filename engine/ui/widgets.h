@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <glm/glm.hpp>
 #include <string>
 
@@ -74,11 +75,17 @@ class Selectable : public Drawable {
 class Button final : public ComponentOf<Button, Selectable> {
  public:
   Handlers<>& onClick() { return onClick_; }
-  // What a press does: runs the click handlers, if the button is usable.
+  // What a press does: if the button is usable, gives the engine's ButtonFeedback, then runs the click handlers.
   void click();
 
  private:
   Handlers<> onClick_;
+};
+
+// What every usable button of an engine gives on a click, before its own handlers (which may end the button): the
+// feedback all buttons share, a sound say, given once here rather than by each. Kept with the engine.
+struct ButtonFeedback {
+  std::function<void(const Button&)> onClick;
 };
 
 // A value between a minimum and a maximum, whole numbers only if asked.

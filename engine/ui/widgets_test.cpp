@@ -113,7 +113,8 @@ TEST(Button, TemplateCopyRunsItsOwnPersistentHandlersOnly) {
   EXPECT_EQ(runtimeCalls, 0);
 }
 
-TEST(Button, OnlyAUsableButtonClicks) {
+// The engine's feedback comes with every click, before the button's own handlers, and never without one.
+TEST(Button, OnlyAUsableButtonClicksAndGivesTheEnginesFeedbackFirst) {
   struct Case {
     const char* name;
     std::function<void(Button&)> change;
@@ -128,11 +129,14 @@ TEST(Button, OnlyAUsableButtonClicks) {
   for (const Case& c : cases) {
     Engine engine;
     Button& button = engine.createObject("button").addComponent<Button>();
-    int clicks = 0;
-    button.onClick().add([&] { ++clicks; });
+    std::vector<std::string> heard;
+    engine.attached<ButtonFeedback>().onClick = [&](const Button& b) { heard.push_back("feedback " + b.gameObject().name()); };
+    button.onClick().add([&] { heard.push_back("click"); });
     c.change(button);
     button.click();
-    EXPECT_EQ(clicks, c.clicks) << c.name;
+    const std::vector<std::string> expected =
+        c.clicks ? std::vector<std::string>{"feedback button", "click"} : std::vector<std::string>{};
+    EXPECT_EQ(heard, expected) << c.name;
   }
 }
 

@@ -8,12 +8,12 @@
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/ui/widgets.h"
+#include "game/services/camera_speed.h"
 #include "game/session/game_session.h"
 
 namespace jamless {
 
 namespace {
-constexpr float kFocusSpeed = 2;  // focus moves a second
 constexpr float kPinchScale = 0.01f;
 }  // namespace
 
@@ -46,7 +46,7 @@ void CameraMovement::startInCloseView() {
 
 void CameraMovement::onFrame() {
   if (focusProgress_ < 1) {
-    focusProgress_ += kFocusSpeed * engine()->time().deltaTime();
+    focusProgress_ += kGlideSpeed.Get(*engine()) * engine()->time().deltaTime();
     const float fraction = std::clamp(focusProgress_, 0.0f, 1.0f);
     transform().setPosition(glm::mix(transform().position(), focusTarget_, fraction));
     return;
@@ -110,7 +110,7 @@ void CameraMovement::pinch() {
   const engine::Touch& second = *engine()->input().touch(1);
   const float before = glm::distance(first.position - first.deltaPosition, second.position - second.deltaPosition);
   const float now = glm::distance(first.position, second.position);
-  zoom(zoomSensitivity_ * (now - before) * kPinchScale);
+  zoom(zoomSensitivity_ * (now - before) * kPinchScale * kZoomSpeed.Get(*engine()));
 }
 
 void CameraMovement::zoom(float increment) {

@@ -1,3 +1,5 @@
+#include <tuple>
+
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
@@ -18,11 +20,15 @@
 #include "game/scenes/main_menu_screen.h"
 #include "game/scenes/overview_camera.h"
 #include "game/scenes/scenes.h"
+#include "game/services/camera_speed.h"
 #include "game/session/game_session.h"
 #include "game/traffic/initial_traffic_creator.h"
 #include "game/ui/happiness_ui.h"
 #include "game/ui/reward_selector.h"
+#include "game/ui/camera_panel.h"
+#include "game/ui/settings_panel.h"
 #include "game/ui/settings_screen.h"
+#include "game/ui/slider_binder.h"
 
 namespace jamless {
 
@@ -260,8 +266,76 @@ void BuildLevelFailPanel(engine::GameObject& panel, const SharedValue<int>& leve
   loader.skipButtonModel = skip.gameObject().getComponent<engine::Image>();
 }
 
-// The settings button under the happiness bar's left end, and the settings screen it opens over everything:
-// sound and vibration toggles, the reset, the level field and the close button.
+// A panel of the settings screen over the whole of it, hidden until its button opens it; its back button at the
+// bottom closes it again, above the screen's own close button.
+engine::GameObject& SettingsPanelContent(engine::GameObject& screen, SettingsPanel& panel, SettingsPanelId id,
+                                         const std::string& name) {
+  engine::GameObject& content = Panel(screen, name + "Panel", false);
+  panel.panel = &content;
+  panel.id = id;
+  engine::addButton(content, name + "Back", "BACK", {0.5f, 0.27f}, {0, 0}, {600, 130}, {0.3f, 0.3f, 0.35f, 1})
+      .onClick()
+      .addPersistent(panel, "Close");
+  return content;
+}
+
+// The control panel: sound and vibration toggles, the level field and the reset.
+void BuildControlPanel(engine::GameObject& screen, SettingsScreen& settings) {
+  engine::GameObject& content =
+      SettingsPanelContent(screen, screen.addComponent<SettingsPanel>(), SettingsPanelId::Control, "Control");
+  const auto toggle = [&](const char* name, const char* caption, float height, const char* message) {
+    Caption(content, std::string(name) + "Caption", caption, {0.5f, height}, {-160, 0}, 56);
+    engine::Button& button =
+        engine::addButton(content, name, "", {0.5f, height}, {200, 0}, {260, 130}, {0.2f, 0.45f, 0.7f, 1});
+    button.onClick().addPersistent(settings, message);
+    return button.gameObject().findChild("Label")->getComponent<engine::Text>();
+  };
+  settings.soundLabel = toggle("SettingsSound", "SOUND", 0.66f, "ToggleSound");
+  settings.vibrationLabel = toggle("SettingsVibration", "VIBRATION", 0.57f, "ToggleVibration");
+
+  Caption(content, "LevelCaption", "LEVEL", {0.5f, 0.48f}, {-160, 0}, 56);
+  engine::GameObject& field = content.createChild("LevelField");
+  engine::place(field, {0.5f, 0.48f}, {0.5f, 0.48f}, {0.5f, 0.5f}, {200, 0}, {260, 130});
+  Backdrop(field, {0.9f, 0.9f, 0.92f, 1});
+  settings.levelField = &field.addComponent<engine::TextInput>();
+  settings.levelField->onEndEdit().addPersistent(settings, "LevelEdited");
+
+  engine::addButton(content, "SettingsReset", "RESET PROGRESS", {0.5f, 0.38f}, {0, 0}, {600, 130},
+                    {0.7f, 0.2f, 0.2f, 1})
+      .onClick()
+      .addPersistent(settings, "ResetData");
+}
+
+// The camera panel: a slider row for each camera speed, and the button that puts the usual speeds back.
+void BuildCameraPanel(engine::GameObject& screen) {
+  auto& panel = screen.addComponent<CameraPanel>();
+  engine::GameObject& content = SettingsPanelContent(screen, panel, SettingsPanelId::Camera, "Camera");
+  struct Row {
+    const char* name;
+    const CameraSpeed* speed;
+    float height;
+  };
+  for (const Row& row : {Row{"ZoomSpeed", &kZoomSpeed, 0.64f}, Row{"GlideSpeed", &kGlideSpeed, 0.52f}}) {
+    engine::GameObject& line = content.createChild(std::string(row.name) + "Row");
+    engine::place(line, {0.5f, row.height}, {0.5f, row.height}, {0.5f, 0.5f}, {0, 0}, {800, 200});
+    auto& binder = line.addComponent<SliderBinder>();
+    binder.nameText = &engine::addLabel(line, "Name", "", {0, 1}, {200, -30}, {400, 60}, 44);
+    binder.nameText->setAlignment(engine::TextAlignment::Left);
+    binder.valueText = &engine::addLabel(line, "Value", "", {1, 1}, {-100, -30}, {200, 60}, 44);
+    // The slider takes a thumb's height, over a track of its own so that nothing else lies under the finger.
+    engine::GameObject& track = line.createChild(row.name);
+    engine::place(track, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {800, 130});
+    Backdrop(track, {0.2f, 0.24f, 0.3f, 1});
+    binder.slider = &track.addComponent<engine::Slider>();
+    panel.rows.push_back({row.speed, &binder});
+  }
+  engine::addButton(content, "CameraReset", "USUAL SPEEDS", {0.5f, 0.38f}, {0, 0}, {600, 130}, {0.2f, 0.45f, 0.7f, 1})
+      .onClick()
+      .addPersistent(panel, "OnReset");
+}
+
+// The settings button under the happiness bar's left end, and the settings screen it opens over everything: a
+// menu of the control and camera panels, and the close button below whichever shows.
 void BuildSettings(engine::GameObject& canvas, engine::GameObject& gameplay) {
   engine::GameObject& holder = canvas.createChild("Settings");
   auto& settings = holder.addComponent<SettingsScreen>();
@@ -269,33 +343,26 @@ void BuildSettings(engine::GameObject& canvas, engine::GameObject& gameplay) {
                                            {0.3f, 0.3f, 0.35f, 1});
   open.onClick().addPersistent(settings, "Open");
 
-  engine::GameObject& panel = Panel(canvas, "SettingsScreen", false);
-  Backdrop(panel, {0.05f, 0.06f, 0.1f, 0.92f});
-  Caption(panel, "Title", "SETTINGS", {0.5f, 0.8f}, {0, 0}, 80);
-  const auto toggle = [&](const char* name, const char* caption, float height, const char* message) {
-    Caption(panel, std::string(name) + "Caption", caption, {0.5f, height}, {-160, 0}, 56);
-    engine::Button& button =
-        engine::addButton(panel, name, "", {0.5f, height}, {200, 0}, {260, 130}, {0.2f, 0.45f, 0.7f, 1});
-    button.onClick().addPersistent(settings, message);
-    return button.gameObject().findChild("Label")->getComponent<engine::Text>();
-  };
-  settings.soundLabel = toggle("SettingsSound", "SOUND", 0.66f, "ToggleSound");
-  settings.vibrationLabel = toggle("SettingsVibration", "VIBRATION", 0.55f, "ToggleVibration");
-
-  Caption(panel, "LevelCaption", "LEVEL", {0.5f, 0.44f}, {-160, 0}, 56);
-  engine::GameObject& field = panel.createChild("LevelField");
-  engine::place(field, {0.5f, 0.44f}, {0.5f, 0.44f}, {0.5f, 0.5f}, {200, 0}, {260, 130});
-  Backdrop(field, {0.9f, 0.9f, 0.92f, 1});
-  settings.levelField = &field.addComponent<engine::TextInput>();
-  settings.levelField->onEndEdit().addPersistent(settings, "LevelEdited");
-
-  engine::addButton(panel, "SettingsReset", "RESET PROGRESS", {0.5f, 0.3f}, {0, 0}, {600, 130}, {0.7f, 0.2f, 0.2f, 1})
-      .onClick()
-      .addPersistent(settings, "ResetData");
-  engine::addButton(panel, "SettingsClose", "CLOSE", {0.5f, 0.16f}, {0, 0}, kButtonSize, kGo)
+  engine::GameObject& screen = Panel(canvas, "SettingsScreen", false);
+  Backdrop(screen, {0.05f, 0.06f, 0.1f, 0.92f});
+  Caption(screen, "Title", "SETTINGS", {0.5f, 0.8f}, {0, 0}, 80);
+  engine::GameObject& menu = Panel(screen, "SettingsMenu", true);
+  for (const auto& [name, caption, id, height] : {std::tuple{"SettingsControl", "SOUND AND LEVEL", SettingsPanelId::Control, 0.6f},
+                                                  std::tuple{"SettingsCamera", "CAMERA", SettingsPanelId::Camera, 0.47f}}) {
+    engine::Button& button = engine::addButton(menu, name, caption, {0.5f, height}, {0, 0}, {600, 150},
+                                               {0.2f, 0.45f, 0.7f, 1});
+    auto& opens = button.gameObject().addComponent<SettingsPanelButton>();
+    opens.settingsMenu = menu;
+    opens.panel = id;
+    button.onClick().addPersistent(opens, "OnClick");
+  }
+  BuildControlPanel(screen, settings);
+  BuildCameraPanel(screen);
+  engine::addButton(screen, "SettingsClose", "CLOSE", {0.5f, 0.16f}, {0, 0}, kButtonSize, kGo)
       .onClick()
       .addPersistent(settings, "Close");
-  settings.panel = &panel;
+  settings.panel = &screen;
+  settings.menu = &menu;
 }
 
 // The state panels start as the main menu shows them: only the main menu is up. The money counter lies above

@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/services/log.h"
+#include "engine/ui/widgets.h"
 #include "game/config/remote_config_manager.h"
 #include "game/config/save_load.h"
 #include "game/scenes/scenes.h"
@@ -26,7 +27,10 @@ std::unique_ptr<Game> InstallGame(engine::Engine& engine, const GameOptions& opt
   if (options.levelOrder) configuration->RemoteLevelPattern = *options.levelOrder;
 
   GameSession::Of(engine).vibration = std::make_shared<DeviceVibration>(engine);
-  SoundManager::Of(engine);  // sets up the mix and its mute before anything plays
+  SoundManager& sounds = SoundManager::Of(engine);  // sets up the mix and its mute before anything plays
+  // Every button of the game answers a touch with the same sound.
+  engine.attached<engine::ButtonFeedback>().onClick = [&sounds](const engine::Button&) { sounds.Play("tap"); };
+  sounds.Play("music");  // it loops on across scene loads, for as long as the game runs
 
   auto game = std::make_unique<Game>();
   game->car = buildCarTemplate();

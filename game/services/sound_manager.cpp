@@ -15,9 +15,12 @@ float Decibels(float level) { return level * 80 - 80; }
 
 constexpr float kSilent = -80;
 
-// What the game plays: taps on its buttons, and the end of a level.
+// What the game plays: taps on its buttons, the end of a level, and a quiet tune under it all.
 std::vector<Sound> GameSounds() {
-  return {{"tap", SoundType::UI, 0.08f}, {"level_won", SoundType::SFX, 0.6f}, {"level_lost", SoundType::SFX, 0.6f}};
+  Sound music{"music", SoundType::Music, 9.6f, true};
+  music.setVolume(0.35f);
+  return {{"tap", SoundType::UI, 0.08f}, {"level_won", SoundType::SFX, 0.6f}, {"level_lost", SoundType::SFX, 0.6f},
+          std::move(music)};
 }
 
 }  // namespace

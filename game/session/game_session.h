@@ -3,6 +3,7 @@
 
 #include "engine/core/engine.h"
 #include "game/session/game_state.h"
+#include "game/session/multicast.h"
 #include "game/session/play_events.h"
 #include "game/session/vibration.h"
 
@@ -45,6 +46,12 @@ class GameSession {
   std::shared_ptr<Vibration> vibration = std::make_shared<Vibration>();
   // Set by the road drawing tool while the player traces a road, so that the camera holds still under the finger.
   bool tracingRoad = false;
+
+  // The settings screen's messages: open (true) or close (false) the panel of that name. Buttons and panels do not
+  // point at each other; every panel listening decides whether a message is for it.
+  Multicast<bool, std::string_view> settingsChannel;
+  // The settings menu whose panel button was pressed last, hidden while a panel is open.
+  engine::Ref<engine::GameObject> settingsMenu;
 
   engine::Ref<TrafficController> traffic;
   engine::Ref<RouteController> routes;

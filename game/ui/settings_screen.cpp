@@ -28,8 +28,6 @@ bool SettingsScreen::receive(std::string_view message) {
                                     : message == "ResetData"       ? &SettingsScreen::ResetData
                                                                    : nullptr;
   if (!action) return false;
-  // Every button of the screen answers its tap; first, since closing may reload the scene and end this screen.
-  SoundManager::Of(*engine()).Play("tap");
   (this->*action)();
   return true;
 }
@@ -42,7 +40,9 @@ void SettingsScreen::Open() {
   time.setTimeScale(0);
   if (levelField) levelField->setText(std::to_string(SaveLoad::Fetch(SaveKeys::_level)));
   showSettings();
+  // Its panels hide as they wake; the menu shows, whatever panel was open when the screen last closed.
   if (panel) panel->setActive(true);
+  if (menu) menu->setActive(true);
 }
 
 void SettingsScreen::Close() {

@@ -12,12 +12,14 @@ class TextInput;
 
 namespace jamless {
 
-// The settings screen over play: the sound and vibration toggles (each showing "ON" or "OFF", as the stored
-// setting is), the reset of all progress, and the level field. The game stands still while it shows, and
-// runs again at its former speed when it closes; a reset or a new level reloads the scene on close.
+// The settings screen over play: a menu of buttons that open its panels (see SettingsPanel), and what the control
+// panel holds: the sound and vibration toggles (each showing "ON" or "OFF", as the stored setting is), the reset
+// of all progress, and the level field. The game stands still while it shows, and runs again at its former speed
+// when it closes; a reset or a new level reloads the scene on close.
 class SettingsScreen final : public engine::ComponentOf<SettingsScreen> {
  public:
   engine::GameObject* panel = nullptr;  // the screen itself, shown by Open()
+  engine::GameObject* menu = nullptr;   // the menu of panel buttons, shown whenever the screen opens
   engine::Text* soundLabel = nullptr;
   engine::Text* vibrationLabel = nullptr;
   engine::TextInput* levelField = nullptr;

@@ -24,12 +24,18 @@ constexpr int kFingers = 2;
 // Level times are sums of frame times: a touch due at 5.05 s falls in the frame that ends at 5.05 s, not the next.
 constexpr double kTimeTolerance = 1e-9;
 
-constexpr std::array<std::pair<std::string_view, ScriptedTouch::Type>, 4> kTypes = {{
+constexpr std::array<std::pair<std::string_view, ScriptedTouch::Type>, 6> kTypes = {{
     {"down", ScriptedTouch::Type::Down},
     {"move", ScriptedTouch::Type::Move},
     {"up", ScriptedTouch::Type::Up},
     {"tap", ScriptedTouch::Type::Tap},
+    {"text", ScriptedTouch::Type::Text},
+    {"slide", ScriptedTouch::Type::Slide},
 }};
+constexpr std::array<std::string_view, 10> kKeys = {"t",     "type",  "world", "screen", "finger",
+                                                    "button", "field", "text",  "slider", "value"};
+// More than any field of the game takes.
+constexpr std::size_t kLongestText = 100;
 
 bool finiteNumber(const Json& value) { return value.is_number() && std::isfinite(value.get<double>()); }
 
@@ -39,6 +45,41 @@ std::optional<glm::vec2> readPoint(const Json& value) {
   return glm::vec2(value[0].get<float>(), value[1].get<float>());
 }
 
+// The rest of a "text" or "slide" event: the widget's name under `nameKey` and what it takes under `valueKey`, and
+// nothing of a finger's. False with `problem` saying what is wrong.
+bool readWidgetEvent(const Json& event, ScriptedTouch& touch, std::string& problem) {
+  const bool typing = touch.type == ScriptedTouch::Type::Text;
+  const char* nameKey = typing ? "field" : "slider";
+  const char* valueKey = typing ? "text" : "value";
+  const std::string kind = typing ? "\"text\"" : "\"slide\"";
+  for (const auto& [key, value] : event.items()) {
+    if (key != "t" && key != "type" && key != nameKey && key != valueKey) {
+      problem = "has \"" + key + "\", which a " + kind + " event may not have";
+      return false;
+    }
+  }
+  if (!event.contains(nameKey) || !event[nameKey].is_string() || event[nameKey].get<std::string>().empty()) {
+    problem = "needs \"" + std::string(nameKey) + "\", the name of a " + (typing ? "text field" : "slider");
+    return false;
+  }
+  touch.widget = event[nameKey].get<std::string>();
+  const Json* given = event.contains(valueKey) ? &event[valueKey] : nullptr;
+  if (typing) {
+    if (!given || !given->is_string() || given->get<std::string>().size() > kLongestText) {
+      problem = "needs \"text\", a string of at most " + std::to_string(kLongestText) + " characters";
+      return false;
+    }
+    touch.text = given->get<std::string>();
+  } else {
+    if (!given || !finiteNumber(*given)) {
+      problem = "needs \"value\", a number";
+      return false;
+    }
+    touch.value = given->get<float>();
+  }
+  return true;
+}
+
 // One event, or nullopt with `problem` saying what is wrong with it.
 std::optional<ScriptedTouch> readTouch(const Json& event, glm::vec2 screen, std::string& problem) {
   if (!event.is_object()) {
@@ -46,7 +87,7 @@ std::optional<ScriptedTouch> readTouch(const Json& event, glm::vec2 screen, std:
     return std::nullopt;
   }
   for (const auto& [key, value] : event.items()) {
-    if (key != "t" && key != "type" && key != "world" && key != "screen" && key != "finger" && key != "button") {
+    if (std::find(kKeys.begin(), kKeys.end(), key) == kKeys.end()) {
       problem = "has an unknown key \"" + key + "\"";
       return std::nullopt;
     }
@@ -61,10 +102,20 @@ std::optional<ScriptedTouch> readTouch(const Json& event, glm::vec2 screen, std:
     return event.contains("type") && event["type"].is_string() && event["type"].get<std::string>() == named.first;
   });
   if (type == kTypes.end()) {
-    problem = "needs \"type\", one of \"down\", \"move\", \"up\" or \"tap\"";
+    problem = "needs \"type\", one of \"down\", \"move\", \"up\", \"tap\", \"text\" or \"slide\"";
     return std::nullopt;
   }
   touch.type = type->second;
+  if (touch.type == ScriptedTouch::Type::Text || touch.type == ScriptedTouch::Type::Slide) {
+    if (!readWidgetEvent(event, touch, problem)) return std::nullopt;
+    return touch;
+  }
+  for (const char* key : {"field", "text", "slider", "value"}) {
+    if (event.contains(key)) {
+      problem = "has \"" + std::string(key) + "\", which only a \"text\" or \"slide\" event may have";
+      return std::nullopt;
+    }
+  }
   if (event.contains("finger")) {
     const Json& finger = event["finger"];
     if (!finger.is_number_integer() || finger.get<int>() < 0 || finger.get<int>() >= kFingers) {
@@ -83,7 +134,7 @@ std::optional<ScriptedTouch> readTouch(const Json& event, glm::vec2 screen, std:
       problem = "has \"button\" other than a button's name";
       return std::nullopt;
     }
-    touch.button = button.get<std::string>();
+    touch.widget = button.get<std::string>();
     return touch;
   }
   if (event.contains("world") == event.contains("screen")) {
@@ -105,8 +156,9 @@ std::optional<ScriptedTouch> readTouch(const Json& event, glm::vec2 screen, std:
   return touch;
 }
 
-// Whether `touch` follows from the fingers' state so far; updates it.
+// Whether `touch` follows from the fingers' state so far; updates it. Text and slide events move no finger.
 bool followsOn(const ScriptedTouch& touch, std::array<bool, kFingers>& fingerDown, std::string& problem) {
+  if (touch.type == ScriptedTouch::Type::Text || touch.type == ScriptedTouch::Type::Slide) return true;
   bool& down = fingerDown[static_cast<std::size_t>(touch.finger)];
   const bool wantsDown = touch.type != ScriptedTouch::Type::Down && touch.type != ScriptedTouch::Type::Tap;
   if (down != wantsDown) {
@@ -117,18 +169,40 @@ bool followsOn(const ScriptedTouch& touch, std::array<bool, kFingers>& fingerDow
   return true;
 }
 
-// The first usable button named `name` that a finger at the centre of its rectangle touches (the widget found
-// there, if any, is the button's own or one of its children), with that centre.
-std::optional<std::pair<engine::Button*, glm::vec2>> tappableButton(engine::Engine& engine, const std::string& name) {
-  for (engine::Button* button : engine.findAll<engine::Button>()) {
-    if (!button->usable() || button->gameObject().name() != name) continue;
-    const auto* rect = button->gameObject().getComponent<engine::RectTransform>();
+// The first usable widget of type W named `name` that a finger at the centre of its rectangle touches (the graphic
+// found there, if any, is the widget's own or one of its children's), with that centre.
+template <class W>
+std::optional<std::pair<W*, glm::vec2>> reachableWidget(engine::Engine& engine, const std::string& name) {
+  for (W* widget : engine.findAll<W>()) {
+    if (!widget->usable() || widget->gameObject().name() != name) continue;
+    const auto* rect = widget->gameObject().template getComponent<engine::RectTransform>();
     if (!rect) continue;
     const glm::vec2 centre = rect->screenRect(engine).center();
     const engine::Graphic* touched = engine::widgetAt(engine, centre);
-    if (!touched || touched->transform().isChildOf(button->transform())) return std::pair{button, centre};
+    if (!touched || touched->transform().isChildOf(widget->transform())) return std::pair{widget, centre};
   }
   return std::nullopt;
+}
+
+// "event 3: no active, interactable, uncovered slider is named "X" at 2.5 s".
+std::string unreachable(std::size_t index, const char* kind, const ScriptedTouch& touch) {
+  std::ostringstream when;
+  when << touch.time;
+  return "event " + std::to_string(index) + ": no active, interactable, uncovered " + kind + " is named \"" +
+         touch.widget + "\" at " + when.str() + " s";
+}
+
+// Hands the widget of type W that event `index` names to `use`; false, with `problem` set, when none is reachable.
+template <class W, class Use>
+bool useWidget(engine::Engine& engine, std::size_t index, const ScriptedTouch& touch, const char* kind,
+               std::string& problem, Use use) {
+  const auto widget = reachableWidget<W>(engine, touch.widget);
+  if (!widget) {
+    problem = unreachable(index, kind, touch);
+    return false;
+  }
+  use(*widget->first);
+  return true;
 }
 
 }  // namespace
@@ -167,8 +241,18 @@ std::string InputScriptText(const InputScript& script) {
   for (const ScriptedTouch& touch : script.touches) {
     const auto type = std::find_if(kTypes.begin(), kTypes.end(), [&](const auto& named) { return named.second == touch.type; });
     Json event = {{"t", touch.time}, {"type", std::string(type->first)}};
-    if (touch.finger != 0) event["finger"] = touch.finger;
-    event[touch.onGround ? "world" : "screen"] = {touch.point.x, touch.point.y};
+    if (touch.type == ScriptedTouch::Type::Text) {
+      event["field"] = touch.widget;
+      event["text"] = touch.text;
+    } else if (touch.type == ScriptedTouch::Type::Slide) {
+      event["slider"] = touch.widget;
+      event["value"] = touch.value;
+    } else if (!touch.widget.empty()) {
+      event["button"] = touch.widget;
+    } else {
+      if (touch.finger != 0) event["finger"] = touch.finger;
+      event[touch.onGround ? "world" : "screen"] = {touch.point.x, touch.point.y};
+    }
     events.push_back(std::move(event));
   }
   return Json{{"events", std::move(events)}}.dump();
@@ -178,15 +262,27 @@ bool InputScriptPlayer::feed(engine::Engine& engine, double levelTime, std::stri
   engine::Input& input = engine.input();
   for (; next_ < script_.touches.size() && script_.touches[next_].time <= levelTime + kTimeTolerance; ++next_) {
     const ScriptedTouch& touch = script_.touches[next_];
+    if (touch.type == ScriptedTouch::Type::Text) {
+      // As the web page does when the player leaves the field.
+      const bool typed = useWidget<engine::TextInput>(engine, next_, touch, "text field", problem, [&](auto& field) {
+        field.setText(touch.text);
+        field.endEdit();
+      });
+      if (!typed) return false;
+      continue;
+    }
+    if (touch.type == ScriptedTouch::Type::Slide) {
+      if (!useWidget<engine::Slider>(engine, next_, touch, "slider", problem,
+                                     [&](auto& slider) { slider.setValue(touch.value); }))
+        return false;
+      continue;
+    }
     glm::vec2 pixel = touch.point;
     engine::Button* tapped = nullptr;
-    if (!touch.button.empty()) {
-      const auto button = tappableButton(engine, touch.button);
+    if (!touch.widget.empty()) {
+      const auto button = reachableWidget<engine::Button>(engine, touch.widget);
       if (!button) {
-        std::ostringstream when;
-        when << touch.time;
-        problem = "event " + std::to_string(next_) + ": no active, interactable, uncovered button is named \"" +
-                  touch.button + "\" at " + when.str() + " s";
+        problem = unreachable(next_, "button", touch);
         return false;
       }
       std::tie(tapped, pixel) = *button;
@@ -216,6 +312,9 @@ bool InputScriptPlayer::feed(engine::Engine& engine, double levelTime, std::stri
         // The engine leaves clicks to its host, as the web page clicks the button under a finger.
         if (tapped) tapped->click();
         break;
+      case ScriptedTouch::Type::Text:
+      case ScriptedTouch::Type::Slide:
+        break;  // handled above
     }
   }
   return true;

@@ -188,8 +188,9 @@ describe('web host', () => {
       const { level } = await page.evaluate(() => window.jamless.state());
       const before = await money();
       assert.ok(await page.evaluate(() => window.jamless.completeLevel()), 'no level runs');
-      // Sound runs in real time: a loaded machine may take a while to start it.
-      await page.waitForFunction(() => window.jamless.loudness() > 0.01, null, { timeout: 10000 });
+      // Sound runs in real time: a loaded machine may take a while to start it. The music plays through its own
+      // group, so the level end is heard in the effects' group.
+      await page.waitForFunction(() => window.jamless.loudness('SFX') > 0.01, null, { timeout: 10000 });
       await advance(panelShown + 2.1);  // the next button comes 2 s after the panel
 
       await button(/^claim x[123]$/i).tap();  // the marker stops; a rewarded ad covers the screen
@@ -335,9 +336,13 @@ describe('web host', () => {
     const openSettings = async () => {
       await page.locator('[data-button="Settings"]').tap();
       await page.evaluate(() => window.jamless.advance(0.1));
+      await page.locator('[data-button="SettingsControl"]').tap();
+      await page.evaluate(() => window.jamless.advance(0.1));
     };
     const sound = page.locator('[data-button="SettingsSound"]');
     await play();
+    // The music starts with the first tap, quietly, under everything else.
+    await page.waitForFunction(() => window.jamless.loudness('Music') > 0.001, null, { timeout: 10000 });
     await openSettings();
     assert.equal(await sound.getAttribute('aria-label'), 'ON');
     const { time } = await page.evaluate(() => window.jamless.state());
@@ -345,6 +350,9 @@ describe('web host', () => {
     await sound.tap();
     await page.evaluate(() => window.jamless.advance(0.1));
     assert.equal(await sound.getAttribute('aria-label'), 'OFF');
+    // Muted, nothing goes out, though the music plays on behind the mute.
+    await page.waitForFunction(() => window.jamless.loudness() === 0 && window.jamless.loudness('Music') > 0.001,
+                               null, { timeout: 10000 });
     await page.evaluate(() => window.jamless.flush());
 
     await page.reload();

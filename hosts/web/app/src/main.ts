@@ -122,7 +122,7 @@ async function start(): Promise<void> {
     drawnObjects: () => view.count(),
     drawCalls: () => renderer.info.render.calls,
     firstFrameMs: () => firstFrameMs,
-    loudness: () => sound.loudness(),
+    loudness: (group) => sound.loudness(group),
     flush: () => storage.flush(),
   });
 }

@@ -11,7 +11,7 @@ export interface HookParts {
   drawnObjects: () => number;
   drawCalls: () => number;
   firstFrameMs: () => number;
-  loudness: () => number;
+  loudness: (group?: string) => number;
   flush: () => Promise<void>;
 }
 
@@ -19,8 +19,8 @@ export interface HookParts {
 export function installTestHook(parts: HookParts): void {
   const hook = {
     ready: true,
-    // How loud the sound going out is just now, 0 … 1.
-    loudness: () => parts.loudness(),
+    // How loud the sound going out is just now, 0 … 1: the whole mix, or one mixer group before the mute.
+    loudness: (group?: string) => parts.loudness(group),
     state: () => ({ ...parts.host.state(), drawnObjects: parts.drawnObjects(), drawCalls: parts.drawCalls() }),
     // Steps game time forward in fixed steps, then draws once.
     advance(seconds: number) {
