@@ -71,6 +71,12 @@ TEST_F(SettingsOverPlay, TheTogglesShowAndStoreTheRealSettings) {
   tap("SettingsScreen/ControlPanel/SettingsVibration");
   EXPECT_EQ(label("SettingsSound"), "OFF");
   EXPECT_EQ(label("SettingsVibration"), "ON");
+  const SettingsScreen& screen = *widget("Settings")->getComponent<SettingsScreen>();
+  const auto face = [&](const std::string& button) {
+    return widget("SettingsScreen/ControlPanel/" + button)->getComponent<engine::Image>()->color();
+  };
+  EXPECT_EQ(face("SettingsSound"), screen.offColour);
+  EXPECT_EQ(face("SettingsVibration"), screen.onColour);
   EXPECT_TRUE(SoundManager::Of(engine).muted());
   EXPECT_EQ(engine.preferences().getInt("mute_sound"), 1);
   EXPECT_EQ(engine.preferences().getInt("mute_vibration"), 0);

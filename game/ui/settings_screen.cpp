@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/core/engine.h"
+#include "engine/core/transform.h"
 #include "engine/services/log.h"
 #include "engine/ui/widgets.h"
 #include "game/config/save_load.h"
@@ -94,8 +95,17 @@ void SettingsScreen::SetLevel(const std::string& text) {
 }
 
 void SettingsScreen::showSettings() {
-  if (soundLabel) soundLabel->setText(OnOff(!SoundManager::Of(*engine()).muted()));
-  if (vibrationLabel) vibrationLabel->setText(OnOff(!DeviceVibration::Muted(*engine())));
+  showToggle(soundLabel, !SoundManager::Of(*engine()).muted());
+  showToggle(vibrationLabel, !DeviceVibration::Muted(*engine()));
+}
+
+// The label says it, and the button's face under it shows it at a glance.
+void SettingsScreen::showToggle(engine::Text* label, bool on) const {
+  if (!label) return;
+  label->setText(OnOff(on));
+  const engine::Transform* face = label->transform().parent();
+  if (auto* image = face ? face->gameObject().getComponent<engine::Image>() : nullptr)
+    image->setColor(on ? onColour : offColour);
 }
 
 }  // namespace jamless

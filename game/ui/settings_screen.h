@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/core/component.h"
+#include "engine/render/color.h"
 
 namespace engine {
 class GameObject;
@@ -23,6 +24,9 @@ class SettingsScreen final : public engine::ComponentOf<SettingsScreen> {
   engine::Text* soundLabel = nullptr;
   engine::Text* vibrationLabel = nullptr;
   engine::TextInput* levelField = nullptr;
+  // The face of a toggle button, under its label, while its setting is on and while it is off.
+  engine::Color onColour{0.2f, 0.6f, 0.3f, 1};
+  engine::Color offColour{0.45f, 0.45f, 0.5f, 1};
 
   bool receive(std::string_view message) override;
   void Open();
@@ -42,6 +46,7 @@ class SettingsScreen final : public engine::ComponentOf<SettingsScreen> {
 
  private:
   void showSettings();
+  void showToggle(engine::Text* label, bool on) const;
 
   bool open_ = false;
   bool hasToReload_ = false;

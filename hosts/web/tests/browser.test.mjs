@@ -364,6 +364,37 @@ describe('web host', () => {
     await page.close();
   });
 
+  test('the camera panel\'s sliders take a thumb, show the value set, and keep it across a reload', async () => {
+    const page = await open(PHONE);
+    const camera = async () => {
+      await page.getByRole('button', { name: /tap to play/i }).tap();
+      await untilPlaying(page);
+      for (const name of ['Settings', 'SettingsCamera']) {
+        await page.locator(`[data-button="${name}"]`).tap();
+        await page.evaluate(() => window.jamless.advance(0.1));
+      }
+    };
+    await camera();
+    const sliders = page.locator('input.slider');
+    assert.equal(await sliders.count(), 2);
+    const zoom = sliders.first();
+    const box = await zoom.boundingBox();
+    assert.ok(box.height >= 44, `a slider ${box.height} CSS pixels high`);
+    assert.equal(await zoom.inputValue(), '1');
+    await zoom.tap({ position: { x: box.width - 4, y: box.height / 2 } });  // the far end: the fastest zoom
+    await page.evaluate(() => window.jamless.advance(0.1));
+    assert.ok(Number(await zoom.inputValue()) > 2.5, `the slider at ${await zoom.inputValue()}`);
+    await page.getByText(/^0\d\.\d\d$/).first().waitFor();  // the value beside it, as set
+    await page.evaluate(() => window.jamless.flush());
+
+    await page.reload();
+    await page.waitForFunction(() => window.jamless?.ready);
+    await camera();
+    assert.ok(Number(await page.locator('input.slider').first().inputValue()) > 2.5);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+
   test('a click on the main menu starts play on a desktop', async () => {
     const page = await open(DESKTOP);
     await page.getByRole('button', { name: /tap to play/i }).click();
