@@ -103,9 +103,9 @@ export class SoundPlayer {
     if (!node) {
       node = this.context!.createGain();
       node.gain.value = gainOf(this.levels.groups[name] ?? 0);
-      node.connect(this.output!);
+      // Through its listener, which passes the sound on unchanged: a listener that leads nowhere may hear nothing.
       const listener = this.context!.createAnalyser();
-      node.connect(listener);
+      node.connect(listener).connect(this.output!);
       this.groups.set(name, node);
       this.groupListeners.set(name, listener);
     }
