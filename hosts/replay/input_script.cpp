@@ -205,6 +205,19 @@ bool useWidget(engine::Engine& engine, std::size_t index, const ScriptedTouch& t
   return true;
 }
 
+// Types a text event's text into its field and finishes the edit, as the web page does when the player leaves the
+// field, or drags a slide event's slider to its value; false, with `problem` set, when the widget is not reachable.
+bool setWidget(engine::Engine& engine, std::size_t index, const ScriptedTouch& touch, std::string& problem) {
+  if (touch.type == ScriptedTouch::Type::Text) {
+    return useWidget<engine::TextInput>(engine, index, touch, "text field", problem, [&](engine::TextInput& field) {
+      field.setText(touch.text);
+      field.endEdit();
+    });
+  }
+  return useWidget<engine::Slider>(engine, index, touch, "slider", problem,
+                                   [&](engine::Slider& slider) { slider.setValue(touch.value); });
+}
+
 }  // namespace
 
 std::optional<InputScript> ParseInputScript(std::string_view text, glm::vec2 screen, std::string& problem) {
@@ -262,19 +275,8 @@ bool InputScriptPlayer::feed(engine::Engine& engine, double levelTime, std::stri
   engine::Input& input = engine.input();
   for (; next_ < script_.touches.size() && script_.touches[next_].time <= levelTime + kTimeTolerance; ++next_) {
     const ScriptedTouch& touch = script_.touches[next_];
-    if (touch.type == ScriptedTouch::Type::Text) {
-      // As the web page does when the player leaves the field.
-      const bool typed = useWidget<engine::TextInput>(engine, next_, touch, "text field", problem, [&](auto& field) {
-        field.setText(touch.text);
-        field.endEdit();
-      });
-      if (!typed) return false;
-      continue;
-    }
-    if (touch.type == ScriptedTouch::Type::Slide) {
-      if (!useWidget<engine::Slider>(engine, next_, touch, "slider", problem,
-                                     [&](auto& slider) { slider.setValue(touch.value); }))
-        return false;
+    if (touch.type == ScriptedTouch::Type::Text || touch.type == ScriptedTouch::Type::Slide) {
+      if (!setWidget(engine, next_, touch, problem)) return false;
       continue;
     }
     glm::vec2 pixel = touch.point;
@@ -314,7 +316,7 @@ bool InputScriptPlayer::feed(engine::Engine& engine, double levelTime, std::stri
         break;
       case ScriptedTouch::Type::Text:
       case ScriptedTouch::Type::Slide:
-        break;  // handled above
+        break;  // set above, with no finger
     }
   }
   return true;
