@@ -347,7 +347,7 @@ void BuildSettings(engine::GameObject& canvas, engine::GameObject& gameplay) {
   Backdrop(screen, {0.05f, 0.06f, 0.1f, 0.92f});
   Caption(screen, "Title", "SETTINGS", {0.5f, 0.8f}, {0, 0}, 80);
   engine::GameObject& menu = Panel(screen, "SettingsMenu", true);
-  for (const auto& [name, caption, id, height] : {std::tuple{"SettingsControl", "SOUND AND LEVEL", SettingsPanelId::Control, 0.6f},
+  for (const auto& [name, caption, id, height] : {std::tuple{"SettingsControl", "CONTROLS", SettingsPanelId::Control, 0.6f},
                                                   std::tuple{"SettingsCamera", "CAMERA", SettingsPanelId::Camera, 0.47f}}) {
     engine::Button& button = engine::addButton(menu, name, caption, {0.5f, height}, {0, 0}, {600, 150},
                                                {0.2f, 0.45f, 0.7f, 1});

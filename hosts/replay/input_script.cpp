@@ -75,7 +75,8 @@ bool readWidgetEvent(const Json& event, ScriptedTouch& touch, std::string& probl
       problem = "needs \"value\", a number";
       return false;
     }
-    touch.value = given->get<float>();
+    // Far past any slider's end, yet a float.
+    touch.value = static_cast<float>(std::clamp(given->get<double>(), -1e30, 1e30));
   }
   return true;
 }
