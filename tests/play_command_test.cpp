@@ -37,7 +37,8 @@ TEST(PlayCommand, TheSameArgumentsGiveTheSameOutput) {
   EXPECT_EQ(summary["stateHash"].get<std::string>().size(), 64u);
   // The last publisher call is the level's start; the main menu's tap sounds after it.
   const nlohmann::json& events = summary["events"];
-  const auto lastCall = std::find_if(events.rbegin(), events.rend(), [](const nlohmann::json& e) { return e["kind"] != "sound"; });
+  const auto lastCall =
+      std::find_if(events.rbegin(), events.rend(), [](const nlohmann::json& e) { return e["kind"] != "sound"; });
   ASSERT_NE(lastCall, events.rend());
   EXPECT_EQ((*lastCall)["name"], "level-start-1");
 }

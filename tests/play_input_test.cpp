@@ -229,14 +229,16 @@ TEST(InputScript, TextAndSlideEventsSetTheUsableWidgetOfThatNameAndReadBackTheSa
   EXPECT_EQ(nlohmann::json::parse(written), nlohmann::json::parse(text));
   InputScriptPlayer player(std::move(*script));
   ASSERT_TRUE(player.feed(engine, 0.5, problem)) << problem;
-  EXPECT_EQ(finished, "7");  // typed and the edit finished
-  EXPECT_EQ(slider.value(), 3);  // a drag past the end stops there
+  EXPECT_EQ(finished, "7");                   // typed and the edit finished
+  EXPECT_EQ(slider.value(), 3);               // a drag past the end stops there
   EXPECT_EQ(engine.input().touchCount(), 0);  // no finger on the map
 
   for (const auto& [event, refusal] :
        {std::pair{R"({"t": 0, "type": "slide", "slider": "Locked", "value": 1})", "slider is named \"Locked\""},
-        std::pair{R"({"t": 0, "type": "text", "field": "ZoomSpeed", "text": "1"})", "text field is named \"ZoomSpeed\""}}) {
-    std::optional<InputScript> wrong = ParseInputScript(std::string(R"({"events": [)") + event + "]}", kScreen, problem);
+        std::pair{R"({"t": 0, "type": "text", "field": "ZoomSpeed", "text": "1"})",
+                  "text field is named \"ZoomSpeed\""}}) {
+    std::optional<InputScript> wrong =
+        ParseInputScript(std::string(R"({"events": [)") + event + "]}", kScreen, problem);
     ASSERT_TRUE(wrong) << problem;
     InputScriptPlayer refused(std::move(*wrong));
     EXPECT_FALSE(refused.feed(engine, 0, problem));

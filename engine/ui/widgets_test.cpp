@@ -130,7 +130,9 @@ TEST(Button, OnlyAUsableButtonClicksAndGivesTheEnginesFeedbackFirst) {
     Engine engine;
     Button& button = engine.createObject("button").addComponent<Button>();
     std::vector<std::string> heard;
-    engine.attached<ButtonFeedback>().onClick = [&](const Button& b) { heard.push_back("feedback " + b.gameObject().name()); };
+    engine.attached<ButtonFeedback>().onClick = [&](const Button& b) {
+      heard.push_back("feedback " + b.gameObject().name());
+    };
     button.onClick().add([&] { heard.push_back("click"); });
     c.change(button);
     button.click();

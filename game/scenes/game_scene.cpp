@@ -23,9 +23,9 @@
 #include "game/services/camera_speed.h"
 #include "game/session/game_session.h"
 #include "game/traffic/initial_traffic_creator.h"
+#include "game/ui/camera_panel.h"
 #include "game/ui/happiness_ui.h"
 #include "game/ui/reward_selector.h"
-#include "game/ui/camera_panel.h"
 #include "game/ui/settings_panel.h"
 #include "game/ui/settings_screen.h"
 #include "game/ui/slider_binder.h"
@@ -339,18 +339,19 @@ void BuildCameraPanel(engine::GameObject& screen) {
 void BuildSettings(engine::GameObject& canvas, engine::GameObject& gameplay) {
   engine::GameObject& holder = canvas.createChild("Settings");
   auto& settings = holder.addComponent<SettingsScreen>();
-  engine::Button& open = engine::addButton(gameplay, "Settings", "SETTINGS", {0, 1}, {150, -124}, {260, 110},
-                                           {0.3f, 0.3f, 0.35f, 1});
+  engine::Button& open =
+      engine::addButton(gameplay, "Settings", "SETTINGS", {0, 1}, {150, -124}, {260, 110}, {0.3f, 0.3f, 0.35f, 1});
   open.onClick().addPersistent(settings, "Open");
 
   engine::GameObject& screen = Panel(canvas, "SettingsScreen", false);
   Backdrop(screen, {0.05f, 0.06f, 0.1f, 0.92f});
   Caption(screen, "Title", "SETTINGS", {0.5f, 0.8f}, {0, 0}, 80);
   engine::GameObject& menu = Panel(screen, "SettingsMenu", true);
-  for (const auto& [name, caption, id, height] : {std::tuple{"SettingsControl", "CONTROLS", SettingsPanelId::Control, 0.6f},
-                                                  std::tuple{"SettingsCamera", "CAMERA", SettingsPanelId::Camera, 0.47f}}) {
-    engine::Button& button = engine::addButton(menu, name, caption, {0.5f, height}, {0, 0}, {600, 150},
-                                               {0.2f, 0.45f, 0.7f, 1});
+  for (const auto& [name, caption, id, height] :
+       {std::tuple{"SettingsControl", "CONTROLS", SettingsPanelId::Control, 0.6f},
+        std::tuple{"SettingsCamera", "CAMERA", SettingsPanelId::Camera, 0.47f}}) {
+    engine::Button& button =
+        engine::addButton(menu, name, caption, {0.5f, height}, {0, 0}, {600, 150}, {0.2f, 0.45f, 0.7f, 1});
     auto& opens = button.gameObject().addComponent<SettingsPanelButton>();
     opens.settingsMenu = menu;
     opens.panel = id;

@@ -19,7 +19,9 @@ constexpr float kSilent = -80;
 std::vector<Sound> GameSounds() {
   Sound music{"music", SoundType::Music, 9.6f, true};
   music.setVolume(0.35f);
-  return {{"tap", SoundType::UI, 0.08f}, {"level_won", SoundType::SFX, 0.6f}, {"level_lost", SoundType::SFX, 0.6f},
+  return {{"tap", SoundType::UI, 0.08f},
+          {"level_won", SoundType::SFX, 0.6f},
+          {"level_lost", SoundType::SFX, 0.6f},
           std::move(music)};
 }
 

@@ -7,14 +7,17 @@ namespace jamless {
 
 std::string_view NameOf(SettingsPanelId panel) {
   switch (panel) {
-    case SettingsPanelId::Camera: return "Camera";
-    case SettingsPanelId::Control: break;
+    case SettingsPanelId::Camera:
+      return "Camera";
+    case SettingsPanelId::Control:
+      break;
   }
   return "Control";
 }
 
 void SettingsPanel::onEnable() {
-  GameSession::Of(*engine()).settingsChannel.Add(*this, [this](bool open, std::string_view name) { Setting(open, name); });
+  GameSession::Of(*engine()).settingsChannel.Add(*this,
+                                                 [this](bool open, std::string_view name) { Setting(open, name); });
   if (panel) panel->setActive(false);
 }
 

@@ -17,7 +17,7 @@ TEST(SliderBinder, ShowsTheFirstValueWithOneDecimalAndASetOneWithTwoDigitsEachSi
     const char* set;
   };
   const Case cases[] = {
-      {1, "1.0", "01.00"},       {2.25f, "2.2", "02.25"},  {0.5f, "0.5", "00.50"},     {12.345f, "12.3", "12.35"},
+      {1, "1.0", "01.00"},         {2.25f, "2.2", "02.25"},   {0.5f, "0.5", "00.50"},    {12.345f, "12.3", "12.35"},
       {123.4f, "123.4", "123.40"}, {-1.5f, "-1.5", "-01.50"}, {-0.001f, "0.0", "00.00"},  // no "-0"
   };
   for (const Case& c : cases) {

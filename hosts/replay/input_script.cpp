@@ -32,7 +32,7 @@ constexpr std::array<std::pair<std::string_view, ScriptedTouch::Type>, 6> kTypes
     {"text", ScriptedTouch::Type::Text},
     {"slide", ScriptedTouch::Type::Slide},
 }};
-constexpr std::array<std::string_view, 10> kKeys = {"t",     "type",  "world", "screen", "finger",
+constexpr std::array<std::string_view, 10> kKeys = {"t",      "type",  "world", "screen", "finger",
                                                     "button", "field", "text",  "slider", "value"};
 // More than any field of the game takes.
 constexpr std::size_t kLongestText = 100;
