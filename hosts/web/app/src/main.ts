@@ -121,6 +121,7 @@ async function start(): Promise<void> {
     },
     drawnObjects: () => view.count(),
     drawCalls: () => renderer.info.render.calls,
+    ambientLight: () => view.ambientLight(),
     firstFrameMs: () => firstFrameMs,
     loudness: () => sound.loudness(),
     flush: () => storage.flush(),
