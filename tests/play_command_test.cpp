@@ -43,6 +43,15 @@ TEST(PlayCommand, TheSameArgumentsGiveTheSameOutput) {
   EXPECT_EQ((*lastCall)["name"], "level-start-1");
 }
 
+TEST(PlayCommand, TheLevelsTakeTurnsInTheThemesThatLightThem) {
+  const std::pair<const char*, const char*> cases[] = {{"1", "day"}, {"2", "dusk"}, {"3", "overcast"}, {"4", "day"}};
+  for (const auto& [level, theme] : cases) {
+    const Outcome result = play({"--level", level, "--seconds", "1", "--json"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(nlohmann::json::parse(result.out)["theme"], theme) << "level " << level;
+  }
+}
+
 TEST(PlayCommand, PrintsALineEveryTenSecondsAndASummary) {
   const Outcome result = play({"--level", "2", "--seconds", "20", "--fps", "30"});
   ASSERT_EQ(result.status, 0) << result.err;

@@ -16,6 +16,7 @@
 #include "game/junctions/cross_walk.h"
 #include "game/junctions/junction.h"
 #include "game/junctions/traffic_light.h"
+#include "game/presentation/spinner.h"
 #include "game/roads/junction_point.h"
 #include "game/roads/road.h"
 #include "game/roads/spawn_point_name.h"
@@ -55,6 +56,7 @@ constexpr float kBridgeDeck = 0.6f;
 constexpr float kBridgeWidth = 3;
 constexpr float kHintHeight = 9;
 constexpr float kHintSize = 1.8f;
+constexpr float kHintSpin = 120;  // degrees a second
 
 // A few trees stand on a loose grid of this many steps across the floor, on open ground well clear of everything a
 // level is played on; about half the grid's open points grow one.
@@ -173,10 +175,13 @@ void AddSpawnPoint(SpawnPointName& spawn) {
                   kMarkingTop + 0.05f);
 }
 
-// The build tool's hint over a site it offers, turned to show a corner to the camera.
+// The build tool's hint over a site it offers, turned to show a corner to the camera and spinning, so that the eye
+// finds the sites to tap.
 void AddHint(engine::GameObject& arrow) {
   engine::addMeshShape(arrow, "Marker", "cube", TheLooks().hint, {0, kHintHeight, 0}, glm::vec3(kHintSize),
-                       engine::eulerToQuat({0, 45, 0}));
+                       engine::eulerToQuat({0, 45, 0}))
+      .addComponent<Spinner>()
+      .degreesPerSecond = kHintSpin;
 }
 
 void AddLight(TrafficLight& light) {

@@ -13,6 +13,7 @@
 #include "game/frame/traffic_controller.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/wallet.h"
+#include "game/presentation/theme_selector.h"
 #include "game/roads/point_catalogue.h"
 #include "game/roads/route_controller.h"
 #include "game/scenes/camera_movement.h"
@@ -471,6 +472,14 @@ OverviewCamera& BuildMainCamera(engine::Engine& engine, RoadDrawingTool& tool) {
   return overview;
 }
 
+// The looks the levels take turns in: gentle shifts of the ambient light that leave the roads, the cars and the
+// colours of their destinations as easy to tell apart as in plain daylight.
+std::vector<Theme> LevelThemes() {
+  return {{"day", {0.8f, 0.85f, 0.95f, 1}, {0.6f, 0.62f, 0.65f, 1}, {0.35f, 0.33f, 0.3f, 1}, {0.75f, 0.82f, 0.92f, 1}},
+          {"dusk", {0.9f, 0.72f, 0.62f, 1}, {0.66f, 0.56f, 0.5f, 1}, {0.36f, 0.28f, 0.25f, 1}, {0.85f, 0.62f, 0.5f, 1}},
+          {"overcast", {0.74f, 0.77f, 0.8f, 1}, {0.6f, 0.61f, 0.62f, 1}, {0.36f, 0.36f, 0.36f, 1}, {0.7f, 0.72f, 0.74f, 1}}};
+}
+
 }  // namespace
 
 void BuildGameScene(engine::Engine& engine, Game& game) {
@@ -497,6 +506,9 @@ void BuildGameScene(engine::Engine& engine, Game& game) {
   engine.createObject("RouteController").addComponent<RouteController>();
   engine.createObject("InitialTrafficCreator").addComponent<InitialTrafficCreator>().fastTimeScale = kWarmUpTimeScale;
   OverviewCamera& overview = BuildMainCamera(engine, drawingTool);
+  auto& themes = engine.createObject("Themes").addComponent<ThemeSelector>();
+  themes.themes = LevelThemes();
+  themes.levelNumber = levelNumber;
 
   // The flow hears the channel before the main menu announces itself.
   engine::GameObject& flowObject = engine.createObject("GameFlow");

@@ -5,6 +5,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/renderers.h"
 #include "engine/spline/spline_follower.h"
+#include "game/presentation/face_camera.h"
 #include "game/roads/ray_target.h"
 #include "game/traffic/car.h"
 #include "game/traffic/passing_zone_sensor.h"
@@ -71,6 +72,8 @@ std::unique_ptr<engine::Template> buildCarTemplate() {
 
   for (const char* mood : {"mood_angry", "mood_sad", "mood_horn"}) {
     engine::GameObject& sign = addSign(root, mood, mood);
+    // Raised above the car, it stands up to the tilted camera rather than lying foreshortened on the roof.
+    sign.addComponent<FaceCamera>();
     sign.setActive(false);
     parts.moodSigns.emplace_back(sign);
   }

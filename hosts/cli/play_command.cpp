@@ -24,6 +24,7 @@
 #include "game/frame/happiness_meter.h"
 #include "game/levels/level_manager.h"
 #include "game/levels/wallet.h"
+#include "game/presentation/theme_selector.h"
 #include "game/roads/car_spawner.h"
 #include "game/roads/route_controller.h"
 #include "game/roads/spawn_point_name.h"
@@ -330,6 +331,13 @@ Json speedUpBought(const Tally& tally) {
       {"bought", true}, {"at", *tally.speedUpAt - tally.playStartedAt}, {"with", tally.speedUpWithAd ? "ad" : "money"}};
 }
 
+// The name of the theme that lights the level, or null when none does.
+Json themeInForce(const engine::Engine& engine) {
+  const ThemeSelector* selector = engine.findFirst<ThemeSelector>();
+  const Theme* theme = selector ? selector->applied() : nullptr;
+  return theme ? Json(theme->name) : Json();
+}
+
 // Routes of the route table by start spawner, then by target spawner.
 Json routesPerSpawner(const RouteController* table) {
   Json routes = Json::object();
@@ -489,6 +497,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
                     {"sites", buildSites(engine)},
                     {"allowances", allowancesLeft(session)},
                     {"speedUp", speedUpBought(tally)},
+                    {"theme", themeInForce(engine)},
                     {"faults", tally.faults},
                     {"events", std::move(events)},
                     {"stateHash", hash}};

@@ -285,6 +285,20 @@ describe('web host', () => {
     });
   });
 
+  test('the levels take turns in the themes of ambient light: level 4 is lit as level 1, levels 1 to 3 each otherwise', async () => {
+    const page = await open(PHONE);
+    const ambient = {};
+    for (const level of [1, 2, 3, 4]) {
+      await page.goto(`${url}?level=${level}`);
+      await page.waitForFunction(() => window.jamless?.ready && window.jamless.firstFrameMs() >= 0);
+      ambient[level] = (await page.evaluate(() => window.jamless.advance(0.1))).ambient;
+    }
+    assert.deepEqual(ambient[4], ambient[1]);
+    assert.equal(new Set([1, 2, 3].map((level) => JSON.stringify(ambient[level]))).size, 3, JSON.stringify(ambient));
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+
   test('the busiest level draws its many cars in fewer than 100 draw calls', async () => {
     const page = await open({ ...PHONE, deviceScaleFactor: 3 });
     await page.goto(`${url}?level=33`);

@@ -121,6 +121,7 @@ async function start(): Promise<void> {
     },
     drawnObjects: () => view.count(),
     drawCalls: () => renderer.info.render.calls,
+    ambientLight: () => view.ambientLight(),
     firstFrameMs: () => firstFrameMs,
     loudness: (group) => sound.loudness(group),
     flush: () => storage.flush(),

@@ -309,6 +309,11 @@ export class SceneView {
     }
   }
 
+  // The ambient light's two ends as drawn (sRGB hex), for the test hook.
+  ambientLight(): { sky: string; ground: string } {
+    return { sky: `#${this.ambient.color.getHexString()}`, ground: `#${this.ambient.groundColor.getHexString()}` };
+  }
+
   // Objects currently drawn, for the test hook.
   count(): number {
     return this.drawn.size;

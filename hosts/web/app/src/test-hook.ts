@@ -10,6 +10,7 @@ export interface HookParts {
   hold: (held: boolean) => void;
   drawnObjects: () => number;
   drawCalls: () => number;
+  ambientLight: () => { sky: string; ground: string };
   firstFrameMs: () => number;
   loudness: (group?: string) => number;
   flush: () => Promise<void>;
@@ -21,7 +22,12 @@ export function installTestHook(parts: HookParts): void {
     ready: true,
     // How loud the sound going out is just now, 0 … 1: the whole mix, or one mixer group before the mute.
     loudness: (group?: string) => parts.loudness(group),
-    state: () => ({ ...parts.host.state(), drawnObjects: parts.drawnObjects(), drawCalls: parts.drawCalls() }),
+    state: () => ({
+      ...parts.host.state(),
+      drawnObjects: parts.drawnObjects(),
+      drawCalls: parts.drawCalls(),
+      ambient: parts.ambientLight(),
+    }),
     // Steps game time forward in fixed steps, then draws once.
     advance(seconds: number) {
       for (let left = seconds; left > 1e-6; left -= parts.step) parts.advance(Math.min(parts.step, left));
