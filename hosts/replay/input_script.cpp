@@ -168,7 +168,11 @@ std::string InputScriptText(const InputScript& script) {
     const auto type = std::find_if(kTypes.begin(), kTypes.end(), [&](const auto& named) { return named.second == touch.type; });
     Json event = {{"t", touch.time}, {"type", std::string(type->first)}};
     if (touch.finger != 0) event["finger"] = touch.finger;
-    event[touch.onGround ? "world" : "screen"] = {touch.point.x, touch.point.y};
+    if (!touch.button.empty()) {
+      event["button"] = touch.button;
+    } else {
+      event[touch.onGround ? "world" : "screen"] = {touch.point.x, touch.point.y};
+    }
     events.push_back(std::move(event));
   }
   return Json{{"events", std::move(events)}}.dump();
