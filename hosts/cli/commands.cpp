@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::array kCommands = {&configCommand,   &progressCommand, &levelsCommand,
                                   &validateCommand, &routesCommand,   &renderCommand, &playCommand, &soakCommand,
-                                  &solveCommand};
+                                  &solveCommand, &balanceCommand};
 
 void printUsage(const Command& command, std::ostream& to) {
   to << "usage: jamless " << command.name << ' ' << command.usage << '\n';

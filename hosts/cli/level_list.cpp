@@ -24,22 +24,22 @@ int LevelCount() {
   return manager ? static_cast<int>(manager->playableLevels.size()) : 0;
 }
 
-std::optional<std::vector<int>> ParseLevelList(std::string_view text, int count) {
-  std::vector<int> levels;
+std::optional<std::vector<int>> ParseNumberList(std::string_view text, int lowest, int highest) {
+  std::vector<int> numbers;
   while (!text.empty()) {
     const std::size_t comma = text.find(',');
     const std::string_view item = text.substr(0, comma);
     const std::size_t dash = item.find('-');
     const std::optional<int> first = parseNumber<int>(item.substr(0, dash));
     const std::optional<int> last = dash == std::string_view::npos ? first : parseNumber<int>(item.substr(dash + 1));
-    if (!first || !last || *first < 1 || *last > count || *first > *last) return std::nullopt;
-    for (int level = *first; level <= *last; ++level) levels.push_back(level);
+    if (!first || !last || *first < lowest || *last > highest || *first > *last) return std::nullopt;
+    for (int number = *first; number <= *last; ++number) numbers.push_back(number);
     if (comma == std::string_view::npos) break;
     text.remove_prefix(comma + 1);
     if (text.empty()) return std::nullopt;
   }
-  if (levels.empty()) return std::nullopt;
-  return levels;
+  if (numbers.empty()) return std::nullopt;
+  return numbers;
 }
 
 }  // namespace jamless::cli

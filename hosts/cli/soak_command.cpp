@@ -19,6 +19,7 @@
 #include "game/scenes/install_game.h"
 #include "game/session/game_session.h"
 #include "hosts/cli/commands.h"
+#include "hosts/cli/host.h"
 #include "hosts/cli/level_list.h"
 #include "hosts/cli/options.h"
 #include "hosts/cli/random_input.h"
@@ -70,7 +71,7 @@ std::optional<Settings> readSettings(const Options& options, int count, std::str
   }
   if (!readSeed(options, settings.seed, problem)) return std::nullopt;
   const std::string levels = options.value(kLevels.name).value_or("1-" + std::to_string(count));
-  const std::optional<std::vector<int>> numbers = ParseLevelList(levels, count);
+  const std::optional<std::vector<int>> numbers = ParseNumberList(levels, 1, count);
   if (!numbers) {
     problem = "--levels must list level numbers from 1 to " + std::to_string(count) +
               " such as 3, 1,4 or 2-5, not \"" + levels + "\"";
@@ -129,18 +130,6 @@ std::string readFile(const std::filesystem::path& path) {
   std::_Exit(status);
 }
 
-// The last lines of `text` that say something, joined: what a dying child said last.
-std::string lastLines(const std::string& text, std::size_t count = 3) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty()) lines.push_back(std::move(line));
-  std::string said;
-  for (std::size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i)
-    said += (said.empty() ? "" : " / ") + lines[i];
-  return said;
-}
-
 // One level played in a child process: its outcome and the findings, if any.
 Json soakLevel(int level, const Settings& settings, const std::filesystem::path& scratch) {
   const std::filesystem::path folder = scratch / ("level-" + std::to_string(level));
@@ -151,7 +140,7 @@ Json soakLevel(int level, const Settings& settings, const std::filesystem::path&
   if (child == 0) playInChild(level, settings, folder);
   int status = 0;
   const bool waited = child > 0 && ::waitpid(child, &status, 0) == child;
-  const std::string said = lastLines(readFile(folder / "stderr.txt"));
+  const std::string said = LastLines(readFile(folder / "stderr.txt"));
 
   Json result = {{"level", level}, {"seconds", settings.secondsPerLevel}, {"seed", settings.seed}};
   Json findings = Json::array();

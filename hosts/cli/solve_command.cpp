@@ -13,6 +13,7 @@
 
 #include "game/config/save_load.h"
 #include "hosts/cli/commands.h"
+#include "hosts/cli/host.h"
 #include "hosts/cli/level_survey.h"
 #include "hosts/cli/options.h"
 #include "hosts/cli/player_edit.h"
@@ -105,17 +106,20 @@ struct Game {
   }
 };
 
-// The bar averaged over the whole play time, standing at 100 after a win and at 0 after a loss: an earlier win, a
-// later loss and a fuller bar all score higher.
+// Any win above any other end, an earlier win above a later one; otherwise the bar averaged over the whole play
+// time, at 0 after a loss: a later loss and a fuller bar score higher.
 double scoreOf(const Json& summary) {
   if (!summary.is_object()) return -1;
-  double sum = 0, seconds = 0;
-  for (const Json& value : summary["happiness"]) {
-    sum += value.is_number() ? value.get<double>() : 0;
-    ++seconds;
-  }
-  if (summary.value("outcome", "none") == "won") sum += 100 * std::max(0.0, kPlaySeconds - seconds);
+  if (summary.value("outcome", "none") == "won") return 200 + kPlaySeconds - summary["endedAt"].get<double>();
+  double sum = 0;
+  for (const Json& value : summary["happiness"]) sum += value.is_number() ? value.get<double>() : 0;
   return sum / kPlaySeconds;
+}
+
+// How long a trial needs to play to be compared with `best`: one that has not won by the time `best` won cannot
+// beat it.
+double horizonAgainst(const Game& best) {
+  return best.outcome() == "won" ? std::min(kPlaySeconds, std::ceil(best.endedAt().get<double>()) + 1) : kPlaySeconds;
 }
 
 std::string kindName(BuildKind kind) {
@@ -127,13 +131,13 @@ class Bot {
   Bot(const Settings& settings, std::ostream& progress, std::filesystem::path scratch)
       : settings_(settings), progress_(progress), scratch_(std::move(scratch)) {}
 
-  Game play(std::vector<PlayerEdit> edits) {
+  Game play(std::vector<PlayerEdit> edits, double seconds = kPlaySeconds) {
     ++playouts_;
     Game game{std::move(edits), Json(), "", 0};
     const std::filesystem::path input = scratch_ / "trial.json";
     std::ofstream(input) << replay::InputScriptText(EditsScript(game.edits, kFirstEditAt));
     std::vector<std::string> args = {"play", "--seed", std::to_string(settings_.seed), "--seconds",
-                                     std::to_string(kPlaySeconds),
+                                     std::to_string(seconds),
                                      "--input", input.string(), "--json"};
     args.insert(args.begin() + 1, settings_.levelFlags.begin(), settings_.levelFlags.end());
     if (settings_.remoteConfig) args.insert(args.end(), {"--remote-config", *settings_.remoteConfig});
@@ -142,7 +146,7 @@ class Bot {
       game.summary = Json::parse(out.str(), nullptr, false);
       if (game.summary.is_discarded()) game.summary = Json();
     }
-    game.problem = lastLine(err.str());
+    game.problem = LastLines(err.str(), 1);
     game.score = scoreOf(game.summary);
     return game;
   }
@@ -151,14 +155,6 @@ class Bot {
   std::ostream& progress() { return progress_; }
 
  private:
-  static std::string lastLine(const std::string& text) {
-    std::istringstream in(text);
-    std::string last;
-    for (std::string line; std::getline(in, line);)
-      if (!line.empty()) last = line;
-    return last;
-  }
-
   const Settings& settings_;
   std::ostream& progress_;
   std::filesystem::path scratch_;
@@ -197,7 +193,7 @@ Game search(Bot& bot, const Game& idle, const std::vector<PlayerEdit>& tried) {
   const Json& allowances = idle.summary["allowances"];
   std::vector<Game> alone;
   for (std::size_t i = 0; i < tried.size(); ++i) {
-    Game game = bot.play({tried[i]});
+    Game game = bot.play({tried[i]}, horizonAgainst(idle));
     bot.progress() << "  [" << i + 1 << '/' << tried.size() << "] " << tried[i].describe() << ": "
                    << (game.editsTook() ? outcomeText(game) : "did not take") << std::endl;
     if (game.editsTook()) alone.push_back(std::move(game));
@@ -205,11 +201,13 @@ Game search(Bot& bot, const Game& idle, const std::vector<PlayerEdit>& tried) {
   std::stable_sort(alone.begin(), alone.end(), [](const Game& a, const Game& b) { return a.score > b.score; });
   Game best = idle;
   for (const Game& single : alone) {
+    // An edit that does worse than no edit at all is not worth a game with the others.
+    if (single.score <= idle.score) break;
     const PlayerEdit& edit = single.edits.front();
     if (best.used(edit.kind) >= allowances.value(kindName(edit.kind), 0)) continue;
     std::vector<PlayerEdit> edits = best.edits;
     edits.push_back(edit);
-    Game game = edits.size() == 1 ? single : bot.play(edits);
+    Game game = edits.size() == 1 ? single : bot.play(edits, horizonAgainst(best));
     if (!game.editsTook() || game.score <= best.score) continue;
     best = std::move(game);
     bot.progress() << "  kept " << edit.describe() << ": " << outcomeText(best) << std::endl;
@@ -219,7 +217,7 @@ Game search(Bot& bot, const Game& idle, const std::vector<PlayerEdit>& tried) {
     for (float green : kGreenTimes) {
       std::vector<PlayerEdit> edits = best.edits;
       edits[i].greenSeconds = green;
-      Game game = bot.play(edits);
+      Game game = bot.play(edits, horizonAgainst(best));
       if (!game.editsTook() || game.score <= best.score) continue;
       best = std::move(game);
       bot.progress() << "  kept " << best.edits[i].describe() << ": " << outcomeText(best) << std::endl;
