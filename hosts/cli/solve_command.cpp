@@ -146,7 +146,7 @@ class Bot {
       game.summary = Json::parse(out.str(), nullptr, false);
       if (game.summary.is_discarded()) game.summary = Json();
     }
-    game.problem = LastLines(err.str(), 1);
+    game.problem = firstComplaint(err.str());
     game.score = scoreOf(game.summary);
     return game;
   }
@@ -155,6 +155,14 @@ class Bot {
   std::ostream& progress() { return progress_; }
 
  private:
+  // The play command's own message among its log lines ("jamless play: ..."), else its last line.
+  static std::string firstComplaint(const std::string& text) {
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+      if (line.starts_with("jamless")) return line;
+    return LastLines(text, 1);
+  }
+
   const Settings& settings_;
   std::ostream& progress_;
   std::filesystem::path scratch_;
