@@ -126,11 +126,16 @@ Json entryOf(const Task& task, const Settings& settings, int status) {
           {"allowances", solved["allowances"]}};
 }
 
-std::string endText(const Json& game) {
+std::string secondsText(double seconds) {
   std::ostringstream text;
-  text << game.value("outcome", "none");
-  if (game["endedAt"].is_number()) text << " at " << std::fixed << std::setprecision(1) << game["endedAt"].get<double>() << " s";
+  text << std::fixed << std::setprecision(1) << seconds << " s";
   return text.str();
+}
+
+std::string endText(const Json& game) {
+  std::string text = game.value("outcome", "none");
+  if (game["endedAt"].is_number()) text += " at " + secondsText(game["endedAt"].get<double>());
+  return text;
 }
 
 // "2/3" for each kind: edits used of the allowance.
@@ -165,6 +170,40 @@ void printTable(const Json& entries, std::ostream& out) {
     }
     out << std::setw(17) << endText(entry["idle"]) << std::setw(17) << endText(entry["bot"]) << std::setw(8)
         << entry["bot"]["lowestHappiness"].dump() << editsText(entry) << '\n';
+  }
+  out << std::right;
+}
+
+// Per level, over its seeds: the bot's wins, its latest win and its lowest happiness, the margin it had.
+void printMargins(const Json& entries, std::ostream& out) {
+  struct Margin {
+    std::string levelTemplate;
+    int games = 0, won = 0;
+    double latestWin = 0, lowest = 100;
+  };
+  std::map<int, Margin> byLevel;
+  std::vector<int> order;
+  for (const Json& entry : entries) {
+    const int level = entry["level"].get<int>();
+    if (!byLevel.contains(level)) order.push_back(level);
+    Margin& margin = byLevel[level];
+    margin.levelTemplate = entry.value("template", std::string("?"));
+    ++margin.games;
+    if (!entry.contains("bot")) continue;
+    const Json& bot = entry["bot"];
+    if (bot["outcome"] == "won") {
+      ++margin.won;
+      margin.latestWin = std::max(margin.latestWin, bot["endedAt"].get<double>());
+    }
+    if (bot["lowestHappiness"].is_number()) margin.lowest = std::min(margin.lowest, bot["lowestHappiness"].get<double>());
+  }
+  out << "\nmargin per level, over its seeds: level template  bot won  latest win  lowest happiness\n";
+  for (int level : order) {
+    const Margin& margin = byLevel[level];
+    out << std::left << std::setw(6) << level << std::setw(10) << margin.levelTemplate << std::setw(9)
+        << (std::to_string(margin.won) + "/" + std::to_string(margin.games)) << std::setw(12)
+        << (margin.won ? secondsText(margin.latestWin) : std::string("-"))
+        << std::fixed << std::setprecision(1) << margin.lowest << '\n';
   }
   out << std::right;
 }
@@ -228,6 +267,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
     out << Json(entries).dump(2) << '\n';
   } else {
     printTable(Json(entries), out);
+    printMargins(Json(entries), out);
   }
   const bool failed = std::any_of(entries.begin(), entries.end(), [](const Json& e) { return e.contains("problem"); });
   return failed ? 1 : 0;
