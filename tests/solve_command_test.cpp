@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,8 +16,10 @@ using Json = nlohmann::json;
 // changes the network can win it.
 const std::string kStrictMeter = JAMLESS_TEST_FIXTURES "/remote-config-strict-meter.json";
 
+// One of this process's own: ctest runs the tests of a suite in processes side by side.
 std::filesystem::path scratchFolder(const std::string& name) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("jamless-test-" + name);
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("jamless-test-" + name + "-" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder;
