@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli_run.h"
+#include "hosts/cli/player_edit.h"
 
 namespace jamless::cli {
 namespace {
@@ -98,6 +99,28 @@ TEST_F(SolvedLevel, RenderDrawsTheRoadsOfItsInputFile) {
   std::ifstream file(svg);
   const std::string drawn((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   EXPECT_NE(drawn.find("#2f7bff"), std::string::npos) << "no player road drawn";
+}
+
+TEST(PlayerEdit, AnEditsInputFileReadsBackToTheSameTouchesAndButtons) {
+  const std::vector<PlayerEdit> edits = {{BuildKind::road, {-39.5f, 2.2f}, {-2.2f, -26.3f}, std::nullopt},
+                                         {BuildKind::light, {-5.2f, 12}, {-5.2f, 12}, 10.0f}};
+  const replay::InputScript script = EditsScript(edits, 1);
+  std::string problem;
+  const std::optional<replay::InputScript> read =
+      replay::ParseInputScript(replay::InputScriptText(script), {1080, 1920}, problem);
+  ASSERT_TRUE(read) << problem;
+  ASSERT_EQ(read->touches.size(), script.touches.size());
+  std::vector<std::string> buttons;
+  for (std::size_t i = 0; i < script.touches.size(); ++i) {
+    EXPECT_EQ(read->touches[i].time, script.touches[i].time);
+    EXPECT_EQ(read->touches[i].point, script.touches[i].point);
+    EXPECT_EQ(read->touches[i].button, script.touches[i].button);
+    if (!script.touches[i].button.empty()) buttons.push_back(script.touches[i].button);
+  }
+  EXPECT_EQ(buttons, (std::vector<std::string>{"road", "light", "green-10"}));
+  // The drag starts and ends where it was asked to, to the 1/64 m of the file.
+  EXPECT_EQ(script.touches[1].type, replay::ScriptedTouch::Type::Down);
+  EXPECT_NEAR(script.touches[1].point.x, -39.5f, 1.0f / 64);
 }
 
 TEST(BalanceCommand, ReportsIdleAndBotGamesOfEachLevelAndSeed) {
