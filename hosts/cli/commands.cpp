@@ -8,7 +8,8 @@ namespace jamless::cli {
 namespace {
 
 constexpr std::array kCommands = {&configCommand,   &progressCommand, &levelsCommand,
-                                  &validateCommand, &routesCommand,   &renderCommand, &playCommand, &soakCommand};
+                                  &validateCommand, &routesCommand,   &renderCommand, &playCommand, &soakCommand,
+                                  &solveCommand, &balanceCommand};
 
 void printUsage(const Command& command, std::ostream& to) {
   to << "usage: jamless " << command.name << ' ' << command.usage << '\n';

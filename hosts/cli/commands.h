@@ -28,6 +28,8 @@ extern const Command routesCommand;
 extern const Command renderCommand;
 extern const Command playCommand;
 extern const Command soakCommand;
+extern const Command solveCommand;
+extern const Command balanceCommand;
 
 // Runs the command named by args[0] with the rest of `args` (the program name left off); returns the exit status:
 // 0 done, 1 failed, 2 misused (the message and usage go to `err`).

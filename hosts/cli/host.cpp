@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/services/log.h"
@@ -46,6 +47,17 @@ std::optional<std::string> readTextFile(const std::filesystem::path& path, std::
     text.append(block, std::min(static_cast<std::size_t>(file.gcount()), limit - text.size()));
   if (file.bad()) return std::nullopt;
   return text;
+}
+
+std::string LastLines(const std::string& text, std::size_t count) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) lines.push_back(std::move(line));
+  std::string said;
+  for (std::size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i)
+    said += (said.empty() ? "" : " / ") + lines[i];
+  return said;
 }
 
 }  // namespace jamless::cli

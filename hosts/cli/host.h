@@ -27,4 +27,7 @@ bool openDataFolder(engine::Engine& engine, const Options& options, std::ostream
 std::optional<std::string> readTextFile(const std::filesystem::path& path,
                                         std::size_t limit = std::numeric_limits<std::size_t>::max());
 
+// The last `count` lines of `text` that say something, joined by " / ": what a dying child process said last.
+std::string LastLines(const std::string& text, std::size_t count = 3);
+
 }  // namespace jamless::cli

@@ -33,4 +33,16 @@ std::optional<std::string> Options::value(std::string_view name) const {
   return it->second;
 }
 
+bool readSeed(const Options& options, std::uint64_t& seed, std::string& problem) {
+  const std::optional<std::string> text = options.value(kSeedFlag.name);
+  if (!text) return true;
+  const std::optional<std::uint64_t> given = parseNumber<std::uint64_t>(*text);
+  if (!given) {
+    problem = std::string(kSeedFlag.name) + " must be a whole number of at least 0, not \"" + *text + "\"";
+    return false;
+  }
+  seed = *given;
+  return true;
+}
+
 }  // namespace jamless::cli

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <charconv>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <span>
@@ -14,6 +15,13 @@ struct Flag {
   std::string_view name;
   std::string_view valueName;
 };
+
+// Flags that several commands take alike.
+inline constexpr Flag kLevelFlag{"--level", "N"};
+inline constexpr Flag kTemplateFlag{"--template", "LNAME"};
+inline constexpr Flag kSeedFlag{"--seed", "S"};
+inline constexpr Flag kRemoteConfigFlag{"--remote-config", "FILE"};
+inline constexpr Flag kJsonFlag{"--json", ""};
 
 // The flags given on a command line, checked against the command's own.
 class Options {
@@ -29,6 +37,11 @@ class Options {
  private:
   std::map<std::string, std::string, std::less<>> given_;
 };
+
+class Options;
+// --seed as given, into `seed` (left as it is without the flag); false, with `problem` set, when it is not a whole
+// number of at least 0.
+bool readSeed(const Options& options, std::uint64_t& seed, std::string& problem);
 
 // The whole of `text` as a number; nullopt when anything else is in it or the number does not fit.
 template <class Number>

@@ -53,18 +53,13 @@ using Json = nlohmann::ordered_json;
 using replay::InputScript;
 using replay::InputScriptPlayer;
 
-constexpr Flag kLevel{"--level", "N"};
-constexpr Flag kTemplate{"--template", "LNAME"};
-constexpr Flag kSeed{"--seed", "S"};
 constexpr Flag kSeconds{"--seconds", "T"};
 constexpr Flag kFps{"--fps", "F"};
-constexpr Flag kJson{"--json", ""};
 constexpr Flag kInput{"--input", "FILE"};
 constexpr Flag kScreen{"--screen", "WxH"};
-constexpr Flag kRemoteConfig{"--remote-config", "FILE"};
 constexpr Flag kAds{"--ads", "complete|skip|fail|none"};
-constexpr std::array kFlags = {kLevel, kTemplate, kSeed,   kSeconds,      kFps, kDataDirFlag,
-                               kJson,  kInput,    kScreen, kRemoteConfig, kAds};
+constexpr std::array kFlags = {kLevelFlag, kTemplateFlag, kSeedFlag, kSeconds,          kFps, kDataDirFlag,
+                               kJsonFlag,  kInput,        kScreen,   kRemoteConfigFlag, kAds};
 constexpr int kLargestScreen = 16384;
 
 constexpr double kReportEverySeconds = 10;
@@ -107,7 +102,7 @@ std::optional<glm::vec2> parseScreen(const std::string& text) {
 // The settings, or a sentence saying which flag is wrong.
 std::optional<Settings> readSettings(const Options& options, std::string& problem) {
   Settings settings;
-  if (options.has(kLevel.name) && options.has(kTemplate.name)) {
+  if (options.has(kLevelFlag.name) && options.has(kTemplateFlag.name)) {
     problem = "--level and --template exclude each other";
     return std::nullopt;
   }
@@ -123,24 +118,24 @@ std::optional<Settings> readSettings(const Options& options, std::string& proble
   const auto isInt = [](const std::string& t) { return parseNumber<int>(t); };
   const std::string levelWanted = "a whole number from 1 to " + std::to_string(SaveKeys::kMaxLevel);
   if (!check(
-          kLevel, isInt, [](int n) { return PlayableLevel(n) == n; }, levelWanted.c_str()))
+          kLevelFlag, isInt, [](int n) { return PlayableLevel(n) == n; }, levelWanted.c_str()))
     return std::nullopt;
   if (!check(
           kFps, isInt, [](int n) { return n >= 1 && n <= 1000; }, "a whole number from 1 to 1000"))
     return std::nullopt;
   if (!check(
-          kSeed, [](const std::string& t) { return parseNumber<std::uint64_t>(t); }, [](std::uint64_t) { return true; },
+          kSeedFlag, [](const std::string& t) { return parseNumber<std::uint64_t>(t); }, [](std::uint64_t) { return true; },
           "a whole number of at least 0"))
     return std::nullopt;
   if (!check(
           kSeconds, [](const std::string& t) { return parseNumber<double>(t); },
           [](double s) { return std::isfinite(s) && s > 0 && s <= 1e6; }, "a number of seconds above 0"))
     return std::nullopt;
-  if (auto text = options.value(kLevel.name)) settings.level = parseNumber<int>(*text);
+  if (auto text = options.value(kLevelFlag.name)) settings.level = parseNumber<int>(*text);
   if (auto text = options.value(kFps.name)) settings.fps = *parseNumber<int>(*text);
-  if (auto text = options.value(kSeed.name)) settings.seed = *parseNumber<std::uint64_t>(*text);
+  if (auto text = options.value(kSeedFlag.name)) settings.seed = *parseNumber<std::uint64_t>(*text);
   if (auto text = options.value(kSeconds.name)) settings.seconds = *parseNumber<double>(*text);
-  settings.levelTemplate = options.value(kTemplate.name);
+  settings.levelTemplate = options.value(kTemplateFlag.name);
   if (auto text = options.value(kScreen.name)) {
     const std::optional<glm::vec2> screen = parseScreen(*text);
     if (!screen) {
@@ -159,7 +154,7 @@ std::optional<Settings> readSettings(const Options& options, std::string& proble
     }
     settings.rewardedOutcome = named->second;
   }
-  if (auto file = options.value(kRemoteConfig.name)) {
+  if (auto file = options.value(kRemoteConfigFlag.name)) {
     settings.remoteConfig = readTextFile(*file, engine::kMaxJsonInputBytes + 1);
     if (!settings.remoteConfig) {
       problem = "--remote-config " + *file + " cannot be read";
@@ -397,7 +392,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
   if (!prepareDataFolder(engine, options, err)) return 1;
   GameSession& session = GameSession::Of(engine);
   if (settings->remoteConfig)
-    RemoteConfig::Of(engine).Load(settings->remoteConfig, *options.value(kRemoteConfig.name), engine.log());
+    RemoteConfig::Of(engine).Load(settings->remoteConfig, *options.value(kRemoteConfigFlag.name), engine.log());
   Tally tally;
   session.events().listen([&tally](const PlayEvent& event) { tally.add(event); });
   // Publisher calls, sounds and vibrations, in the order they happened (within one frame: calls, then sounds, then vibrations).
@@ -441,7 +436,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
   const int level = manager ? manager->levelNumber : 0;
   const std::string levelName =
       manager ? manager->playableLevels[static_cast<std::size_t>(manager->levelIndex)].levelName : "";
-  const bool json = options.has(kJson.name);
+  const bool json = options.has(kJsonFlag.name);
   if (!json) {
     out << "level " << level << " (" << levelName << "), seed " << settings->seed << ", " << settings->fps
         << " frames a second; play started after " << warmUpFrames << " frames of warm-up\n";

@@ -1,8 +1,13 @@
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <sstream>
 
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/services/json_input.h"
+#include "game/building/build_site.h"
+#include "game/scenes/install_game.h"
 #include "engine/physics/colliders.h"
 #include "engine/spline/spline.h"
 #include "game/junctions/junction.h"
@@ -16,14 +21,25 @@
 #include "game/roads/spawn_point_name.h"
 #include "game/session/game_session.h"
 #include "hosts/cli/commands.h"
+#include "hosts/cli/host.h"
+#include "hosts/cli/options.h"
+#include "hosts/replay/input_script.h"
+#include "hosts/replay/play_start.h"
 
 namespace jamless::cli {
 
 namespace {
 
-constexpr Flag kTemplate{"--template", "LNAME"};
 constexpr Flag kOut{"--out", "FILE.svg"};
-constexpr std::array kFlags = {kTemplate, kOut};
+constexpr Flag kInput{"--input", "FILE"};
+constexpr std::array kFlags = {kTemplateFlag, kOut, kInput, kSeedFlag};
+// The play command's screen and frame time, for which input files are made.
+constexpr glm::vec2 kScreen{1080, 1920};
+constexpr float kFrame = 1.0f / 60;
+// A warm-up that has not ended by then never will (the play command waits as long).
+constexpr int kWarmUpFrames = 60 * 60;
+// Play goes on this long after the last touch, so that the last edit has taken.
+constexpr int kSettleFrames = 60;
 
 // The route table's debug colours, row by row; rows past the last take cyan.
 constexpr std::array<const char*, 8> kRouteColours = {"#ffffff", "#0000ff", "#000000", "#00ff00",
@@ -69,7 +85,31 @@ std::vector<glm::vec3> Lane(const std::vector<engine::Ref<Point>>& lane) {
   return points;
 }
 
-std::string Draw(const engine::Engine& engine) {
+// What the player built, drawn over the level: the roads drawn and the sites switched on.
+struct PlayerBuilt {
+  std::vector<const Road*> roads;
+  std::vector<BuildSite> sitesOn;
+};
+
+std::string DrawBuilt(const PlayerBuilt& built) {
+  std::string body;
+  for (const Road* road : built.roads) {
+    std::vector<glm::vec3> centre;
+    for (int i = 0; i < road->spline->pointCount(); ++i) centre.push_back(road->spline->pointPosition(i));
+    body += Polyline(centre, "stroke=\"#2f7bff\" stroke-width=\"5\" stroke-linejoin=\"round\" stroke-opacity=\"0.85\"");
+    body += Polyline(centre, "stroke=\"#ffffff\" stroke-width=\"0.6\" marker-mid=\"url(#arrow)\" marker-end=\"url(#arrow)\"");
+  }
+  for (const BuildSite& site : built.sitesOn) {
+    const glm::vec3 at(site.world.x, 0, site.world.y);
+    body += Circle(at, 4, "fill=\"none\" stroke=\"#00e05a\" stroke-width=\"1.5\"");
+    std::string label = site.kind == BuildKind::light ? "ON" : "BRIDGE";
+    if (site.greenSeconds) label += " " + std::to_string(static_cast<int>(*site.greenSeconds)) + "s";
+    body += Label(at + glm::vec3(0, 0, -6), label, 4, "#00e05a");
+  }
+  return body;
+}
+
+std::string Draw(const engine::Engine& engine, const PlayerBuilt& built) {
   std::string body;
   engine::Aabb view{glm::vec3(1e9f), glm::vec3(-1e9f)};
   for (const engine::GameObject* floor : engine.findWithTag("Floor")) {
@@ -124,6 +164,7 @@ std::string Draw(const engine::Engine& engine) {
     body += Circle(spawn->transform().position(), 7, "fill=\"#1f5fbf\" stroke=\"#fff\" stroke-width=\"1\"");
     body += Label(spawn->transform().position(), spawn->letter, 10, "#fff");
   }
+  body += DrawBuilt(built);
   // About a thousand pixels across, whatever the map's size.
   const float scale = 1000 / std::max(view.max.x - view.min.x, view.max.z - view.min.z);
   std::ostringstream svg;
@@ -136,10 +177,39 @@ std::string Draw(const engine::Engine& engine) {
   return svg.str();
 }
 
+// The level played under `seed` with the touches of `input` (warm-up, tap to play, every touch, then a second),
+// and what the player built in it; false, with `problem` set, when a touch cannot be fed.
+bool PlayInput(engine::Engine& engine, const replay::InputScript& input, PlayerBuilt& built, std::string& problem) {
+  for (int frame = 0; frame < kWarmUpFrames && !replay::WarmUpOver(engine); ++frame) engine.advance(kFrame);
+  replay::TapToPlay(engine);
+  const std::vector<Road*> before = engine.findAll<Road>();
+  replay::InputScriptPlayer player(input);
+  for (long long frame = 1, settled = 0; settled < kSettleFrames; ++frame) {
+    if (!player.feed(engine, static_cast<double>(frame) * kFrame, problem)) return false;
+    engine.advance(kFrame);
+    if (player.finished()) ++settled;
+  }
+  for (const Road* road : engine.findAll<Road>())
+    if (std::find(before.begin(), before.end(), road) == before.end()) built.roads.push_back(road);
+  for (const BuildSite& site : BuildSites(engine))
+    if (site.on) built.sitesOn.push_back(site);
+  return true;
+}
+
 int run(const Options& options, std::ostream& out, std::ostream& err) {
-  const std::optional<std::string> name = options.value(kTemplate.name);
+  const std::optional<std::string> name = options.value(kTemplateFlag.name);
   const std::optional<std::string> path = options.value(kOut.name);
   if (!name || !path) return usageError(renderCommand, "--template LNAME and --out FILE.svg are required", err);
+  std::uint64_t seed = 0;
+  std::string problem;
+  if (!readSeed(options, seed, problem)) return usageError(renderCommand, problem, err);
+  std::optional<replay::InputScript> input;
+  if (const std::optional<std::string> file = options.value(kInput.name)) {
+    const std::optional<std::string> text = readTextFile(*file, engine::kMaxJsonInputBytes + 1);
+    std::string fault = "cannot be read";
+    if (text) input = replay::ParseInputScript(*text, kScreen, fault);
+    if (!input) return usageError(renderCommand, "--input " + *file + " " + fault, err);
+  }
   std::vector<std::string> unbuilt;
   const std::vector<LevelTemplate> levels = BuildBuiltinLevelTemplates(nullptr, unbuilt);
   const LevelTemplate* level = FindLevelTemplate(levels, *name);
@@ -147,10 +217,21 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
     err << "jamless render: no level template named \"" << *name << "\"\n";
     return 1;
   }
-  engine::Engine engine;
-  LoadLevelNetwork(engine, *level);
+  engine::Engine engine(seed);
+  PlayerBuilt built;
+  std::unique_ptr<Game> game;
+  if (input) {
+    engine.input().setScreen(kScreen.x, kScreen.y);
+    game = InstallGame(engine, {std::nullopt, *name});
+    if (!PlayInput(engine, *input, built, problem)) {
+      err << "jamless render: --input " << *options.value(kInput.name) << " " << problem << '\n';
+      return 1;
+    }
+  } else {
+    LoadLevelNetwork(engine, *level);
+  }
   std::ofstream file(*path);
-  file << Draw(engine);
+  file << Draw(engine, built);
   if (!file) {
     err << "jamless render: cannot write " << *path << '\n';
     return 1;
@@ -161,8 +242,11 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-const Command renderCommand{"render", "--template LNAME --out FILE.svg",
-                            "draw a level from above as SVG: roads, lanes, junctions, spawners, sites and routes",
-                            kFlags, run};
+const Command renderCommand{
+    "render", "--template LNAME --out FILE.svg [--input FILE [--seed S]]",
+    "draw a level from above as SVG: roads, lanes, junctions, spawners, sites and routes; with --input, after "
+    "playing its touches under seed S (0), as solve writes them, with the roads drawn (blue) and the sites switched "
+    "on (green)",
+    kFlags, run};
 
 }  // namespace jamless::cli

@@ -14,11 +14,13 @@
 #include <sstream>
 
 #include "engine/core/engine.h"
-#include "game/levels/level_manager.h"
+#include "engine/input/input.h"
 #include "game/roads/point.h"
 #include "game/scenes/install_game.h"
 #include "game/session/game_session.h"
 #include "hosts/cli/commands.h"
+#include "hosts/cli/host.h"
+#include "hosts/cli/level_list.h"
 #include "hosts/cli/options.h"
 #include "hosts/cli/random_input.h"
 
@@ -29,10 +31,8 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr Flag kSecondsPerLevel{"--seconds-per-level", "T"};
-constexpr Flag kSeed{"--seed", "S"};
 constexpr Flag kLevels{"--levels", "LIST"};
-constexpr Flag kJson{"--json", ""};
-constexpr std::array kFlags = {kSecondsPerLevel, kSeed, kLevels, kJson};
+constexpr std::array kFlags = {kSecondsPerLevel, kSeedFlag, kLevels, kJsonFlag};
 
 // The play command's own screen: the made-up touches are meant for it.
 constexpr glm::vec2 kScreen{1080, 1920};
@@ -53,37 +53,9 @@ struct Settings {
   std::vector<int> levels;  // level numbers, in the order given
 };
 
-// "3", "1,4,9" or "2-5,7": level numbers from 1 to `count`, or nullopt.
-std::optional<std::vector<int>> parseLevels(std::string_view text, int count) {
-  std::vector<int> levels;
-  while (!text.empty()) {
-    const std::size_t comma = text.find(',');
-    const std::string_view item = text.substr(0, comma);
-    const std::size_t dash = item.find('-');
-    const std::optional<int> first = parseNumber<int>(item.substr(0, dash));
-    const std::optional<int> last = dash == std::string_view::npos ? first : parseNumber<int>(item.substr(dash + 1));
-    if (!first || !last || *first < 1 || *last > count || *first > *last) return std::nullopt;
-    for (int level = *first; level <= *last; ++level) levels.push_back(level);
-    if (comma == std::string_view::npos) break;
-    text.remove_prefix(comma + 1);
-    if (text.empty()) return std::nullopt;
-  }
-  if (levels.empty()) return std::nullopt;
-  return levels;
-}
-
 template <class Condition>
 void advanceUntil(engine::Engine& engine, Condition ready) {
   for (int frame = 0; frame < kFramesToSetUp && !ready(); ++frame) engine.advance(1.0f / 60);
-}
-
-// The number of levels in the order, as the level manager plays them.
-int levelCount() {
-  engine::Engine engine;
-  const std::unique_ptr<Game> game = InstallGame(engine);
-  advanceUntil(engine, [&] { return GameSession::Of(engine).levelManager; });
-  const LevelManager* manager = GameSession::Of(engine).levelManager;
-  return manager ? static_cast<int>(manager->playableLevels.size()) : 0;
 }
 
 std::optional<Settings> readSettings(const Options& options, int count, std::string& problem) {
@@ -97,16 +69,9 @@ std::optional<Settings> readSettings(const Options& options, int count, std::str
     }
     settings.secondsPerLevel = *seconds;
   }
-  if (auto text = options.value(kSeed.name)) {
-    const std::optional<std::uint64_t> seed = parseNumber<std::uint64_t>(*text);
-    if (!seed) {
-      problem = "--seed must be a whole number of at least 0, not \"" + *text + "\"";
-      return std::nullopt;
-    }
-    settings.seed = *seed;
-  }
+  if (!readSeed(options, settings.seed, problem)) return std::nullopt;
   const std::string levels = options.value(kLevels.name).value_or("1-" + std::to_string(count));
-  const std::optional<std::vector<int>> numbers = parseLevels(levels, count);
+  const std::optional<std::vector<int>> numbers = ParseNumberList(levels, 1, count);
   if (!numbers) {
     problem = "--levels must list level numbers from 1 to " + std::to_string(count) +
               " such as 3, 1,4 or 2-5, not \"" + levels + "\"";
@@ -165,18 +130,6 @@ std::string readFile(const std::filesystem::path& path) {
   std::_Exit(status);
 }
 
-// The last lines of `text` that say something, joined: what a dying child said last.
-std::string lastLines(const std::string& text, std::size_t count = 3) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty()) lines.push_back(std::move(line));
-  std::string said;
-  for (std::size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i)
-    said += (said.empty() ? "" : " / ") + lines[i];
-  return said;
-}
-
 // One level played in a child process: its outcome and the findings, if any.
 Json soakLevel(int level, const Settings& settings, const std::filesystem::path& scratch) {
   const std::filesystem::path folder = scratch / ("level-" + std::to_string(level));
@@ -187,7 +140,7 @@ Json soakLevel(int level, const Settings& settings, const std::filesystem::path&
   if (child == 0) playInChild(level, settings, folder);
   int status = 0;
   const bool waited = child > 0 && ::waitpid(child, &status, 0) == child;
-  const std::string said = lastLines(readFile(folder / "stderr.txt"));
+  const std::string said = LastLines(readFile(folder / "stderr.txt"));
 
   Json result = {{"level", level}, {"seconds", settings.secondsPerLevel}, {"seed", settings.seed}};
   Json findings = Json::array();
@@ -236,10 +189,10 @@ std::string levelLine(const Json& result, std::size_t index, std::size_t count) 
 
 int run(const Options& options, std::ostream& out, std::ostream& err) {
   std::string problem;
-  const int count = levelCount();
+  const int count = LevelCount();
   const std::optional<Settings> settings = readSettings(options, count, problem);
   if (!settings) return usageError(soakCommand, problem, err);
-  const bool json = options.has(kJson.name);
+  const bool json = options.has(kJsonFlag.name);
   std::ostream& progress = json ? err : out;
 
   const std::filesystem::path scratch =

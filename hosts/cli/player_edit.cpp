@@ -1,0 +1,104 @@
+#include "hosts/cli/player_edit.h"
+
+#include <cmath>
+#include <sstream>
+
+namespace jamless::cli {
+
+namespace {
+
+using replay::ScriptedTouch;
+using Type = ScriptedTouch::Type;
+
+constexpr double kTimeUnit = 1.0 / 64;
+// Two frames at 60 a second, so that the drawing tool, which takes one recorded position a frame, keeps up.
+constexpr double kMoveSeconds = 2 * kTimeUnit;
+// Between two taps, and before a finger lifts: the game answers a tap (a popup opens, a mode changes) in a frame.
+constexpr double kPauseSeconds = 16 * kTimeUnit;
+// Short against the tool's two metres between traced points, long enough to stay above its few pixels of
+// recording threshold on a large map.
+constexpr float kDragStep = 0.75f;
+constexpr float kGroundUnit = 1.0f / 64;
+
+glm::vec2 snapped(glm::vec2 point) { return glm::round(point / kGroundUnit) * kGroundUnit; }
+
+const char* buttonOf(BuildKind kind) {
+  switch (kind) {
+    case BuildKind::road:
+      return "road";
+    case BuildKind::light:
+      return "light";
+    default:
+      return "crosswalk";
+  }
+}
+
+std::string pointText(glm::vec2 point) {
+  std::ostringstream text;
+  text << '(' << point.x << ", " << point.y << ')';
+  return text.str();
+}
+
+class Script {
+ public:
+  explicit Script(double start) : time_(start) {}
+
+  void tapButton(const std::string& name) {
+    ScriptedTouch touch{time_, Type::Tap, 0, false, glm::vec2(0), name};
+    script_.touches.push_back(std::move(touch));
+    time_ += kPauseSeconds;
+  }
+  void touch(Type type, glm::vec2 ground) {
+    script_.touches.push_back({time_, type, 0, true, snapped(ground), {}});
+  }
+  void wait(double seconds) { time_ += seconds; }
+  replay::InputScript done() { return std::move(script_); }
+
+ private:
+  double time_;
+  replay::InputScript script_;
+};
+
+}  // namespace
+
+std::string PlayerEdit::describe() const {
+  std::ostringstream text;
+  text << buttonOf(kind) << ' ' << pointText(from);
+  if (kind == BuildKind::road) text << " -> " << pointText(to);
+  if (greenSeconds) text << " green " << *greenSeconds << " s";
+  return text.str();
+}
+
+std::vector<glm::vec2> DragPath(glm::vec2 from, glm::vec2 to) {
+  const int steps = std::max(1, static_cast<int>(std::ceil(glm::distance(from, to) / kDragStep)));
+  std::vector<glm::vec2> path;
+  for (int step = 0; step <= steps; ++step)
+    path.push_back(snapped(glm::mix(from, to, static_cast<float>(step) / steps)));
+  return path;
+}
+
+replay::InputScript EditsScript(const std::vector<PlayerEdit>& edits, double start) {
+  Script script(start);
+  for (const PlayerEdit& edit : edits) {
+    script.tapButton(buttonOf(edit.kind));
+    if (edit.kind != BuildKind::road) {
+      script.touch(Type::Tap, edit.from);
+      script.wait(kPauseSeconds);
+      if (edit.greenSeconds)
+        script.tapButton(*edit.greenSeconds <= BuildMenu::kShortGreenSeconds ? "green-5" : "green-10");
+      continue;
+    }
+    const std::vector<glm::vec2> path = DragPath(edit.from, edit.to);
+    script.touch(Type::Down, path.front());
+    for (std::size_t i = 1; i < path.size(); ++i) {
+      script.wait(kMoveSeconds);
+      script.touch(Type::Move, path[i]);
+    }
+    script.wait(kPauseSeconds);
+    script.touch(Type::Up, path.back());
+    script.wait(kPauseSeconds);
+  }
+  return script.done();
+}
+
+}  // namespace jamless::cli
