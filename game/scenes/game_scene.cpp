@@ -402,6 +402,9 @@ OverviewCamera& BuildMainCamera(engine::Engine& engine, RoadDrawingTool& tool) {
       // Starts from the overview's spot, over the floor's middle.
       overview->onFrame();
       movement->applyLevel(limits);
+      // A big level starts closer where the player may pan to the rest, so that its cars read on a phone; a pinch
+      // out still shows all of it.
+      if (limits.enabled && limits.isMovementActivated) movement->comeDownTo(overview->readableHeight());
     }
     return handOver.selectedLevel;
   };

@@ -21,6 +21,7 @@
 #include "game/scenes/camera_movement.h"
 #include "game/scenes/install_game.h"
 #include "game/scenes/installed_game_for_tests.h"
+#include "game/scenes/overview_camera.h"
 #include "game/scenes/scenes.h"
 #include "game/services/ad_service.h"
 #include "game/services/publisher_events.h"
@@ -430,7 +431,11 @@ TEST_F(CameraOnLevelTwelve, StaysPutBeforePlayAndStartsPlayFromTheOverview) {
   play();
   EXPECT_TRUE(movement().enabled());
   EXPECT_TRUE(movement().zoomedOut());
-  EXPECT_NEAR(eye().y, before.y, 1e-3) << "play starts where the overview looked from";
+  // The level is too big to show whole with cars a phone can read: play starts closer, looking at the same spot.
+  const float readable = engine::Camera::main(engine)->gameObject().getComponent<OverviewCamera>()->readableHeight();
+  EXPECT_NEAR(movement().maxRange.height, before.y, 1e-3) << "a pinch out goes back to the overview";
+  EXPECT_NEAR(eye().y, readable, 1e-3);
+  EXPECT_LT(eye().y, before.y);
 }
 
 TEST_F(CameraOnLevelTwelve, AOneFingerDragOnOpenGroundPansTheGroundAlongWithTheFinger) {
@@ -466,7 +471,7 @@ TEST_F(CameraOnLevelTwelve, APinchZoomsBetweenTheLimits) {
   EXPECT_NEAR(eye().y, movement().minRange.height, 1e-3);
   EXPECT_GT(eye().y, 0.4f * overview);
   for (int i = 0; i < 10; ++i) pinch(1000, 100);
-  EXPECT_NEAR(eye().y, overview, 1e-3) << "no farther than the overview";
+  EXPECT_NEAR(eye().y, movement().maxRange.height, 1e-3) << "no farther than the overview";
 }
 
 TEST_F(CameraOnLevelTwelve, ADoubleTapOnTheOverviewComesCloseOverTheSpotTapped) {
