@@ -47,6 +47,8 @@ void LevelFrame(benchmark::State& state) {
   }
   engine::GameObject* tap = engine.find("TapToPlay");
   if (engine::Button* button = tap ? tap->getComponent<engine::Button>() : nullptr) button->click();
+  // As in the browser, the pointer rests where the tap to play left it: over the map, under no widget.
+  engine.input().pointerMove(engine.input().screenSize() / 2.0f);
   for (int frame = 0; frame < kFillFrames; ++frame) engine.advance(kFrame);
 
   std::vector<double> milliseconds;

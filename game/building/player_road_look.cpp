@@ -15,7 +15,6 @@ namespace {
 
 // A player road lies over the level's: its top clears the level road's centre line and the junction boxes.
 constexpr float kPlayerRoadTop = 0.25f;
-constexpr float kPlayerRoadWidth = 7;
 constexpr float kArrowLength = 2.4f;
 constexpr float kArrowWidth = 2;
 constexpr float kTraceHeadDiameter = 5;

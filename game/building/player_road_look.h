@@ -9,6 +9,9 @@ namespace jamless {
 // look (game/levels/level_visuals, a floor above, which the tool may not include). The drawing tool calls these as a
 // trace grows; `look` is the object the pieces go under. They carry renderers only, never a collider.
 //
+// A player road's width: a little narrower than the level's roads.
+inline constexpr float kPlayerRoadWidth = 7;
+
 // One stretch of a player road from `from` to `to` (world points): blue asphalt a little narrower than the level's
 // roads, a round joint at `from`, and a white arrow in the middle pointing the way the cars will drive.
 void AddPlayerRoadPiece(engine::GameObject& look, const glm::vec3& from, const glm::vec3& to);

@@ -223,7 +223,8 @@ void RoadDrawingTool::reachRoad(engine::GameObject& reached) {
   ++moveCount_;
   ++finishedRoads_;
   // Published once the counts are up to date, for the build menu that shows them.
-  session.publish(PlayerRoadBuilt{&start.gameObject(), &end->gameObject(), static_cast<int>(controls_.size())});
+  session.publish(
+      PlayerRoadBuilt{&start.gameObject(), &end->gameObject(), static_cast<int>(controls_.size()), tempRoad_});
   // The finished road stays in the scene; the tool lets go of it.
   tempRoad_ = nullptr;
   startPoint_ = nullptr;

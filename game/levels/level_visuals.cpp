@@ -16,6 +16,7 @@
 #include "game/junctions/cross_walk.h"
 #include "game/junctions/junction.h"
 #include "game/junctions/traffic_light.h"
+#include "game/levels/grove.h"
 #include "game/presentation/spinner.h"
 #include "game/roads/junction_point.h"
 #include "game/roads/road.h"
@@ -233,18 +234,21 @@ bool ClearOf(const engine::BoxCollider& box, const glm::vec3& point, float clear
   return glm::length(outside) > clearance;
 }
 
-void AddTree(engine::GameObject& parent, const glm::vec3& ground, float size) {
+// A tree of height `size` standing at `ground`, scaled as a whole so that the grove can tell its reach.
+void AddTree(engine::GameObject& grove, const glm::vec3& ground, float size) {
   const Looks& looks = TheLooks();
-  engine::addMeshShape(parent, "Trunk", "cylinder", looks.trunk, ground + glm::vec3(0, 0.3f * size, 0),
-                       {0.25f * size, 0.3f * size, 0.25f * size});
-  engine::addMeshShape(parent, "Crown", "sphere", looks.crown, ground + glm::vec3(0, 0.75f * size, 0),
-                       glm::vec3(0.7f * size));
+  engine::GameObject& tree = grove.createChild("Tree");
+  engine::placePart(tree.transform(), ground, glm::vec3(size));
+  engine::addMeshShape(tree, "Trunk", "cylinder", looks.trunk, {0, 0.3f, 0}, {0.25f, 0.3f, 0.25f});
+  engine::addMeshShape(tree, "Crown", "sphere", looks.crown, {0, 0.75f, 0}, glm::vec3(2 * Grove::kCrownReach));
 }
 
 // A few trees on the open floor: a grid's points, each nudged by a fixed pseudo-random amount, kept where nothing
 // with a collider (roads, buildings, junctions, sites) and no road end, lamp or crosswalk lies near.
 void AddTrees(engine::GameObject& root, const engine::BoxCollider& floor, const std::vector<engine::BoxCollider*>& boxes,
               const std::vector<glm::vec3>& sites) {
+  engine::GameObject& grove = root.createChild("Trees");
+  grove.addComponent<Grove>();
   const glm::vec3 middle = floor.transform().transformPoint(floor.center());
   const glm::vec2 half = Ground(floor.size()) / 2.0f - kTreeClearance;
   const float top = middle.y + floor.size().y / 2;
@@ -261,7 +265,7 @@ void AddTrees(engine::GameObject& root, const engine::BoxCollider& floor, const 
                       [&](const engine::BoxCollider* box) { return box == &floor || ClearOf(*box, ground, kTreeClearance); }) &&
           std::all_of(sites.begin(), sites.end(),
                       [&](const glm::vec3& site) { return glm::length(Ground(site - ground)) > 2 * kTreeClearance; });
-      if (clear) AddTree(root, ground, kTreeHeight * (0.4f + 0.8f * fraction));
+      if (clear) AddTree(grove, ground, kTreeHeight * (0.4f + 0.8f * fraction));
     }
 }
 

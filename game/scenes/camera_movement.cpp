@@ -36,12 +36,15 @@ void CameraMovement::startInCloseView() {
   zoomSensitivity_ = (maxRange.height - minRange.height) / 5;
   zoomedOut_ = startsZoomedOut;
   const CameraRange& start = startsZoomedOut ? maxRange : minRange;
-  const glm::vec3 at = transform().position();
+  // From the spot the last start came down from, so that starting again comes down as far, no farther.
+  const glm::vec3 at = transform().position() - descent_;
+  descent_ = glm::vec3(0);
   xRange_ = start.xRange;
   zRange_ = start.zRange;
   focusTarget_ = startsZoomedOut ? clamped({at.x, start.height, at.z}) : glm::vec3{at.x, start.height, at.z};
   transform().setPosition(focusTarget_);
   panSensitivity_ = 0.5f * start.height;
+  descend();
 }
 
 void CameraMovement::onFrame() {
@@ -77,7 +80,9 @@ void CameraMovement::pan() {
     }
     lastPress_ = now;
   }
-  if (heldStill()) {
+  // Only a held press moves the camera, and a new press starts afresh above: the search for a widget under the
+  // pointer, which walks every widget on the screen, waits for one.
+  if (input.mouseButton(0) && heldStill()) {
     lastPointer_ = pointer;
     dragSensitivity_ = 0;
   }
@@ -124,6 +129,21 @@ void CameraMovement::zoom(float increment) {
   updateBounds(range);
   panSensitivity_ = 0.5f * height;
   transform().setPosition(clamped({at.x, height, at.z}));
+}
+
+void CameraMovement::comeDownTo(float height) {
+  startHeight_ = height;
+  descend();
+}
+
+void CameraMovement::descend() {
+  const float drop = transform().position().y - startHeight_;
+  if (!isZoomInActivated || startHeight_ <= 0 || drop <= 0) return;
+  const glm::vec3 ahead = transform().forward();
+  const glm::vec3 from = transform().position();
+  transform().setPosition(from + ahead * (drop / std::max(-ahead.y, 0.1f)));
+  zoom(0);  // keeps the height and the place within the limits, and the pan's reach to the height
+  descent_ = transform().position() - from;
 }
 
 void CameraMovement::focus() {

@@ -43,12 +43,18 @@ class CameraMovement : public engine::ComponentOf<CameraMovement> {
   // switches the controls off and leaves the camera where it is.
   void applyLevel(const CameraHandOver& level);
 
+  // Brings the camera down to `height`, as far as the zoom reaches, along its view, so that the ground in the middle
+  // of the view stays there, and starts the level's play there from now on; where the level allows no zoom, or the
+  // camera is already that low, it stays.
+  void comeDownTo(float height);
+
   void onStart() override { startInCloseView(); }
   void onEnable() override;
   void onFrame() override;
 
  private:
   void startInCloseView();
+  void descend();
   void pan();
   void pinch();
   void zoom(float increment);
@@ -65,6 +71,8 @@ class CameraMovement : public engine::ComponentOf<CameraMovement> {
   float dragSensitivity_ = 0;
   double lastPress_ = -1;
   float focusProgress_ = 1;  // 1: no focus move runs
+  float startHeight_ = 0;    // where play starts when lower than the start of the zoom; 0: there
+  glm::vec3 descent_{0};     // how far the start came down to it
   glm::vec2 lastPointer_{0};
   glm::vec3 focusTarget_{0};
   glm::vec2 xRange_{0}, zRange_{0};

@@ -5,6 +5,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/safe_area_filter.h"
 #include "engine/ui/widgets.h"
 #include "game/building/build_menu.h"
 #include "game/building/road_drawing_tool.h"
@@ -385,7 +386,9 @@ Panels BuildPanels(engine::Engine& engine, GameStateChannel& gameStateChannel, c
   // After the tap's dim backdrop, so that the title lies over it and reads bright; it takes no touches.
   Caption(menu, "Title", "JAMLESS", {0.5f, 0.7f}, {0, 0}, 96);
 
+  // The play screen's bands keep clear of a notch, rounded corners and a home bar.
   engine::GameObject& gameplay = Panel(canvasObject, "Gameplay", false);
+  gameplay.addComponent<engine::SafeAreaFilter>();
   engine::Text& levelCaption = Caption(gameplay, "LevelNumber", "", {0.5f, 1}, {0, -120}, 56);
   BuildHappinessBar(gameplay, meter);
   engine::GameObject& bottom = gameplay.createChild("BottomPanel");
@@ -402,7 +405,9 @@ Panels BuildPanels(engine::Engine& engine, GameStateChannel& gameStateChannel, c
   engine::GameObject& fail = Panel(canvasObject, "LevelFail", false);
   BuildLevelFailPanel(fail, levelNumber);
 
-  engine::GameObject& money = canvasObject.createChild("Money");
+  engine::GameObject& safeArea = Panel(canvasObject, "SafeArea", true);
+  safeArea.addComponent<engine::SafeAreaFilter>();
+  engine::GameObject& money = safeArea.createChild("Money");
   engine::place(money, {1, 1}, {1, 1}, {1, 1}, {-24, -84}, {260, 80});  // under the happiness bar
   Backdrop(money, {0.1f, 0.12f, 0.16f, 0.85f});
   money.getComponent<engine::Image>()->setRaycastTarget(false);
@@ -466,6 +471,9 @@ OverviewCamera& BuildMainCamera(engine::Engine& engine, RoadDrawingTool& tool) {
       // Starts from the overview's spot, over the floor's middle.
       overview->onFrame();
       movement->applyLevel(limits);
+      // A big level starts closer where the player may pan to the rest, so that its cars read on a phone; a pinch
+      // out still shows all of it.
+      if (limits.enabled && limits.isMovementActivated) movement->comeDownTo(overview->readableHeight());
     }
     return handOver.selectedLevel;
   };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
@@ -12,6 +13,7 @@
 #include "game/building/road_drawing_tool.h"
 #include "game/config/remote_config_manager.h"
 #include "game/frame/traffic_controller.h"
+#include "game/levels/grove.h"
 #include "game/levels/level_manager.h"
 #include "game/roads/road.h"
 #include "game/roads/route_controller.h"
@@ -19,6 +21,7 @@
 #include "game/scenes/camera_movement.h"
 #include "game/scenes/install_game.h"
 #include "game/scenes/installed_game_for_tests.h"
+#include "game/scenes/overview_camera.h"
 #include "game/scenes/scenes.h"
 #include "game/services/ad_service.h"
 #include "game/services/publisher_events.h"
@@ -137,6 +140,38 @@ TEST_F(InstalledGame, ASecondGameInTheSameProcessStartsWithASessionOfItsOwn) {
   EXPECT_FALSE(history.events().empty());
 }
 
+// On a phone with a notch 47 pixels deep and a home bar 34 high, the play screen's bands sit inside the safe area
+// and the map is framed between them, every road end clear of both.
+TEST_F(InstalledGame, OnANotchedPhoneTheInterfaceKeepsToTheSafeAreaAndFramesTheMapBetweenItsBands) {
+  const engine::Rect safe{0, 34, 390, 844 - 47 - 34};
+  engine.input().setScreen(390, 844, safe);
+  install({5, std::nullopt});
+  tapWhenTheWarmUpIsOver();
+  engine.advance(kFrame);
+  engine.advance(kFrame);
+
+  const engine::GameObject& canvas = *engine.find("Canvas");
+  float topBand = 844, bottomBand = 0;
+  for (const char* name : {"Gameplay/LevelNumber", "Gameplay/HappinessBar", "Gameplay/Settings", "SafeArea/Money",
+                           "Gameplay/BottomPanel/road", "Gameplay/BottomPanel/crosswalk"}) {
+    const engine::GameObject* widget = canvas.findChild(name);
+    ASSERT_TRUE(widget) << name;
+    const engine::Rect rect = widget->getComponent<engine::RectTransform>()->screenRect(engine);
+    EXPECT_TRUE(safe.contains(rect.min()) && safe.contains(rect.max())) << name << " at " << rect.x << "," << rect.y;
+    if (std::string_view(name).find("BottomPanel") == std::string_view::npos) {
+      topBand = std::min(topBand, rect.y);
+    } else {
+      bottomBand = std::max(bottomBand, rect.max().y);
+    }
+  }
+  const engine::Camera& camera = *engine::Camera::main(engine);
+  for (const SpawnPointName* end : engine.findAll<SpawnPointName>()) {
+    const glm::vec3 seen = camera.worldToScreenPoint(end->transform().position());
+    EXPECT_GT(seen.y, bottomBand) << end->letter;
+    EXPECT_LT(seen.y, topBand) << end->letter;
+    EXPECT_TRUE(safe.contains(glm::vec2(seen))) << end->letter;
+  }
+}
 
 // Level 1 in play, drawn on with a finger through the main camera.
 class DrawingOnLevelOne : public InstalledGame {
@@ -197,6 +232,39 @@ TEST_F(DrawingOnLevelOne, ADragFromAsRoadToCsRoadBuildsARoadThatCarsDrive) {
     for (Car* car : engine.findAll<Car>()) driven |= car->follower()->spline.get() == drawn;
   }
   EXPECT_TRUE(driven);
+}
+
+// A tree stands on open ground between A's road and C's: a road drawn right through it clears it, and no tree left
+// standing reaches over the road.
+TEST_F(DrawingOnLevelOne, ARoadDrawnOverATreeClearsItAwayAndNoTreeCoversTheRoad) {
+  const glm::vec3 from = onRoadOf("A", 2);
+  const glm::vec3 to = onRoadOf("C", 2);
+  const engine::Transform& grove = engine.findFirst<Grove>()->transform();
+  const auto standing = [&] {
+    std::vector<const engine::Transform*> trees;
+    for (int i = 0; i < grove.childCount(); ++i)
+      if (grove.child(i)->gameObject().activeInHierarchy()) trees.push_back(grove.child(i));
+    return trees;
+  };
+  const std::vector<const engine::Transform*> before = standing();
+  const auto tree = std::find_if(before.begin(), before.end(), [&](const engine::Transform* t) {
+    return t->position().x > from.x && t->position().x < to.x && t->position().z < from.z && t->position().z > to.z;
+  });
+  ASSERT_NE(tree, before.end());
+  const glm::vec3 foot = (*tree)->position();
+  drag({from, {foot.x, 0, foot.z}, {foot.x, 0, to.z}, to});
+  ASSERT_EQ(playerRoads().size(), 1u);
+
+  const std::vector<const engine::Transform*> after = standing();
+  EXPECT_EQ(std::find(after.begin(), after.end(), *tree), after.end());
+  EXPECT_GT(after.size(), 0u);
+  const engine::Spline& road = *playerRoads().front()->spline;
+  for (const engine::Transform* left : after)
+    for (float share = 0; share <= 1; share += 0.01f) {
+      const glm::vec3 on = road.evaluatePosition(share);
+      EXPECT_GT(glm::distance(glm::vec2(on.x, on.z), glm::vec2(left->position().x, left->position().z)),
+                Grove::kCrownReach * left->localScale().y);
+    }
 }
 
 TEST_F(DrawingOnLevelOne, ADragEndingOnOpenGroundOrCrossingABuildingBuildsNothing) {
@@ -363,7 +431,11 @@ TEST_F(CameraOnLevelTwelve, StaysPutBeforePlayAndStartsPlayFromTheOverview) {
   play();
   EXPECT_TRUE(movement().enabled());
   EXPECT_TRUE(movement().zoomedOut());
-  EXPECT_NEAR(eye().y, before.y, 1e-3) << "play starts where the overview looked from";
+  // The level is too big to show whole with cars a phone can read: play starts closer, looking at the same spot.
+  const float readable = engine::Camera::main(engine)->gameObject().getComponent<OverviewCamera>()->readableHeight();
+  EXPECT_NEAR(movement().maxRange.height, before.y, 1e-3) << "a pinch out goes back to the overview";
+  EXPECT_NEAR(eye().y, readable, 1e-3);
+  EXPECT_LT(eye().y, before.y);
 }
 
 TEST_F(CameraOnLevelTwelve, AOneFingerDragOnOpenGroundPansTheGroundAlongWithTheFinger) {
@@ -399,7 +471,7 @@ TEST_F(CameraOnLevelTwelve, APinchZoomsBetweenTheLimits) {
   EXPECT_NEAR(eye().y, movement().minRange.height, 1e-3);
   EXPECT_GT(eye().y, 0.4f * overview);
   for (int i = 0; i < 10; ++i) pinch(1000, 100);
-  EXPECT_NEAR(eye().y, overview, 1e-3) << "no farther than the overview";
+  EXPECT_NEAR(eye().y, movement().maxRange.height, 1e-3) << "no farther than the overview";
 }
 
 TEST_F(CameraOnLevelTwelve, ADoubleTapOnTheOverviewComesCloseOverTheSpotTapped) {

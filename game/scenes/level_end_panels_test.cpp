@@ -109,7 +109,7 @@ TEST_F(LevelEndPanels, NextPaysThePlainRewardOnceAndStartsTheNextLevel) {
   tap("LevelComplete/Next");
   tap("LevelComplete/Next");
   EXPECT_EQ(money(), 250);
-  EXPECT_EQ(text("Money/Balance"), "250");
+  EXPECT_EQ(text("SafeArea/Money/Balance"), "250");
   EXPECT_EQ(recorded("level_completed_earned_250"), 1);
   EXPECT_FALSE(selector().sweeping());
   EXPECT_EQ(diamondsFlying(), RewardSelector::kMaxDiamonds);

@@ -133,6 +133,15 @@ void OverviewCamera::onFrame() {
   if (transform().position() != eye) transform().setPosition(eye);
 }
 
+float OverviewCamera::readableHeight() {
+  const auto* camera = gameObject().getComponent<engine::Camera>();
+  if (!findFloor() || !camera) return 0;
+  const float cosTilt = std::clamp(-transform().forward().y, 0.1f, 1.0f);
+  const float tanHalfView = engine::maths::tan(glm::radians(camera->fieldOfView()) / 2);
+  const float depth = kReadableSpan / (2 * tanHalfView * std::min(camera->aspect(), 1.0f));
+  return floorArea().middle.y + depth * cosTilt;
+}
+
 bool OverviewCamera::frameLimits(CameraHandOver& level) {
   const auto* camera = gameObject().getComponent<engine::Camera>();
   if (!DefaultLimits(level) || !findFloor() || !camera) return false;

@@ -36,6 +36,15 @@ class OverviewCamera : public engine::ComponentOf<OverviewCamera> {
 
   void onFrame() override;
 
+  // The widest a player's starting view spans across the screen's shorter side, at its middle, in world units: a car,
+  // which the hosts draw about 10 units long, is then a 24th of that side (16 pixels on a 390-pixel-wide phone, and
+  // at least 14 at the view's far edge). A level that lets the player zoom and pan and is too big to show whole so
+  // starts this close.
+  static constexpr float kReadableSpan = 250;
+
+  // The camera's height at which its view spans kReadableSpan across the screen's shorter side; 0 with no floor.
+  float readableHeight();
+
   // Writes the floor's framing into `level` as the camera's limits: the far end of the zoom is the overview, over the
   // floor's middle give or take kOverviewPan; the close end is kCloseFraction of its height, free to range over the
   // floor less half the close view. Leaves `level` as it is and returns false when the level authors limits of its

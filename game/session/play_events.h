@@ -48,6 +48,7 @@ struct PlayerRoadBuilt {
   engine::Ref<engine::GameObject> branch{};
   engine::Ref<engine::GameObject> end{};
   int points = 0;  // the road's control points
+  engine::Ref<engine::GameObject> road{};  // the new road, its spline through those points
 };
 // A car turned off its lane onto the player road that starts at `branch`.
 struct CarTookPlayerRoad {

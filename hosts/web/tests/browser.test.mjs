@@ -341,6 +341,27 @@ describe('web host', () => {
     }
   });
 
+  test('on a phone with a notch and a home bar the play screen\'s buttons keep to the safe area', async () => {
+    const context = await browser.newContext(PHONE);
+    const page = await context.newPage();
+    const insets = { top: 47, bottom: 34, left: 0, right: 0 };
+    await (await context.newCDPSession(page)).send('Emulation.setSafeAreaInsetsOverride', { insets });
+    await page.goto(`${url}?level=5`);
+    await page.waitForFunction(() => window.jamless?.ready && window.jamless.firstFrameMs() >= 0);
+    await page.getByRole('button', { name: /tap to play/i }).tap();
+    await untilPlaying(page);
+    const buttons = await page.evaluate(() => [...document.querySelectorAll('[data-button]')]
+      .map((button) => ({ name: button.dataset.button, ...button.getBoundingClientRect().toJSON() }))
+      .filter((box) => box.height > 0));
+    const names = buttons.map((box) => box.name);
+    for (const name of ['Settings', 'road', 'light', 'crosswalk']) assert.ok(names.includes(name), `${name} is not shown`);
+    for (const box of buttons) {
+      assert.ok(box.top >= insets.top && box.bottom <= PHONE.viewport.height - insets.bottom,
+                `${box.name} at ${Math.round(box.top)}-${Math.round(box.bottom)} reaches under the notch or the home bar`);
+    }
+    await context.close();
+  });
+
   test('the settings screen opens from the play screen, stops the game, and its toggles survive a reload', async () => {
     const page = await open(PHONE);
     const play = async () => {
