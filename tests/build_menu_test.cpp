@@ -17,6 +17,7 @@
 #include "game/junctions/traffic_light.h"
 #include "game/levels/wallet.h"
 #include "game/scenes/install_game.h"
+#include "game/scenes/without_tutorials_for_tests.h"
 #include "game/services/ad_service.h"
 #include "game/services/publisher_events.h"
 #include "game/session/game_session.h"
@@ -28,12 +29,14 @@ namespace {
 
 constexpr float kFrame = 1.0f / 64.0f;
 
-// A level in play on a phone screen, built on through the bar's buttons and taps on the map.
+// A level in play on a phone screen, built on through the bar's buttons and taps on the map; without its tutorial,
+// which holds the tools until it is done.
 class LevelInPlay {
  public:
   explicit LevelInPlay(int level, int money = 0) {
     engine.input().setScreen(1080, 1920);
     game = InstallGame(engine, {.level = level});
+    LeaveOutTutorials(*game);
     engine.preferences().setInt(Wallet::kMoneyKey, money);
     engine.advance(kFrame);
     const auto* creator = engine.findFirst<InitialTrafficCreator>();

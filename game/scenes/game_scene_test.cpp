@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "engine/services/preferences.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
@@ -143,6 +144,7 @@ class DrawingOnLevelOne : public InstalledGame {
  protected:
   void SetUp() override {
     engine.input().setScreen(1080, 1920);
+    engine.preferences().setInt("Path", 1);  // the road tutorial done before
     install();
     // The bar holds still, so that the level does not end before the cars reach the drawn road.
     engine.findFirst<HappinessUI>()->speed = 0;

@@ -369,7 +369,7 @@ describe('web host', () => {
     const play = { seed: 0, fps: 60, width: 1080, height: 1920 };
     // Level 2 runs on past 14 s, when a car drives the diagonal road drawn there: with the platform's own sine and
     // arc tangent the two builds parted there in the last bits.
-    for (const [level, fixture, seconds] of [[1, 'level1-road-from-a-to-c.json', 20],
+    for (const [level, fixture, seconds] of [[1, 'level1-road-tutorial.json', 20],
                                              [2, 'level2-draws-taps-pinches-pans.json', 20],
                                              [4, 'level4-draws-taps-pinches-pans.json', 20]]) {
       const input = join(fixtures, fixture);
