@@ -647,7 +647,8 @@ class LevelBuilder {
         problem_.fail(what + " needs one of \"draw\", \"lights\" or \"crosswalks\"");
         return;
       }
-      const auto& [kind, value] = *step.items().begin();
+      const std::string kind = step.begin().key();
+      const Json& value = step.begin().value();
       LevelTutorial::Step made;
       if (kind == "draw") {
         const auto course = ReadPolyline(value, what + "'s \"draw\"", problem_);
