@@ -36,6 +36,8 @@ const Looks& TheLooks() {
 engine::GameObject& AddHandLook(engine::GameObject& parent) {
   const Looks& looks = TheLooks();
   engine::GameObject& hand = parent.createChild("Hand");
+  // Twice life size, so that it reads on a phone from the camera's height.
+  hand.transform().setLocalScale(glm::vec3(2));
   // The finger points down and a little forward at the spot, the palm and cuff above it lean back, so that the
   // tilted camera sees the whole hand beside what it points at.
   const glm::quat lean = engine::eulerToQuat({-25, 0, 0});
