@@ -17,6 +17,8 @@
 #include "game/junctions/traffic_light.h"
 #include "game/levels/wallet.h"
 #include "game/scenes/install_game.h"
+#include "game/scenes/taps_for_tests.h"
+#include "game/scenes/without_tutorials_for_tests.h"
 #include "game/services/ad_service.h"
 #include "game/services/publisher_events.h"
 #include "game/session/game_session.h"
@@ -28,12 +30,14 @@ namespace {
 
 constexpr float kFrame = 1.0f / 64.0f;
 
-// A level in play on a phone screen, built on through the bar's buttons and taps on the map.
+// A level in play on a phone screen, built on through the bar's buttons and taps on the map; without its tutorial,
+// which holds the tools until it is done.
 class LevelInPlay {
  public:
   explicit LevelInPlay(int level, int money = 0) {
     engine.input().setScreen(1080, 1920);
     game = InstallGame(engine, {.level = level});
+    LeaveOutTutorials(*game);
     engine.preferences().setInt(Wallet::kMoneyKey, money);
     engine.advance(kFrame);
     const auto* creator = engine.findFirst<InitialTrafficCreator>();
@@ -55,21 +59,11 @@ class LevelInPlay {
     found->click();
     engine.advance(kFrame);
   }
-  void tapGround(glm::vec2 ground) {
-    const glm::vec2 pixel(engine::Camera::main(engine)->worldToScreenPoint({ground.x, 0, ground.y}));
-    engine.input().pointerDown(0, pixel);
-    engine.advance(kFrame);
-    engine.input().pointerUp(0, pixel);
-    engine.advance(kFrame);
-  }
+  void tapGround(glm::vec2 ground) { TapAt(engine, GroundPixel(engine, ground), kFrame); }
   void advanceSeconds(float seconds) {
     for (float t = 0; t < seconds; t += kFrame) engine.advance(kFrame);
   }
-  std::vector<BuildSite> sites(BuildKind kind) {
-    std::vector<BuildSite> found = BuildSites(engine);
-    std::erase_if(found, [kind](const BuildSite& site) { return site.kind != kind; });
-    return found;
-  }
+  std::vector<BuildSite> sites(BuildKind kind) { return SitesOf(engine, kind); }
   std::vector<TrafficLight*> lights() { return engine.findAll<TrafficLight>(); }
   // How many light sites are offered.
   long offered() {
@@ -179,6 +173,20 @@ TEST(BuildMenu, TheLastOfAKindEndsItsModeAndAPressThenOffersOneMore) {
   EXPECT_FALSE(level.shown("watch-light"));
   level.tap("light");
   EXPECT_TRUE(level.shown("watch-light"));
+}
+
+// Level 4's one light used up: once the light tutorial is done its button offers one more at once; before, it stays
+// locked until it is pressed.
+TEST(BuildMenu, ALaterLevelOffersOneMoreLightByItselfOnlyAfterTheLightTutorial) {
+  for (const bool learned : {false, true}) {
+    SCOPED_TRACE(learned ? "light tutorial done" : "light tutorial not done");
+    LevelInPlay level(4, 1000);
+    if (learned) level.engine.preferences().setInt("Light", 1);
+    level.tap("light");
+    level.tapGround(level.sites(BuildKind::light).front().world);
+    ASSERT_EQ(level.menu().lightsLeft(), 0);
+    EXPECT_EQ(level.shown("buy-light"), learned);
+  }
 }
 
 TEST(BuildMenu, ALevelWithoutLightsNeverSellsOne) {

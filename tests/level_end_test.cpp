@@ -105,7 +105,7 @@ TEST_F(LevelEnd, TheSecondThresholdSetTakesOverOnlyAfterTheFirstEdit) {
   const Json idle = play({"--level", "1", "--seconds", "30", "--remote-config", remote});
   EXPECT_EQ(idle["outcome"], "none");
   const Json edited = play({"--level", "1", "--seconds", "30", "--remote-config", remote, "--input",
-                            JAMLESS_TEST_FIXTURES "/level1-road-from-a-to-c.json"});
+                            JAMLESS_TEST_FIXTURES "/level1-road-tutorial.json"});
   EXPECT_EQ(edited["outcome"], "won");
   // The switch delay has run during the warm-up already, so the bar fills in 5 s from the drag's end at 4 s.
   EXPECT_GT(edited["endedAt"].get<double>(), 5);

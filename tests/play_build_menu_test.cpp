@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -8,12 +12,20 @@
 namespace jamless::cli {
 namespace {
 
+// Level `level` played for 30 s by a player who has done the tutorials of levels 1 to 3.
 nlohmann::json played(int level, const char* input = nullptr, const char* ads = nullptr) {
-  std::vector<std::string> flags = {"play", "--level", std::to_string(level), "--seconds", "30", "--json"};
+  const std::filesystem::path data =
+      std::filesystem::temp_directory_path() / ("jamless-build-menu-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(data);
+  std::filesystem::create_directories(data);
+  std::ofstream(data / "preferences.json") << R"({"Path": 1, "Light": 1, "CrossWalk": 1})";
+  std::vector<std::string> flags = {"play",   "--level", std::to_string(level), "--seconds", "30", "--json",
+                                    "--data-dir", data.string()};
   if (input) flags.insert(flags.end(), {"--input", std::string(JAMLESS_TEST_FIXTURES "/") + input});
   if (ads) flags.insert(flags.end(), {"--ads", ads});
   std::ostringstream out, err;
   EXPECT_EQ(runCommand(flags, out, err), 0) << err.str();
+  std::filesystem::remove_all(data);
   return nlohmann::json::parse(out.str());
 }
 

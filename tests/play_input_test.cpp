@@ -351,13 +351,16 @@ TEST_F(PlayWithInput, RefusesABadFileOrScreenBeforePlaying) {
 namespace jamless::cli {
 namespace {
 
-// Level 1 played for 200 s with a recorded slow drag from a point of spawner A's road: across open ground to
-// C's road it builds a road that cars drive; ending on open ground it builds nothing and costs nothing.
+// Level 1 played for 200 s, its road tutorial done before, with a recorded slow drag from a point of spawner A's
+// road: across open ground to C's road it builds a road that cars drive; ending on open ground it builds nothing
+// and costs nothing.
 TEST_F(PlayWithInput, ARecordedDragToAnotherRoadBuildsAPlayerRoadThatCarsDrive) {
+  write("preferences.json", R"({"Path": 1})");
   const auto played = [this](const std::vector<std::string>& extra) {
     // The bar holds still, so that the level does not end before the cars reach the drawn road.
     const std::string still = JAMLESS_TEST_FIXTURES "/remote-config-meter-at-rest.json";
-    std::vector<std::string> flags = {"--level", "1", "--seconds", "200", "--json", "--remote-config", still};
+    std::vector<std::string> flags = {"--level", "1", "--seconds", "200", "--json", "--remote-config", still,
+                                      "--data-dir", dir.string()};
     flags.insert(flags.end(), extra.begin(), extra.end());
     std::string out, err;
     EXPECT_EQ(play(flags, out, err), 0) << err;

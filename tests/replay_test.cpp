@@ -14,7 +14,7 @@ TEST(Replay, ARecordedGamePlayedTwiceInOneProcessEndsInTheSameState) {
     const char* level;
     const char* input;
   };
-  const Case cases[] = {{"1", "level1-road-from-a-to-c.json"},
+  const Case cases[] = {{"1", "level1-road-tutorial.json"},
                         {"2", "level2-draws-taps-pinches-pans.json"},
                         {"4", "level4-draws-taps-pinches-pans.json"}};
   for (const Case& c : cases) {

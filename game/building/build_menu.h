@@ -69,6 +69,10 @@ class BuildMenu : public engine::ComponentOf<BuildMenu> {
 
   // The build button of `kind` pressed: its mode when some are left, else the offer of one more.
   void press(BuildKind kind);
+  // For the tutorial, which holds the tools while it teaches: every build mode off, and then again the mode the
+  // level starts in (the first kind with some left).
+  void switchModesOff() { setMode(BuildKind::none); }
+  void chooseFirstMode() { refresh(true); }
   void buy(BuildKind kind);
   void watch(BuildKind kind);
   void chooseGreenSeconds(float seconds);

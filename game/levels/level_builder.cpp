@@ -16,6 +16,7 @@
 #include "game/junctions/pedestrian.h"
 #include "game/junctions/traffic_light.h"
 #include "game/config/builtin_data.h"
+#include "game/levels/level_tutorial.h"
 #include "game/levels/level_visuals.h"
 #include "game/roads/car_spawner.h"
 #include "game/roads/junction_point.h"
@@ -233,6 +234,7 @@ class LevelBuilder {
     if (!problem_.failed()) crosswalks();
     if (!problem_.failed()) obstacles();
     if (!problem_.failed()) spawnPatterns();
+    if (!problem_.failed()) tutorial();
     LevelData data;
     if (!problem_.failed()) camera(data);
     if (problem_.failed()) {
@@ -439,14 +441,16 @@ class LevelBuilder {
       controller.yellowSeconds = kYellowSeconds;
       controller.sets.emplace_back();
       const std::string text = groups.get<std::string>();
+      std::vector<engine::GameObject*>& sites = lightSites_[name];
       for (std::size_t i = 0; i < text.size(); ++i) {
+        sites.push_back(nullptr);
         if (text[i] == '-') continue;
         if (text[i] != 'A' && text[i] != 'B') {
           problem_.fail("lights of " + name + " name a group other than A, B or -");
           return;
         }
-        lightHead(controller, junction->second.ends[i],
-                  text[i] == 'A' ? TrafficLight::Group::A : TrafficLight::Group::B);
+        sites.back() = &lightHead(controller, junction->second.ends[i],
+                                  text[i] == 'A' ? TrafficLight::Group::A : TrafficLight::Group::B);
       }
     }
   }
@@ -454,7 +458,7 @@ class LevelBuilder {
   // A light site at the lane that leads into a junction: the head on the kerb, tagged for the build tool's taps and
   // carrying the stop collider across the lane, off until the light is placed and red; under it the lamp "Light"
   // that cars look for once the light is placed.
-  void lightHead(LightController& controller, std::pair<Road*, RoadEnd> end, TrafficLight::Group group) {
+  engine::GameObject& lightHead(LightController& controller, std::pair<Road*, RoadEnd> end, TrafficLight::Group group) {
     const auto [road, side] = end;
     const Point& laneEnd = *(side == RoadEnd::start ? road->backwardPoints : road->forwardPoints).back();
     const glm::vec3 heading = laneEnd.transform().forward();
@@ -485,6 +489,7 @@ class LevelBuilder {
     light.arrow = Hidden(head, "Arrow");
     light.pointer = Hidden(head, "Pointer");
     controller.sets.front().lights.emplace_back(light);
+    return head;
   }
 
   void crosswalks() {
@@ -516,6 +521,7 @@ class LevelBuilder {
     const glm::vec3 across = RightOf(heading) * kCrossingHalfWidth;
     const glm::vec3 up(0, kBridgeHeight, 0);
     engine::GameObject& object = root_.createChild("CrossWalk " + road);
+    crosswalkSites_.push_back(&object);
     object.setTag("CrossWalk");
     object.transform().setPositionAndRotation(position, engine::lookRotation(heading));
     // The tap target lies flat on the road, below the cars' rays.
@@ -616,6 +622,93 @@ class LevelBuilder {
     }
   }
 
+  // "tutorial": {"name": "Path", "Light" or "CrossWalk", "steps": [step, ...]}, each step one of
+  //   {"draw": the course of the road to draw, a polyline},
+  //   {"lights": {junction: [gate numbers, counted in the order of its ends], ...}},
+  //   {"crosswalks": [crosswalk numbers, counted in the order of "crosswalks"]},
+  // the sites in teaching order.
+  void tutorial() {
+    const Json* described = member("tutorial");
+    if (!described) return;
+    const Json name = described->is_object() ? described->value("name", Json()) : Json();
+    const Json steps = described->is_object() ? described->value("steps", Json()) : Json();
+    const auto& names = LevelTutorial::kNames;
+    if (!name.is_string() || std::find(names.begin(), names.end(), name.get<std::string>()) == names.end() ||
+        !steps.is_array() || steps.empty()) {
+      problem_.fail("\"tutorial\" needs a \"name\" (Path, Light or CrossWalk) and a list of \"steps\"");
+      return;
+    }
+    engine::GameObject& object = root_.createChild("Tutorial");
+    LevelTutorial& tutorial = object.addComponent<LevelTutorial>();
+    tutorial.name = name.get<std::string>();
+    for (const Json& step : steps) {
+      const std::string what = "tutorial step " + std::to_string(tutorial.steps.size() + 1);
+      if (!step.is_object() || step.size() != 1) {
+        problem_.fail(what + " needs one of \"draw\", \"lights\" or \"crosswalks\"");
+        return;
+      }
+      const std::string kind = step.begin().key();
+      const Json& value = step.begin().value();
+      LevelTutorial::Step made;
+      if (kind == "draw") {
+        const auto course = ReadPolyline(value, what + "'s \"draw\"", problem_);
+        if (!course) return;
+        made.course = *course;
+      } else if (kind == "lights") {
+        made.kind = LevelTutorial::StepKind::light;
+        if (!tutorialLights(value, what, made.sites)) return;
+      } else if (kind == "crosswalks") {
+        made.kind = LevelTutorial::StepKind::crosswalk;
+        if (!tutorialCrosswalks(value, what, made.sites)) return;
+      } else {
+        problem_.fail(what + " needs one of \"draw\", \"lights\" or \"crosswalks\", not \"" + kind + "\"");
+        return;
+      }
+      tutorial.steps.push_back(std::move(made));
+    }
+  }
+
+  bool tutorialLights(const Json& value, const std::string& what, std::vector<engine::Ref<engine::GameObject>>& sites) {
+    if (!value.is_object() || value.empty())
+      return problem_.fail(what + " needs its \"lights\" as {junction: [gate numbers]}");
+    for (const auto& [junction, gates] : value.items()) {
+      const auto found = lightSites_.find(junction);
+      if (!gates.is_array() || gates.empty())
+        return problem_.fail(what + " needs the gate numbers of junction " + junction + "'s lights");
+      for (const Json& gate : gates) {
+        const int number = gate.is_number_integer() ? gate.get<int>() : 0;
+        const bool known = found != lightSites_.end() && number >= 1 &&
+                           number <= static_cast<int>(found->second.size()) && found->second[number - 1];
+        if (!known) return problem_.fail(what + " names a light " + junction + " " + gate.dump() + ", which the level does not have");
+        if (!addSite(*found->second[number - 1], sites))
+          return problem_.fail(what + " names the light " + junction + " " + gate.dump() + " twice");
+      }
+    }
+    return true;
+  }
+
+  bool tutorialCrosswalks(const Json& value, const std::string& what,
+                          std::vector<engine::Ref<engine::GameObject>>& sites) {
+    if (!value.is_array() || value.empty())
+      return problem_.fail(what + " needs its \"crosswalks\" as a list of crosswalk numbers");
+    for (const Json& site : value) {
+      const int number = site.is_number_integer() ? site.get<int>() : 0;
+      if (number < 1 || number > static_cast<int>(crosswalkSites_.size()))
+        return problem_.fail(what + " names crosswalk " + site.dump() + ", and the level has " +
+                             std::to_string(crosswalkSites_.size()));
+      if (!addSite(*crosswalkSites_[number - 1], sites))
+        return problem_.fail(what + " names crosswalk " + site.dump() + " twice");
+    }
+    return true;
+  }
+
+  // False when the step has the site already: it could never be completed.
+  static bool addSite(engine::GameObject& site, std::vector<engine::Ref<engine::GameObject>>& sites) {
+    if (std::any_of(sites.begin(), sites.end(), [&](const auto& known) { return known.get() == &site; })) return false;
+    sites.emplace_back(site);
+    return true;
+  }
+
   const Json& description_;
   engine::GameObject* carModel_;
   std::shared_ptr<const engine::Template> pedestrian_;
@@ -627,6 +720,8 @@ class LevelBuilder {
   std::map<std::string, Road*> roads_;
   std::map<std::string, std::vector<glm::vec3>> centres_;  // as described, for placing sites along them
   std::map<std::string, Junctions> junctions_;
+  std::map<std::string, std::vector<engine::GameObject*>> lightSites_;  // by junction, one per gate (none: no light)
+  std::vector<engine::GameObject*> crosswalkSites_;
 };
 
 }  // namespace

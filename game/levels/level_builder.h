@@ -31,7 +31,10 @@ struct LevelTemplate {
 //   "lights":     junction name → one light group per gate ("A", "B", or "-" for no light);
 //   "crosswalks": [{"road": a road name or spawner letter, "at": fraction of the way along}];
 //   "obstacles":  [[x0, z0, x1, z1], ...];
-//   "camera":     LevelData switches and limits by their names.
+//   "camera":     LevelData switches and limits by their names;
+//   "tutorial":   {"name": "Path", "Light" or "CrossWalk", "steps": [...]}, each step {"draw": the course of the
+//                 road to draw}, {"lights": {junction: [gate numbers]}} or {"crosswalks": [crosswalk numbers]},
+//                 carried as the template's LevelTutorial.
 // Polylines are [[x, z], ...]. A description that cannot be built is left out with a sentence in `problems`.
 // `carModel` (none in tests that spawn nothing) is the car every spawner creates.
 std::vector<LevelTemplate> BuildLevelTemplates(std::string_view descriptions, engine::GameObject* carModel,

@@ -33,6 +33,11 @@ std::string TLevel(const std::function<void(nlohmann::json&)>& change = {}) {
   return nlohmann::json{{"T", level}}.dump();
 }
 
+// A "tutorial" of that name and those steps (JSON text).
+nlohmann::json Tutorial(const std::string& name, const std::string& steps) {
+  return {{"name", name}, {"steps", nlohmann::json::parse(steps)}};
+}
+
 LevelInfo Row(const std::string& a, const std::string& b, const std::string& c, const std::string& j1) {
   LevelInfo row;
   row.LevelName = "T";
@@ -187,6 +192,17 @@ TEST(LevelBuilder, BrokenDescriptionsAreLeftOutWithTheirFault) {
          l["camera"] = {{"zoom", true}};
        },
        "camera setting \"zoom\""},
+      {[](auto& l) { l["tutorial"] = Tutorial("Road", R"([{"lights": {"J1": [1]}}])"); }, "\"tutorial\" needs a \"name\""},
+      {[](auto& l) { l["tutorial"] = Tutorial("Light", "[]"); }, "and a list of \"steps\""},
+      {[](auto& l) { l["tutorial"] = Tutorial("Light", R"([{"wave": 1}])"); },
+       "tutorial step 1 needs one of \"draw\", \"lights\" or \"crosswalks\", not \"wave\""},
+      {[](auto& l) { l["tutorial"] = Tutorial("Path", R"([{"draw": [[0, 60]]}])"); },
+       "tutorial step 1's \"draw\" needs a polyline"},
+      {[](auto& l) { l["tutorial"] = Tutorial("Light", R"([{"lights": {"J1": [1]}}, {"lights": {"J1": [4]}}])"); },
+       "tutorial step 2 names a light J1 4, which the level does not have"},
+      {[](auto& l) { l["tutorial"] = Tutorial("Light", R"([{"lights": {"J1": [2, 2]}}])"); }, "names the light J1 2 twice"},
+      {[](auto& l) { l["tutorial"] = Tutorial("CrossWalk", R"([{"crosswalks": [2]}])"); },
+       "names crosswalk 2, and the level has 1"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> problems;
@@ -260,6 +276,17 @@ TEST(LevelCheck, FindsWhatARowNeedsAndTheTemplateLacks) {
        },
        Row("B20/D30/B20", "", "", "1/2/3"),
        {"road Road D: the backward lane leads nowhere", "spawner A: no route to D"}},
+      // A's road runs up x = 0, B's along z = 0: a course between them can be drawn as it shows.
+      {[](auto& l) { l["tutorial"] = Tutorial("Path", R"([{"draw": [[0, 60], [40, 60], [40, 0]]}])"); }, plays, {}},
+      {[](auto& l) { l["tutorial"] = Tutorial("Path", R"([{"draw": [[20, 60], [40, 60], [40, 20]]}])"); },
+       plays,
+       {"tutorial step 1: the course does not start on a road", "tutorial step 1: the course does not end on a road"}},
+      {[](auto& l) {
+         l["tutorial"] = Tutorial("Path", R"([{"draw": [[0, 60], [40, 60], [40, 0]]}])");
+         l["obstacles"] = nlohmann::json::parse("[[30, 20, 50, 40]]");
+       },
+       plays,
+       {"tutorial step 1: the course runs into an obstacle on its stretch 2"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Check(TLevel(c.change), c.row), c.problems);
 }

@@ -5,7 +5,10 @@
 #include <set>
 
 #include "engine/physics/colliders.h"
+#include "engine/physics/physics.h"
 #include "engine/spline/spline.h"
+#include "game/levels/level_tutorial.h"
+#include "game/roads/layers.h"
 #include "game/roads/point_catalogue.h"
 #include "game/junctions/cross_walk.h"
 #include "game/junctions/junction.h"
@@ -155,6 +158,41 @@ void CheckSiteParts(const engine::Engine& engine, std::vector<std::string>& prob
   }
 }
 
+// The tag of what a finger at the ground point `at` would touch first, looking down; empty over nothing.
+std::string TouchedAt(const engine::Engine& engine, const glm::vec3& at) {
+  constexpr float kAbove = 100;
+  const std::uint32_t mask =
+      engine::kAllLayers & ~engine::layerBit(kCarLayer) & ~engine::layerBit(kPassingZoneLayer);
+  engine::RaycastHit hit;
+  // A ray cast changes nothing of the scene.
+  engine::Physics& physics = const_cast<engine::Engine&>(engine).physics();
+  if (!physics.raycast({at.x, kAbove, at.z}, {0, -1, 0}, hit, kAbove * 2, mask) || !hit.object) return "";
+  return hit.object->tag();
+}
+
+// A tutorial's course can be drawn as it shows: it starts and ends on a road, and nothing in between blocks a trace.
+void CheckTutorialCourses(const engine::Engine& engine, std::vector<std::string>& problems) {
+  constexpr float kSampleSpacing = 1;
+  const LevelTutorial* tutorial = engine.findFirst<LevelTutorial>();
+  if (!tutorial) return;
+  for (std::size_t step = 0; step < tutorial->steps.size(); ++step) {
+    const std::vector<glm::vec3>& course = tutorial->steps[step].course;
+    if (course.empty()) continue;
+    const std::string what = "tutorial step " + std::to_string(step + 1) + ": the course ";
+    if (TouchedAt(engine, course.front()) != "Road") problems.push_back(what + "does not start on a road");
+    if (TouchedAt(engine, course.back()) != "Road") problems.push_back(what + "does not end on a road");
+    for (std::size_t i = 1; i < course.size(); ++i) {
+      const float length = glm::length(course[i] - course[i - 1]);
+      bool blocked = false;
+      for (float along = 0; along <= length && !blocked; along += kSampleSpacing) {
+        const std::string tag = TouchedAt(engine, course[i - 1] + (course[i] - course[i - 1]) * (along / length));
+        blocked = tag == "Obstacle" || tag == "ObstacleJunction";
+      }
+      if (blocked) problems.push_back(what + "runs into an obstacle on its stretch " + std::to_string(i));
+    }
+  }
+}
+
 }  // namespace
 
 void LoadLevelNetwork(engine::Engine& engine, const LevelTemplate& level) {
@@ -173,6 +211,7 @@ std::vector<std::string> CheckLevel(const engine::Engine& engine, const LevelInf
   std::vector<std::string> problems;
   CheckLinks(engine, problems);
   CheckSiteParts(engine, problems);
+  CheckTutorialCourses(engine, problems);
   if (row) {
     CheckSpawners(engine, *row, problems);
     CheckJunctions(engine, *row, problems);

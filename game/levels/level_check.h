@@ -19,7 +19,8 @@ void LoadLevelNetwork(engine::Engine& engine, const LevelTemplate& level);
 // its pedestrian and both walks; every spawner letter the row gives a pattern has a spawn point with a spawner,
 // every target of the pattern is among that spawner's targets and has a route; every junction the row gives a
 // pattern exists with a gate for each number of it and no gate left out; at least as many light and crosswalk sites
-// as the row allows. One sentence per problem; none when the level passes.
+// as the row allows; a tutorial's course starts and ends on a road with no obstacle between. One sentence per
+// problem; none when the level passes.
 std::vector<std::string> CheckLevel(const engine::Engine& engine, const LevelInfo* row);
 
 }  // namespace jamless

@@ -25,6 +25,7 @@
 #include "game/services/camera_speed.h"
 #include "game/session/game_session.h"
 #include "game/traffic/initial_traffic_creator.h"
+#include "game/tutorials/tutorial_manager.h"
 #include "game/ui/camera_panel.h"
 #include "game/ui/happiness_ui.h"
 #include "game/ui/reward_selector.h"
@@ -114,6 +115,38 @@ void BuildBar(engine::GameObject& bottom, BuildMenu& menu) {
   menu.speedUpWatch = watchSpeedUp;
   menu.speedUpWatchIcon = watchSpeedUp.getComponent<engine::Image>();
   watchSpeedUp.setActive(false);
+}
+
+// The tutorial's bar over the build bar, its buttons where the build bar has its own: the button of the step in
+// force bright and underlined, a step done grey, a step still to come locked. The map dims behind `dim`, which lets
+// every touch through.
+void TutorialBar(engine::GameObject& bottom, engine::GameObject& dim, TutorialManager& tutorial) {
+  static constexpr glm::vec2 kSize{220, 130};
+  static constexpr float kStep = 240;
+  engine::GameObject& bar = bottom.createChild("TutorialBar");
+  engine::place(bar, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  Backdrop(bar, {0.1f, 0.12f, 0.16f, 1});
+  tutorial.bar = bar;
+  Backdrop(dim, {0, 0, 0, 0.45f});
+  dim.getComponent<engine::Image>()->setRaycastTarget(false);
+  tutorial.dim = dim;
+  static constexpr std::pair<const char*, const char*> kButtons[] = {
+      {"TutorialRoad", "ROAD"}, {"TutorialLight", "LIGHT"}, {"TutorialCrossWalk", "BRIDGE"}};
+  for (std::size_t i = 0; i < std::size(kButtons); ++i) {
+    const auto [name, caption] = kButtons[i];
+    engine::Button& button = engine::addButton(bar, name, caption, {0.5f, 0.5f},
+                                               {(static_cast<float>(i) - 1.5f) * kStep, 0}, kSize,
+                                               {0.15f, 0.45f, 0.75f, 1});
+    button.onClick().addPersistent(tutorial, "PressTutorialButton");
+    engine::GameObject& highlight = button.gameObject().createChild("Highlight");
+    engine::place(highlight, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 14});
+    Backdrop(highlight, {1, 0.82f, 0.25f, 1});
+    highlight.getComponent<engine::Image>()->setRaycastTarget(false);
+    engine::GameObject& lock = Caption(button.gameObject(), "Lock", "LOCKED", {0.5f, 0.5f}, {0, 0}, 36).gameObject();
+    lock.getComponent<engine::RectTransform>()->setSizeDelta(kSize);
+    tutorial.buttons[i] = {button, button.gameObject().findChild("Label")->getComponent<engine::Text>(), highlight,
+                           lock};
+  }
 }
 
 // The green-time popup the build menu keeps over a placed light: a short and a long green.
@@ -371,7 +404,7 @@ void BuildSettings(engine::GameObject& canvas, engine::GameObject& gameplay) {
 // The state panels start as the main menu shows them: only the main menu is up. The money counter lies above
 // them all, so the reward's diamonds can fly to it.
 Panels BuildPanels(engine::Engine& engine, GameStateChannel& gameStateChannel, const SharedValue<int>& levelNumber,
-                   HappinessUI& meter, BuildMenu& buildMenu) {
+                   HappinessUI& meter, BuildMenu& buildMenu, TutorialManager& tutorial) {
   engine::GameObject& canvasObject = engine.createObject("Canvas");
   canvasObject.addComponent<engine::Canvas>();
 
@@ -391,10 +424,13 @@ Panels BuildPanels(engine::Engine& engine, GameStateChannel& gameStateChannel, c
   gameplay.addComponent<engine::SafeAreaFilter>();
   engine::Text& levelCaption = Caption(gameplay, "LevelNumber", "", {0.5f, 1}, {0, -120}, 56);
   BuildHappinessBar(gameplay, meter);
+  // Over the map and the top of the play screen, under the bar at the bottom.
+  engine::GameObject& dim = Panel(gameplay, "TutorialDim", false);
   engine::GameObject& bottom = gameplay.createChild("BottomPanel");
   auto& bottomRect = engine::place(bottom, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {1080, 160});
   Backdrop(bottom, {0.1f, 0.12f, 0.16f, 0.85f});
   BuildBar(bottom, buildMenu);
+  TutorialBar(bottom, dim, tutorial);
   GreenTimePopup(gameplay, buildMenu);
   // Shown by the drawing tool while a finger on a road finds no draws left.
   engine::GameObject& noMoves = Caption(gameplay, "NoMoves", "NO MOVES LEFT", {0.5f, 0.5f}, {0, 300}, 64).gameObject();
@@ -534,7 +570,8 @@ void BuildGameScene(engine::Engine& engine, Game& game) {
   auto& meter = engine.createObject("HappinessUI").addComponent<HappinessUI>();
   meter.gameStateChannel = &assets.gameStateChannel;
   meter.levelNumber = levelNumber;
-  const Panels panels = BuildPanels(engine, assets.gameStateChannel, levelNumber, meter, buildMenu);
+  auto& tutorial = engine.createObject("TutorialManager").addComponent<TutorialManager>();
+  const Panels panels = BuildPanels(engine, assets.gameStateChannel, levelNumber, meter, buildMenu, tutorial);
   wallet.moneyDisplay = panels.money;
   flow.mainMenuPanel = panels.mainMenu->gameObject();
   flow.playPanel = panels.gameplay;

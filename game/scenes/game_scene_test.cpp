@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/core/engine.h"
+#include "engine/services/preferences.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
@@ -178,6 +179,7 @@ class DrawingOnLevelOne : public InstalledGame {
  protected:
   void SetUp() override {
     engine.input().setScreen(1080, 1920);
+    engine.preferences().setInt("Path", 1);  // the road tutorial done before
     install();
     // The bar holds still, so that the level does not end before the cars reach the drawn road.
     engine.findFirst<HappinessUI>()->speed = 0;

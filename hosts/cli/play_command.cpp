@@ -37,6 +37,7 @@
 #include "game/traffic/car.h"
 #include "game/traffic/initial_traffic_creator.h"
 #include "game/traffic/spawn_point_controller.h"
+#include "game/tutorials/tutorial_manager.h"
 #include "hosts/cli/commands.h"
 #include "hosts/cli/host.h"
 #include "hosts/cli/options.h"
@@ -333,6 +334,16 @@ Json themeInForce(const engine::Engine& engine) {
   return theme ? Json(theme->name) : Json();
 }
 
+// The level's tutorial: its name, whether it is recorded as done, and whether it was so before the level started
+// (and was skipped); null on a level without one.
+Json tutorialOf(const engine::Engine& engine) {
+  const TutorialManager* tutorial = engine.findFirst<TutorialManager>();
+  if (!tutorial || tutorial->name().empty()) return Json();
+  return {{"name", tutorial->name()},
+          {"completed", tutorial->recorded()},
+          {"skipped", tutorial->state() == TutorialManager::State::skipped}};
+}
+
 // Routes of the route table by start spawner, then by target spawner.
 Json routesPerSpawner(const RouteController* table) {
   Json routes = Json::object();
@@ -493,6 +504,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
                     {"allowances", allowancesLeft(session)},
                     {"speedUp", speedUpBought(tally)},
                     {"theme", themeInForce(engine)},
+                    {"tutorial", tutorialOf(engine)},
                     {"faults", tally.faults},
                     {"events", std::move(events)},
                     {"stateHash", hash}};

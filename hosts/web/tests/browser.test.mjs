@@ -134,9 +134,12 @@ describe('web host', () => {
         await touch.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x: sx, y: sy, id: 0 }] });
         return page.evaluate(() => window.jamless.advance(1 / 60));
       };
-      const { drawsLeft, drawnObjects } = await page.evaluate(() => window.jamless.state());
+      // A first play of level 1 teaches drawing: its tutorial's button lets the finger draw.
+      await page.locator('[data-button="TutorialRoad"]').tap();
+      await page.evaluate(() => window.jamless.advance(1 / 60));
+      // The finger's first frame takes the tutorial's hand and guide away; what is drawn is counted from there.
+      const { drawsLeft, drawnObjects } = await send('touchStart', path[0]);
       assert.ok(drawsLeft > 0, 'no draws on level 1');
-      await send('touchStart', path[0]);
       let midway;
       for (const [i, point] of path.slice(1).entries()) {
         const now = await send('touchMove', point);
@@ -258,6 +261,17 @@ describe('web host', () => {
       await page.waitForFunction(() => window.jamless?.ready && window.jamless.firstFrameMs() >= 0);
       await page.getByRole('button', { name: /tap to play/i }).tap();
       await untilPlaying(page);
+      // The light tutorial first: its button, then each light it offers, switched on for free.
+      await page.locator('[data-button="TutorialLight"]').tap();
+      for (let taught = 0; taught < 2; taught++) {
+        const { sites } = await page.evaluate(() => window.jamless.advance(0.1));
+        const next = sites.filter((s) => s.kind === 'light')[taught];
+        const [x, y] = await page.evaluate(([x, z]) => window.jamless.worldToScreen(x, z), next.world);
+        await page.touchscreen.tap(x, y);
+      }
+      const taught = await page.evaluate(() => window.jamless.advance(0.1));
+      assert.equal(taught.sites.filter((s) => s.kind === 'light' && s.on).length, 2);
+      assert.equal(taught.allowances.light, 2);
       const canvas = await page.locator('#view').boundingBox();
       for (const name of ['road', 'light', 'crosswalk']) {
         const box = await page.locator(`[data-button="${name}"]`).boundingBox();
@@ -268,11 +282,11 @@ describe('web host', () => {
       await page.locator('[data-button="light"]').tap();
       await page.evaluate(() => window.jamless.advance(1 / 60));
       const { sites } = await page.evaluate(() => window.jamless.state());
-      const site = sites.find((s) => s.kind === 'light');
-      const [x, y] = await page.evaluate(([x, z]) => window.jamless.worldToScreen(x, z), site.world);
+      const free = sites.findIndex((s) => s.kind === 'light' && !s.on);
+      const [x, y] = await page.evaluate(([x, z]) => window.jamless.worldToScreen(x, z), sites[free].world);
       await page.touchscreen.tap(x, y);
       const state = await page.evaluate(() => window.jamless.advance(0.1));
-      assert.equal(state.sites.find((s) => s.kind === 'light').on, true);
+      assert.equal(state.sites[free].on, true);
       assert.equal(state.allowances.light, 1);
       // The green-time popup opens just over the light.
       const choice = await page.locator('[data-button="green-10"]').boundingBox();
@@ -280,7 +294,7 @@ describe('web host', () => {
                 y - (choice.y + choice.height) < 100, `popup choice at ${JSON.stringify(choice)}, light at ${[x, y]}`);
       await page.locator('[data-button="green-10"]').tap();
       const chosen = await page.evaluate(() => window.jamless.advance(1 / 60));
-      assert.equal(chosen.sites.find((s) => s.kind === 'light').greenSeconds, 10);
+      assert.equal(chosen.sites[free].greenSeconds, 10);
       assert.deepEqual(problems, []);
     });
   });
@@ -443,7 +457,7 @@ describe('web host', () => {
     const play = { seed: 0, fps: 60, width: 1080, height: 1920 };
     // Level 2 runs on past 14 s, when a car drives the diagonal road drawn there: with the platform's own sine and
     // arc tangent the two builds parted there in the last bits.
-    for (const [level, fixture, seconds] of [[1, 'level1-road-from-a-to-c.json', 20],
+    for (const [level, fixture, seconds] of [[1, 'level1-road-tutorial.json', 20],
                                              [2, 'level2-draws-taps-pinches-pans.json', 20],
                                              [4, 'level4-draws-taps-pinches-pans.json', 20]]) {
       const input = join(fixtures, fixture);
