@@ -73,6 +73,9 @@ TEST_F(SolvedLevel, WinsWhatIdlePlayLosesAndItsInputFileReplaysToTheSameEnd) {
   EXPECT_EQ(play["outcome"], report["outcome"]);
   EXPECT_EQ(play["endedAt"], report["endedAt"]);
   EXPECT_EQ(play["stateHash"], report["stateHash"]);
+  // Level 1 teaches drawing: the bot follows its tutorial first, as a player must to reach the build bar.
+  EXPECT_EQ(report["moves"][0], "tutorial TutorialRoad");
+  EXPECT_EQ(play["tutorial"]["completed"], true);
 }
 
 TEST_F(SolvedLevel, StaysWithinTheLevelsAllowancesAndBuysNothing) {
@@ -104,7 +107,7 @@ TEST_F(SolvedLevel, RenderDrawsTheRoadsOfItsInputFile) {
 TEST(PlayerEdit, AnEditsInputFileReadsBackToTheSameTouchesAndButtons) {
   const std::vector<PlayerEdit> edits = {{BuildKind::road, {-39.5f, 2.2f}, {-2.2f, -26.3f}, std::nullopt},
                                          {BuildKind::light, {-5.2f, 12}, {-5.2f, 12}, 10.0f}};
-  const replay::InputScript script = EditsScript(edits, 1);
+  const replay::InputScript script = EditsScript({}, edits, 1);
   std::string problem;
   const std::optional<replay::InputScript> read =
       replay::ParseInputScript(replay::InputScriptText(script), {1080, 1920}, problem);

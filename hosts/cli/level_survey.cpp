@@ -14,6 +14,7 @@
 #include "game/scenes/install_game.h"
 #include "game/session/game_session.h"
 #include "game/traffic/car.h"
+#include "game/tutorials/tutorial_manager.h"
 #include "hosts/cli/player_edit.h"
 #include "hosts/replay/play_start.h"
 
@@ -155,6 +156,25 @@ void watchQueues(engine::Engine& engine, std::vector<RoadDrag>& roads) {
   }
 }
 
+// The tutorial's steps as the bar and the hand show them: the button of each, the course a path step's hand
+// walks, the sites a light or crosswalk step offers in turn.
+std::vector<TutorialStep> shownTutorial(const engine::Engine& engine) {
+  const TutorialManager* manager = engine.findFirst<TutorialManager>();
+  const LevelTutorial* tutorial = engine.findFirst<LevelTutorial>();
+  if (!manager || !tutorial || manager->state() != TutorialManager::State::waiting) return {};
+  std::vector<TutorialStep> steps;
+  for (const LevelTutorial::Step& step : tutorial->steps) {
+    const engine::Button* button = manager->buttons[static_cast<std::size_t>(step.kind)].button.get();
+    if (!button) return {};
+    TutorialStep shown{button->gameObject().name(), {}, {}};
+    for (const glm::vec3& at : step.course) shown.course.push_back(ground(at));
+    for (const auto& site : step.sites)
+      if (site) shown.sites.push_back(ground(site->transform().position()));
+    steps.push_back(std::move(shown));
+  }
+  return steps;
+}
+
 }  // namespace
 
 LevelSurvey SurveyLevel(const std::string& levelTemplate, std::uint64_t seed) {
@@ -165,6 +185,7 @@ LevelSurvey SurveyLevel(const std::string& levelTemplate, std::uint64_t seed) {
   replay::TapToPlay(engine);
   engine.advance(kFrame);
   LevelSurvey survey;
+  survey.tutorial = shownTutorial(engine);
   const RoadDrawingTool* tool = GameSession::Of(engine).roadDrawingTool;
   if (!tool) return survey;
   survey.roads = drawableRoads(engine, *tool);

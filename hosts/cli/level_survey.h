@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "hosts/cli/player_edit.h"
+
 namespace jamless::cli {
 
 // A drag from a road point to a point of another road that the drawing tool turns into a road: it leaves the first
@@ -20,11 +22,12 @@ struct RoadDrag {
 // where cars stand in queues when nobody plays.
 struct LevelSurvey {
   std::vector<RoadDrag> roads;  // most queued near the start first, then shortest
+  std::vector<TutorialStep> tutorial;  // the steps of a tutorial the level shows, none when it shows none
 };
 
 // Loads the level template under `seed` on the play command's screen, starts play, tries a drag between the nearest
 // free road points of each ordered pair of roads through the camera as the drawing tool would see it, then watches
-// a minute of idle traffic.
+// a minute of idle traffic; reads the tutorial the level shows, as its hand and bar show it.
 LevelSurvey SurveyLevel(const std::string& levelTemplate, std::uint64_t seed);
 
 }  // namespace jamless::cli

@@ -19,6 +19,8 @@ constexpr double kPauseSeconds = 16 * kTimeUnit;
 // recording threshold on a large map.
 constexpr float kDragStep = 0.75f;
 constexpr float kGroundUnit = 1.0f / 64;
+// After a tutorial step, longer than the half second before the next step's button (or the build bar) is up.
+constexpr double kAfterTutorialStep = 48 * kTimeUnit;
 
 glm::vec2 snapped(glm::vec2 point) { return glm::round(point / kGroundUnit) * kGroundUnit; }
 
@@ -52,6 +54,21 @@ class Script {
     script_.touches.push_back({time_, type, 0, true, snapped(ground), {}});
   }
   void wait(double seconds) { time_ += seconds; }
+  // A finger down at the first point, moving a step every two frames through the others, then up.
+  void drag(const std::vector<glm::vec2>& path) {
+    touch(Type::Down, path.front());
+    for (std::size_t i = 1; i < path.size(); ++i) {
+      wait(kMoveSeconds);
+      touch(Type::Move, path[i]);
+    }
+    wait(kPauseSeconds);
+    touch(Type::Up, path.back());
+    wait(kPauseSeconds);
+  }
+  void tapGround(glm::vec2 at) {
+    touch(Type::Tap, at);
+    wait(kPauseSeconds);
+  }
   replay::InputScript done() { return std::move(script_); }
 
  private:
@@ -77,26 +94,31 @@ std::vector<glm::vec2> DragPath(glm::vec2 from, glm::vec2 to) {
   return path;
 }
 
-replay::InputScript EditsScript(const std::vector<PlayerEdit>& edits, double start) {
+replay::InputScript EditsScript(const std::vector<TutorialStep>& tutorial, const std::vector<PlayerEdit>& edits,
+                                double start) {
   Script script(start);
+  for (const TutorialStep& step : tutorial) {
+    script.tapButton(step.button);
+    if (!step.course.empty()) {
+      std::vector<glm::vec2> path = {step.course.front()};
+      for (std::size_t i = 1; i < step.course.size(); ++i) {
+        const std::vector<glm::vec2> leg = DragPath(step.course[i - 1], step.course[i]);
+        path.insert(path.end(), leg.begin() + 1, leg.end());
+      }
+      script.drag(path);
+    }
+    for (glm::vec2 site : step.sites) script.tapGround(site);
+    script.wait(kAfterTutorialStep);
+  }
   for (const PlayerEdit& edit : edits) {
     script.tapButton(buttonOf(edit.kind));
     if (edit.kind != BuildKind::road) {
-      script.touch(Type::Tap, edit.from);
-      script.wait(kPauseSeconds);
+      script.tapGround(edit.from);
       if (edit.greenSeconds)
         script.tapButton(*edit.greenSeconds <= BuildMenu::kShortGreenSeconds ? "green-5" : "green-10");
       continue;
     }
-    const std::vector<glm::vec2> path = DragPath(edit.from, edit.to);
-    script.touch(Type::Down, path.front());
-    for (std::size_t i = 1; i < path.size(); ++i) {
-      script.wait(kMoveSeconds);
-      script.touch(Type::Move, path[i]);
-    }
-    script.wait(kPauseSeconds);
-    script.touch(Type::Up, path.back());
-    script.wait(kPauseSeconds);
+    script.drag(DragPath(edit.from, edit.to));
   }
   return script.done();
 }

@@ -24,11 +24,20 @@ struct PlayerEdit {
   bool operator==(const PlayerEdit&) const = default;
 };
 
-// The edits made one after another from `start` level seconds: each presses its build button, then drags or
-// taps, then (for a light) picks the green time; a drag moves a step a frame, slowly enough for the drawing tool
-// to trace every step. Ground points are snapped to 1/64 m and times to 1/64 s, so that the file reads back the
-// same.
-replay::InputScript EditsScript(const std::vector<PlayerEdit>& edits, double start);
+// One step of a level's tutorial as the player is shown it: the button of the tutorial bar that starts it, then
+// either the course the hand walks (a road drawn along it) or the sites offered one after another (each tapped).
+struct TutorialStep {
+  std::string button;
+  std::vector<glm::vec2> course;
+  std::vector<glm::vec2> sites;
+};
+
+// The tutorial followed step by step from `start` level seconds, then the edits made one after another: each
+// presses its build button, then drags or taps, then (for a light) picks the green time; a drag moves a step a
+// frame, slowly enough for the drawing tool to trace every step. Ground points are snapped to 1/64 m and times to
+// 1/64 s, so that the file reads back the same.
+replay::InputScript EditsScript(const std::vector<TutorialStep>& tutorial, const std::vector<PlayerEdit>& edits,
+                                double start);
 
 // The ground points a road's drag passes, from `from` to `to`, a step apart: what the drawing tool is fed.
 std::vector<glm::vec2> DragPath(glm::vec2 from, glm::vec2 to);

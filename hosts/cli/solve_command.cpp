@@ -1,6 +1,7 @@
 // A bot that plays a level as a player would: through the play command's input file, within the level's
-// allowances, seeing the level's road points, sites and traffic. It plays each candidate edit out headless, then
-// keeps, best first, the edits that raise the outcome, and writes the input file of its best game.
+// allowances, seeing the level's road points, sites and traffic, and following the tutorial a level shows. It
+// plays each candidate edit out headless, then keeps, best first, the edits that raise the outcome, and writes the
+// input file of its best game.
 #include <unistd.h>
 
 #include <algorithm>
@@ -96,13 +97,17 @@ struct Game {
   int used(BuildKind kind) const {
     return static_cast<int>(std::count_if(edits.begin(), edits.end(), [&](const PlayerEdit& e) { return e.kind == kind; }));
   }
-  // Every edit took: each drag became a road and each tapped site is on.
-  bool editsTook() const {
+  std::size_t roads() const { return summary["playerRoads"].size(); }
+  std::size_t sitesOn() const {
+    return std::count_if(summary["sites"].begin(), summary["sites"].end(),
+                         [](const Json& site) { return site.value("on", false); });
+  }
+  // Every edit took, beyond what the game it starts from (the tutorial followed) has: each drag became a road and
+  // each tapped site is on.
+  bool editsTook(const Game& start) const {
     if (!played()) return false;
-    const std::size_t sitesOn = std::count_if(summary["sites"].begin(), summary["sites"].end(),
-                                              [](const Json& site) { return site.value("on", false); });
-    return summary["playerRoads"].size() == static_cast<std::size_t>(used(BuildKind::road)) &&
-           sitesOn == static_cast<std::size_t>(used(BuildKind::light) + used(BuildKind::crosswalk));
+    return roads() - start.roads() == static_cast<std::size_t>(used(BuildKind::road)) &&
+           sitesOn() - start.sitesOn() == static_cast<std::size_t>(used(BuildKind::light) + used(BuildKind::crosswalk));
   }
 };
 
@@ -131,11 +136,24 @@ class Bot {
   Bot(const Settings& settings, std::ostream& progress, std::filesystem::path scratch)
       : settings_(settings), progress_(progress), scratch_(std::move(scratch)) {}
 
+  // The game with no touch at all.
+  Game playIdle() { return play({}, {}, kPlaySeconds); }
+  // The game that follows the level's tutorial, if it shows one, then makes the edits.
   Game play(std::vector<PlayerEdit> edits, double seconds = kPlaySeconds) {
+    return play(tutorial_, std::move(edits), seconds);
+  }
+  void follow(std::vector<TutorialStep> tutorial) { tutorial_ = std::move(tutorial); }
+  const std::vector<TutorialStep>& tutorial() const { return tutorial_; }
+
+  int playouts() const { return playouts_; }
+  std::ostream& progress() { return progress_; }
+
+ private:
+  Game play(const std::vector<TutorialStep>& tutorial, std::vector<PlayerEdit> edits, double seconds) {
     ++playouts_;
     Game game{std::move(edits), Json(), "", 0};
     const std::filesystem::path input = scratch_ / "trial.json";
-    std::ofstream(input) << replay::InputScriptText(EditsScript(game.edits, kFirstEditAt));
+    std::ofstream(input) << replay::InputScriptText(EditsScript(tutorial, game.edits, kFirstEditAt));
     std::vector<std::string> args = {"play", "--seed", std::to_string(settings_.seed), "--seconds",
                                      std::to_string(seconds),
                                      "--input", input.string(), "--json"};
@@ -151,10 +169,6 @@ class Bot {
     return game;
   }
 
-  int playouts() const { return playouts_; }
-  std::ostream& progress() { return progress_; }
-
- private:
   // The play command's own message among its log lines ("jamless play: ..."), else its last line.
   static std::string firstComplaint(const std::string& text) {
     std::istringstream in(text);
@@ -166,6 +180,7 @@ class Bot {
   const Settings& settings_;
   std::ostream& progress_;
   std::filesystem::path scratch_;
+  std::vector<TutorialStep> tutorial_;
   int playouts_ = 0;
 };
 
@@ -177,16 +192,16 @@ std::string outcomeText(const Game& game) {
   return text.str();
 }
 
-// The edits a player could make first: each free light and crosswalk site of a kind with an allowance, and the
-// drawable roads nearest the queues.
-std::vector<PlayerEdit> candidates(const Json& idle, const LevelSurvey& survey) {
-  const Json& allowances = idle["allowances"];
+// The edits a player could make once the tutorial is followed: each free light and crosswalk site of a kind with
+// an allowance, and the drawable roads nearest the queues.
+std::vector<PlayerEdit> candidates(const Json& start, const LevelSurvey& survey) {
+  const Json& allowances = start["allowances"];
   const auto allowed = [&](BuildKind kind) { return allowances.is_object() && allowances.value(kindName(kind), 0) > 0; };
   std::vector<PlayerEdit> edits;
   if (allowed(BuildKind::road))
     for (std::size_t i = 0; i < std::min(kRoadsTried, survey.roads.size()); ++i)
       edits.push_back({BuildKind::road, survey.roads[i].from, survey.roads[i].to, std::nullopt});
-  for (const Json& site : idle["sites"]) {
+  for (const Json& site : start["sites"]) {
     const BuildKind kind = site["kind"] == "light" ? BuildKind::light : BuildKind::crosswalk;
     if (!allowed(kind) || site.value("on", false)) continue;
     const glm::vec2 at(site["world"][0].get<float>(), site["world"][1].get<float>());
@@ -195,28 +210,29 @@ std::vector<PlayerEdit> candidates(const Json& idle, const LevelSurvey& survey) 
   return edits;
 }
 
-// The search: each candidate played alone, then, best first, each added to the edits kept while it raises the
-// score and its kind has allowance left; then each kept light's green times.
-Game search(Bot& bot, const Game& idle, const std::vector<PlayerEdit>& tried) {
-  const Json& allowances = idle.summary["allowances"];
+// The search from the game that only follows the tutorial (the idle one on a level without): each candidate played
+// alone, then, best first, each added to the edits kept while it raises the score and its kind has allowance left;
+// then each kept light's green times.
+Game search(Bot& bot, const Game& start, const std::vector<PlayerEdit>& tried) {
+  const Json& allowances = start.summary["allowances"];
   std::vector<Game> alone;
   for (std::size_t i = 0; i < tried.size(); ++i) {
-    Game game = bot.play({tried[i]}, horizonAgainst(idle));
+    Game game = bot.play({tried[i]}, horizonAgainst(start));
     bot.progress() << "  [" << i + 1 << '/' << tried.size() << "] " << tried[i].describe() << ": "
-                   << (game.editsTook() ? outcomeText(game) : "did not take") << std::endl;
-    if (game.editsTook()) alone.push_back(std::move(game));
+                   << (game.editsTook(start) ? outcomeText(game) : "did not take") << std::endl;
+    if (game.editsTook(start)) alone.push_back(std::move(game));
   }
   std::stable_sort(alone.begin(), alone.end(), [](const Game& a, const Game& b) { return a.score > b.score; });
-  Game best = idle;
+  Game best = start;
   for (const Game& single : alone) {
     // An edit that does worse than no edit at all is not worth a game with the others.
-    if (single.score <= idle.score) break;
+    if (single.score <= start.score) break;
     const PlayerEdit& edit = single.edits.front();
     if (best.used(edit.kind) >= allowances.value(kindName(edit.kind), 0)) continue;
     std::vector<PlayerEdit> edits = best.edits;
     edits.push_back(edit);
     Game game = edits.size() == 1 ? single : bot.play(edits, horizonAgainst(best));
-    if (!game.editsTook() || game.score <= best.score) continue;
+    if (!game.editsTook(start) || game.score <= best.score) continue;
     best = std::move(game);
     bot.progress() << "  kept " << edit.describe() << ": " << outcomeText(best) << std::endl;
   }
@@ -226,7 +242,7 @@ Game search(Bot& bot, const Game& idle, const std::vector<PlayerEdit>& tried) {
       std::vector<PlayerEdit> edits = best.edits;
       edits[i].greenSeconds = green;
       Game game = bot.play(edits, horizonAgainst(best));
-      if (!game.editsTook() || game.score <= best.score) continue;
+      if (!game.editsTook(start) || game.score <= best.score) continue;
       best = std::move(game);
       bot.progress() << "  kept " << best.edits[i].describe() << ": " << outcomeText(best) << std::endl;
     }
@@ -234,9 +250,15 @@ Game search(Bot& bot, const Game& idle, const std::vector<PlayerEdit>& tried) {
   return best;
 }
 
-Json editsUsed(const Game& game) {
+// What the game used of each allowance the level gave: the tutorial's road counts, its free sites do not.
+Json editsUsed(const Game& game, const Game& idle) {
   Json used = Json::object();
-  for (BuildKind kind : kKinds) used[kindName(kind)] = game.used(kind);
+  const Json& given = idle.summary["allowances"];
+  const Json& left = game.summary["allowances"];
+  for (BuildKind kind : kKinds) {
+    const std::string name = kindName(kind);
+    used[name] = given.is_object() && left.is_object() ? given.value(name, 0) - left.value(name, 0) : 0;
+  }
   return used;
 }
 
@@ -260,7 +282,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
     return 1;
   }
   Bot bot(*settings, err, folder);
-  const Game idle = bot.play({});
+  const Game idle = bot.playIdle();
   if (!idle.played()) {
     std::filesystem::remove_all(folder);
     err << "jamless solve: the level cannot be played: " << idle.problem << '\n';
@@ -270,16 +292,20 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
   err << "solve level " << idle.summary["level"] << " (" << levelTemplate << "), seed " << settings->seed
       << ": idle " << outcomeText(idle) << std::endl;
   const LevelSurvey survey = SurveyLevel(levelTemplate, settings->seed);
-  const std::vector<PlayerEdit> tried = candidates(idle.summary, survey);
+  bot.follow(survey.tutorial);
+  const Game start = survey.tutorial.empty() ? idle : bot.play({});
+  if (!survey.tutorial.empty())
+    err << "  the tutorial followed (" << survey.tutorial.size() << " steps): " << outcomeText(start) << std::endl;
+  const std::vector<PlayerEdit> tried = candidates(start.summary, survey);
   err << "  " << survey.roads.size() << " drawable roads; trying " << tried.size() << " edits one by one"
       << std::endl;
-  const Game best = search(bot, idle, tried);
+  const Game best = search(bot, start, tried);
   std::filesystem::remove_all(folder);
 
   const std::filesystem::path input = settings->out.value_or(defaultOut(idle.summary, settings->seed));
   if (input.has_parent_path()) std::filesystem::create_directories(input.parent_path());
   std::ofstream file(input);
-  file << replay::InputScriptText(EditsScript(best.edits, kFirstEditAt)) << '\n';
+  file << replay::InputScriptText(EditsScript(bot.tutorial(), best.edits, kFirstEditAt)) << '\n';
   file.close();
   if (!file) {
     err << "jamless solve: cannot write " << input << '\n';
@@ -291,6 +317,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
       << " games in " << std::round(seconds * 10) / 10 << " s; input file " << input.string() << std::endl;
 
   Json moves = Json::array();
+  for (const TutorialStep& step : bot.tutorial()) moves.push_back("tutorial " + step.button);
   for (const PlayerEdit& edit : best.edits) moves.push_back(edit.describe());
   if (settings->json) {
     Json report = {{"level", idle.summary["level"]},
@@ -299,7 +326,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
                    {"outcome", best.outcome()},
                    {"endedAt", best.endedAt()},
                    {"lowestHappiness", best.lowestHappiness()},
-                   {"edits", editsUsed(best)},
+                   {"edits", editsUsed(best, idle)},
                    {"allowances", idle.summary["allowances"]},
                    {"moves", std::move(moves)},
                    {"input", input.string()},
