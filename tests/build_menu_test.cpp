@@ -121,7 +121,7 @@ TEST(BuildMenu, ALightSiteTappedInLightModeSwitchesOnCyclesAndStopsCarsAtItsRed)
   TrafficLight* light = level.lights().front();
   std::set<TrafficLight::State> shown;
   bool heldAtRed = false;
-  for (float t = 0; t < 90 && !heldAtRed; t += kFrame) {
+  for (float t = 0; t < 90 && !(heldAtRed && shown.size() >= 2); t += kFrame) {
     level.engine.advance(kFrame);
     shown.insert(light->state);
     for (const Car* car : level.engine.findAll<Car>())

@@ -51,6 +51,19 @@ TEST_P(LevelSweep, TheHappinessMeterEndsTheLevelWithinFiveMinutes) {
   EXPECT_EQ(summary["faults"], nlohmann::json::object());
 }
 
+// A level that plays itself is no puzzle: left alone, these levels of the order jam until the bar empties.
+TEST(IdleLevels, AreLostUnderTheBuiltInSettings) {
+  for (const char* level : {"L2", "L10", "L20"}) {
+    SCOPED_TRACE(level);
+    for (const char* seed : {"0", "1", "2"}) {
+      const std::vector<std::string> play = {"play", "--template", level, "--seed", seed, "--seconds", "300", "--json"};
+      std::ostringstream out, err;
+      ASSERT_EQ(runCommand(play, out, err), 0) << err.str();
+      EXPECT_EQ(nlohmann::json::parse(out.str())["outcome"], "lost") << "seed " << seed;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BuiltinOrder, LevelSweep, testing::ValuesIn(SplitPattern(builtin::kLevelOrder)),
                          [](const testing::TestParamInfo<std::string>& level) { return level.param; });
 

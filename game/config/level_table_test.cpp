@@ -147,17 +147,32 @@ class BuiltinTable : public ::testing::Test {
   std::vector<LevelInfo> rows;
 };
 
-TEST_F(BuiltinTable, Has48RowsL1ToL48WithTheConstantTimings) {
+// Rows 1, 5 and 46 keep the first timings; the others are tuned so that their levels jam when nobody plays.
+bool KeepsTheFirstTimings(int rowNumber) { return rowNumber == 1 || rowNumber == 5 || rowNumber == 46; }
+
+TEST_F(BuiltinTable, Has48RowsL1ToL48WithTheirTimings) {
   ASSERT_EQ(rows.size(), 48u);
   for (int i = 0; i < 48; ++i) {
     SCOPED_TRACE(i + 1);
     EXPECT_EQ(numbers[i], i + 1);
     EXPECT_EQ(rows[i].LevelName, "L" + std::to_string(i + 1));
-    EXPECT_EQ(rows[i].InitialTimeScale, 1.0f);
-    EXPECT_EQ(rows[i].Junction3Min, 1.0f);
-    EXPECT_EQ(rows[i].Junction3Max, 1.15f);
-    EXPECT_EQ(rows[i].Junction4Min, 1.0f);
-    EXPECT_EQ(rows[i].Junction4Max, 1.3f);
+    if (KeepsTheFirstTimings(numbers[i])) {
+      EXPECT_EQ(rows[i].InitialTimeScale, 1.0f);
+      EXPECT_EQ(rows[i].Junction3Min, 1.0f);
+      EXPECT_EQ(rows[i].Junction3Max, 1.15f);
+      EXPECT_EQ(rows[i].Junction4Min, 1.0f);
+      EXPECT_EQ(rows[i].Junction4Max, 1.3f);
+    } else {
+      // A warm-up of a few seconds behind the menu, and release times a player can still outpace with lights.
+      EXPECT_GE(rows[i].InitialTimeScale, 1.0f);
+      EXPECT_LE(rows[i].InitialTimeScale, 5.0f);
+      EXPECT_GE(rows[i].Junction3Min, 1.0f);
+      EXPECT_LE(rows[i].Junction3Min, rows[i].Junction3Max);
+      EXPECT_LE(rows[i].Junction3Max, 20.0f);
+      EXPECT_GE(rows[i].Junction4Min, 1.0f);
+      EXPECT_LE(rows[i].Junction4Min, rows[i].Junction4Max);
+      EXPECT_LE(rows[i].Junction4Max, 20.0f);
+    }
   }
 }
 
@@ -187,7 +202,8 @@ TEST_F(BuiltinTable, SpawnersAndJunctionsHavePatternsInTheirNumberOfRows) {
 
 TEST_F(BuiltinTable, SpawnerTimingsAreSetExactlyWhereThereIsAPattern) {
   std::multiset<char> allZeroWithPattern;
-  for (const LevelInfo& row : rows) {
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const LevelInfo& row = rows[r];
     for (const SpawnerMembers& s : kSpawnerMembers) {
       const float numbers[] = {row.*s.LoopDelayMin, row.*s.LoopDelayMax, row.*s.SpawnDistanceMin,
                                row.*s.SpawnDistanceMax};
@@ -196,9 +212,15 @@ TEST_F(BuiltinTable, SpawnerTimingsAreSetExactlyWhereThereIsAPattern) {
         EXPECT_TRUE(zero) << *row.LevelName << " " << s.letter;
       } else if (zero) {
         allZeroWithPattern.insert(s.letter);
-      } else {
+      } else if (KeepsTheFirstTimings(this->numbers[r])) {
         EXPECT_EQ(std::vector<float>(std::begin(numbers), std::end(numbers)), (std::vector<float>{0, 1, 20, 50}))
             << *row.LevelName << " " << s.letter;
+      } else {
+        EXPECT_EQ(std::vector<float>(std::begin(numbers), std::begin(numbers) + 2), (std::vector<float>{0, 1}))
+            << *row.LevelName << " " << s.letter;
+        EXPECT_GE(numbers[2], 10) << *row.LevelName << " " << s.letter;
+        EXPECT_LT(numbers[2], numbers[3]) << *row.LevelName << " " << s.letter;
+        EXPECT_LE(numbers[3], 50) << *row.LevelName << " " << s.letter;
       }
     }
   }
