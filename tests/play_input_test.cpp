@@ -301,7 +301,8 @@ TEST_F(PlayWithInput, SettingsTypedAndSlidThroughAFileAreStoredAndEveryTapSounds
       {"t": 1.5, "type": "slide", "slider": "ZoomSpeed", "value": 2.5},
       {"t": 1.6, "type": "tap", "button": "SettingsClose"}]})");
   std::string out, err;
-  ASSERT_EQ(play({"--level", "2", "--seconds", "2", "--data-dir", data, "--input", file, "--json"}, out, err), 0)
+  // Level 4 shows no tutorial over its build bar.
+  ASSERT_EQ(play({"--level", "4", "--seconds", "2", "--data-dir", data, "--input", file, "--json"}, out, err), 0)
       << err;
   const nlohmann::json summary = nlohmann::json::parse(out);
   std::vector<std::string> sounds;
