@@ -128,6 +128,9 @@ describe('web host', () => {
         const steps = Math.ceil(Math.hypot(bx - ax, bz - az) / 0.5);
         for (let s = 1; s <= steps; s++) path.push([ax + ((bx - ax) * s) / steps, az + ((bz - az) * s) / steps]);
       }
+      // From here on only the tests move game time: on a slow machine the page's own frames would otherwise let
+      // the road win level 1 before the level-end test below ends it.
+      await page.evaluate(() => window.jamless.hold(true));
       const touch = await page.context().newCDPSession(page);
       const send = async (type, [x, z]) => {
         const [sx, sy] = await page.evaluate(([x, z]) => window.jamless.worldToScreen(x, z), [x, z]);

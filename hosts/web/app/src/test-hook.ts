@@ -56,6 +56,10 @@ export function installTestHook(parts: HookParts): void {
       }
       return costs;
     },
+    // Stops the page's own frames (or lets them run again), so that only advance() moves game time.
+    hold(held: boolean) {
+      parts.hold(held);
+    },
     // Wins the running level the way the game does, then draws.
     completeLevel() {
       const ended = parts.host.completeLevel();
