@@ -140,16 +140,16 @@ describe('web host', () => {
       // A first play of level 1 teaches drawing: its tutorial's button lets the finger draw.
       await page.locator('[data-button="TutorialRoad"]').tap();
       await page.evaluate(() => window.jamless.advance(1 / 60));
-      // The finger's first frame takes the tutorial's hand and guide away; what is drawn is counted from there.
-      const { drawsLeft, drawnObjects } = await send('touchStart', path[0]);
+      // The finger's first frame ends the tutorial's step and the next takes its hand and guide away; what is
+      // drawn is counted from there.
+      const { drawsLeft } = await send('touchStart', path[0]);
+      const { drawnObjects } = await page.evaluate(() => window.jamless.advance(1 / 60));
       assert.ok(drawsLeft > 0, 'no draws on level 1');
-      let midway;
-      for (const [i, point] of path.slice(1).entries()) {
-        const now = await send('touchMove', point);
-        if (i === 40) midway = now;
-      }
+      // The tool traces one recorded position a frame, and here a frame comes with each move.
+      let held;
+      for (const point of path.slice(1)) held = await send('touchMove', point);
       // The road and its arrows show while the finger is still down.
-      assert.ok(midway.drawnObjects > drawnObjects + 20, `${midway.drawnObjects} drawn midway, ${drawnObjects} before`);
+      assert.ok(held.drawnObjects > drawnObjects + 20, `${held.drawnObjects} drawn with the finger down, ${drawnObjects} before`);
       await page.evaluate(() => window.jamless.advance(0.2));
       const state = await send('touchEnd', path[path.length - 1]);
       await touch.detach();
