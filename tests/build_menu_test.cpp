@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "engine/core/engine.h"
@@ -105,6 +106,22 @@ TEST(BuildMenu, EachButtonChoosesItsModeAndOnlyThatModeOffersItsSites) {
   level.tap("road");
   EXPECT_EQ(level.menu().mode(), BuildKind::road);
   EXPECT_EQ(level.offered(), 0);
+}
+
+// Relative luminance, 0 (black) to 1 (white), as contrast is judged on a screen.
+float luminance(const engine::Color& colour) { return 0.2126f * colour.r + 0.7152f * colour.g + 0.0722f * colour.b; }
+
+TEST(BuildMenu, EachButtonsCaptionReadsOnItsFaceAndTheChosenKindStandsOut) {
+  LevelInPlay level(2);
+  const auto face = [&](const char* name) { return level.engine.find(name)->getComponent<engine::Image>()->color(); };
+  for (const char* mode : {"road", "light"}) {
+    level.tap(mode);
+    for (const char* name : {"road", "light", "crosswalk"}) {
+      const engine::Color caption = level.engine.find(name)->findChild("Label")->getComponent<engine::Text>()->color();
+      EXPECT_GT(std::abs(luminance(caption) - luminance(face(name))), 0.4f) << name << " in " << mode << " mode";
+    }
+    EXPECT_NE(face(mode), face(std::string_view(mode) == "road" ? "light" : "road")) << mode;
+  }
 }
 
 TEST(BuildMenu, ALightSiteTappedInLightModeSwitchesOnCyclesAndStopsCarsAtItsRed) {

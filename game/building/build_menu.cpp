@@ -23,7 +23,9 @@ namespace jamless {
 
 namespace {
 
-const engine::Color kGrey{0.5f, 0.5f, 0.5f, 1};
+// The faces of the build bar: the chosen kind bright, the others dark, both under a white caption that must read.
+const engine::Color kChosenFace{0.15f, 0.55f, 0.9f, 1};
+const engine::Color kOtherFace{0.2f, 0.24f, 0.3f, 1};
 // The popup sits this far above its light on screen, in canvas units.
 constexpr float kPopupLift = 40;
 
@@ -38,7 +40,7 @@ void setShown(const engine::Ref<engine::GameObject>& object, bool shown) {
 }
 bool shown(const engine::Ref<engine::GameObject>& object) { return object && object->activeSelf(); }
 void tint(const engine::Ref<engine::Image>& image, bool bright) {
-  if (image) image->setColor(bright ? engine::Color::white : kGrey);
+  if (image) image->setColor(bright ? kChosenFace : kOtherFace);
 }
 std::size_t at(BuildKind kind) { return static_cast<std::size_t>(kind); }
 constexpr BuildKind kBuilt[] = {BuildKind::road, BuildKind::light, BuildKind::crosswalk};
