@@ -25,8 +25,6 @@ namespace {
 // The play command's own screen and frame time: the camera frames the level for it.
 constexpr glm::vec2 kScreen{1080, 1920};
 constexpr float kFrame = 1.0f / 60;
-// A warm-up that has not ended by then never will (the play command waits as long).
-constexpr int kWarmUpFrames = 60 * 60;
 // Drags shorter than this cannot trace the three points a road needs; longer ones cross most of a map.
 constexpr float kShortestDrag = 6;
 constexpr float kLongestDrag = 70;
@@ -181,10 +179,9 @@ LevelSurvey SurveyLevel(const std::string& levelTemplate, std::uint64_t seed) {
   engine::Engine engine(seed);
   engine.input().setScreen(kScreen.x, kScreen.y);
   const std::unique_ptr<Game> game = InstallGame(engine, {std::nullopt, levelTemplate});
-  for (int frame = 0; frame < kWarmUpFrames && !replay::WarmUpOver(engine); ++frame) engine.advance(kFrame);
-  replay::TapToPlay(engine);
-  engine.advance(kFrame);
   LevelSurvey survey;
+  if (!replay::StartPlay(engine, kFrame)) return survey;
+  engine.advance(kFrame);
   survey.tutorial = shownTutorial(engine);
   const RoadDrawingTool* tool = GameSession::Of(engine).roadDrawingTool;
   if (!tool) return survey;

@@ -64,8 +64,6 @@ constexpr std::array kFlags = {kLevelFlag, kTemplateFlag, kSeedFlag, kSeconds,  
 constexpr int kLargestScreen = 16384;
 
 constexpr double kReportEverySeconds = 10;
-// A main menu that has not let play start by then never will: no level was activated.
-constexpr double kWarmUpLimitSeconds = 60;
 // The files a run copies from the player's data folder when it works in memory.
 constexpr std::array<std::string_view, 2> kCopiedFiles = {"SaveData.json", RemoteConfig::kFileName};
 
@@ -426,14 +424,14 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
     checkFaults(engine, tally);
   };
 
-  const long long warmUpLimit = std::llround(kWarmUpLimitSeconds * settings->fps);
+  const long long warmUpLimit = std::llround(replay::kWarmUpLimitSeconds * settings->fps);
   long long warmUpFrames = 0;
   for (; !replay::WarmUpOver(engine); ++warmUpFrames) {
     if (warmUpFrames == warmUpLimit) {
       const auto* creator = engine.findFirst<InitialTrafficCreator>();
       if (creator && creator->executionStarted) {
         err << "jamless play: the level's warm-up lasts " << creator->realSecondsLimit << " s, longer than the "
-            << kWarmUpLimitSeconds << " s play waits for it (the level table's InitialTimeScale)\n";
+            << replay::kWarmUpLimitSeconds << " s play waits for it (the level table's InitialTimeScale)\n";
       } else {
         err << "jamless play: the main menu never let play start; no level was activated\n";
       }

@@ -36,8 +36,6 @@ constexpr std::array kFlags = {kTemplateFlag, kOut, kInput, kSeedFlag};
 // The play command's screen and frame time, for which input files are made.
 constexpr glm::vec2 kScreen{1080, 1920};
 constexpr float kFrame = 1.0f / 60;
-// A warm-up that has not ended by then never will (the play command waits as long).
-constexpr int kWarmUpFrames = 60 * 60;
 // Play goes on this long after the last touch, so that the last edit has taken.
 constexpr int kSettleFrames = 60;
 
@@ -180,8 +178,10 @@ std::string Draw(const engine::Engine& engine, const PlayerBuilt& built) {
 // The level played under `seed` with the touches of `input` (warm-up, tap to play, every touch, then a second),
 // and what the player built in it; false, with `problem` set, when a touch cannot be fed.
 bool PlayInput(engine::Engine& engine, const replay::InputScript& input, PlayerBuilt& built, std::string& problem) {
-  for (int frame = 0; frame < kWarmUpFrames && !replay::WarmUpOver(engine); ++frame) engine.advance(kFrame);
-  replay::TapToPlay(engine);
+  if (!replay::StartPlay(engine, kFrame)) {
+    problem = "cannot be played: the level's play never started";
+    return false;
+  }
   const std::vector<Road*> before = engine.findAll<Road>();
   replay::InputScriptPlayer player(input);
   for (long long frame = 1, settled = 0; settled < kSettleFrames; ++frame) {

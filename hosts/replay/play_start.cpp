@@ -1,5 +1,7 @@
 #include "hosts/replay/play_start.h"
 
+#include <cmath>
+
 #include "engine/core/engine.h"
 #include "engine/ui/widgets.h"
 #include "game/traffic/initial_traffic_creator.h"
@@ -16,6 +18,15 @@ bool TapToPlay(engine::Engine& engine) {
   engine::Button* button = tap ? tap->getComponent<engine::Button>() : nullptr;
   if (button) button->click();
   return button != nullptr;
+}
+
+bool StartPlay(engine::Engine& engine, float frameSeconds) {
+  const long long limit = std::llround(kWarmUpLimitSeconds / frameSeconds);
+  for (long long frame = 0; !WarmUpOver(engine); ++frame) {
+    if (frame == limit) return false;
+    engine.advance(frameSeconds);
+  }
+  return TapToPlay(engine);
 }
 
 }  // namespace jamless::replay

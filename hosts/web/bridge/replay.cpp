@@ -21,9 +21,6 @@ namespace {
 
 using emscripten::val;
 
-// As the headless play waits for the main menu to let play start.
-constexpr double kWarmUpLimitSeconds = 60;
-
 val replayed(const std::string& stateHash, const std::string& problem) {
   val result = val::object();
   result.set("stateHash", stateHash);
@@ -42,11 +39,7 @@ val replayLevel(int level, double seed, double seconds, int fps, const std::stri
   engine.input().setScreen(width, height);
   const std::unique_ptr<jamless::Game> game = jamless::InstallGame(engine, {level, std::nullopt});
   const float frame = 1.0f / static_cast<float>(fps);
-  for (long long warmUp = 0; !jamless::replay::WarmUpOver(engine); ++warmUp) {
-    if (warmUp == std::llround(kWarmUpLimitSeconds * fps)) return replayed("", "play never started");
-    engine.advance(frame);
-  }
-  jamless::replay::TapToPlay(engine);
+  if (!jamless::replay::StartPlay(engine, frame)) return replayed("", "play never started");
   jamless::replay::InputScriptPlayer input(std::move(*script));
   const long long frames = std::llround(seconds * fps);
   for (long long i = 1; i <= frames; ++i) {
