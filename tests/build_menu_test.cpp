@@ -4,19 +4,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
+#include <string>
+#include <utility>
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/services/preferences.h"
 #include "engine/ui/widgets.h"
 #include "game/building/build_site.h"
 #include "game/building/road_drawing_tool.h"
+#include "game/config/builtin_data.h"
+#include "game/config/level_table.h"
 #include "game/junctions/cross_walk.h"
 #include "game/junctions/pedestrian.h"
 #include "game/junctions/traffic_light.h"
 #include "game/levels/wallet.h"
+#include "game/roads/layers.h"
 #include "game/scenes/install_game.h"
 #include "game/scenes/taps_for_tests.h"
 #include "game/scenes/without_tutorials_for_tests.h"
@@ -146,6 +153,36 @@ TEST(BuildMenu, ALightSiteTappedInLightModeSwitchesOnCyclesAndStopsCarsAtItsRed)
   }
   EXPECT_GE(shown.size(), 2u) << "the light never changed";
   EXPECT_TRUE(heldAtRed);
+}
+
+// The traffic's unseen markers stand near the sites: a finger on a site on the screen must reach the site itself.
+TEST(BuildMenu, EverySiteOnTheScreenOfEachLevelMeetsATapOnIt) {
+  const int levels = static_cast<int>(SplitPattern(builtin::kLevelOrder).size());
+  for (int number = 1; number <= levels; ++number) {
+    SCOPED_TRACE("level " + std::to_string(number));
+    LevelInPlay level(number);
+    for (const auto& [kind, tag] :
+         {std::pair{BuildKind::light, "LightBuild"}, std::pair{BuildKind::crosswalk, "CrossWalk"}}) {
+      const char* mode = kind == BuildKind::light ? "light" : "crosswalk";
+      if (!level.shown(mode)) continue;
+      level.tap(mode);
+      // Without an allowance of the kind, its sites are not offered.
+      if (level.menu().mode() != kind) continue;
+      const engine::Camera& camera = *engine::Camera::main(level.engine);
+      for (const BuildSite& site : level.sites(kind)) {
+        const glm::vec2 pixel = GroundPixel(level.engine, site.world);
+        // A site off the screen is reached by panning first.
+        if (pixel.x < 0 || pixel.y < 0 || pixel.x > 1080 || pixel.y > 1920) continue;
+        const engine::Ray ray = camera.screenPointToRay(pixel);
+        engine::RaycastHit hit;
+        const bool met = level.engine.physics().raycast(ray.origin, ray.direction, hit,
+                                                        std::numeric_limits<float>::infinity(), kTouchableLayers);
+        EXPECT_TRUE(met && hit.object && hit.object->tag() == tag)
+            << mode << " site at " << site.place << " (" << site.world.x << ", " << site.world.y << ") meets "
+            << (met && hit.object ? hit.object->name() : "nothing");
+      }
+    }
+  }
 }
 
 TEST(BuildMenu, ThePopupOverAPlacedLightSetsItsGroupsGreenTimeAndTheNextTouchClosesIt) {

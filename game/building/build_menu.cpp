@@ -47,8 +47,7 @@ constexpr BuildKind kBuilt[] = {BuildKind::road, BuildKind::light, BuildKind::cr
 
 }  // namespace
 
-BuildMenu::BuildMenu()
-    : layerMask(engine::kAllLayers & ~engine::layerBit(kCarLayer) & ~engine::layerBit(kPassingZoneLayer)) {}
+BuildMenu::BuildMenu() : layerMask(kTouchableLayers) {}
 
 void BuildMenu::setLevel(const LevelData& level, int levelNumber) {
   lightsLeft_ = level.trafficLightCount;

@@ -7,8 +7,8 @@
 #include "engine/physics/colliders.h"
 #include "engine/render/camera.h"
 #include "engine/spline/spline.h"
-#include "game/building/build_menu.h"
 #include "engine/ui/widgets.h"
+#include "game/building/build_menu.h"
 #include "game/building/player_road_look.h"
 #include "game/roads/layers.h"
 #include "game/roads/point.h"
@@ -31,8 +31,7 @@ void setCollider(Point& point, bool enabled) {
 
 }  // namespace
 
-RoadDrawingTool::RoadDrawingTool()
-    : layerMask(engine::kAllLayers & ~engine::layerBit(kCarLayer) & ~engine::layerBit(kPassingZoneLayer)) {}
+RoadDrawingTool::RoadDrawingTool() : layerMask(kTouchableLayers) {}
 
 void RoadDrawingTool::setLevel(const LevelData& level, int levelNumber) {
   drawsLeft_ = level.roadDrawCount;

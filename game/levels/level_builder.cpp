@@ -11,11 +11,11 @@
 #include "engine/render/renderers.h"
 #include "engine/services/json_input.h"
 #include "engine/spline/spline.h"
+#include "game/config/builtin_data.h"
 #include "game/junctions/cross_walk.h"
 #include "game/junctions/junction.h"
 #include "game/junctions/pedestrian.h"
 #include "game/junctions/traffic_light.h"
-#include "game/config/builtin_data.h"
 #include "game/levels/level_tutorial.h"
 #include "game/levels/level_visuals.h"
 #include "game/roads/car_spawner.h"
@@ -167,6 +167,7 @@ std::shared_ptr<const engine::Template> BuildPedestrianTemplate() {
   engine::GameObject& body = pedestrian->root().createChild("Body");
   body.setTag("Walker");
   markRayTarget(body, RayTargetKind::pedestrian);
+  body.setLayer(kCarRayTargetLayer);
   body.addComponent<engine::MeshRenderer>("capsule");
   Box(body, {1, 3, 1}, {0, 1.5f, 0});
   return pedestrian;
@@ -300,6 +301,7 @@ class LevelBuilder {
     engine::GameObject& object = spawner.gameObject().createChild("Kill");
     object.setTag("Kill");
     markRayTarget(object, RayTargetKind::arrival);
+    object.setLayer(kCarRayTargetLayer);
     const glm::vec3 heading = last.transform().forward();
     object.transform().setPositionAndRotation(last.transform().position() - heading * kKillBeforeEnd,
                                               engine::lookRotation(heading));
@@ -679,7 +681,9 @@ class LevelBuilder {
         const int number = gate.is_number_integer() ? gate.get<int>() : 0;
         const bool known = found != lightSites_.end() && number >= 1 &&
                            number <= static_cast<int>(found->second.size()) && found->second[number - 1];
-        if (!known) return problem_.fail(what + " names a light " + junction + " " + gate.dump() + ", which the level does not have");
+        if (!known)
+          return problem_.fail(what + " names a light " + junction + " " + gate.dump() +
+                               ", which the level does not have");
         if (!addSite(*found->second[number - 1], sites))
           return problem_.fail(what + " names the light " + junction + " " + gate.dump() + " twice");
       }

@@ -7,15 +7,15 @@
 #include "engine/physics/colliders.h"
 #include "engine/physics/physics.h"
 #include "engine/spline/spline.h"
-#include "game/levels/level_tutorial.h"
-#include "game/roads/layers.h"
-#include "game/roads/point_catalogue.h"
 #include "game/junctions/cross_walk.h"
 #include "game/junctions/junction.h"
 #include "game/junctions/traffic_light.h"
+#include "game/levels/level_tutorial.h"
 #include "game/roads/car_spawner.h"
 #include "game/roads/junction_point.h"
+#include "game/roads/layers.h"
 #include "game/roads/point.h"
+#include "game/roads/point_catalogue.h"
 #include "game/roads/road.h"
 #include "game/roads/route_controller.h"
 #include "game/roads/spawn_point_name.h"
@@ -161,12 +161,10 @@ void CheckSiteParts(const engine::Engine& engine, std::vector<std::string>& prob
 // The tag of what a finger at the ground point `at` would touch first, looking down; empty over nothing.
 std::string TouchedAt(const engine::Engine& engine, const glm::vec3& at) {
   constexpr float kAbove = 100;
-  const std::uint32_t mask =
-      engine::kAllLayers & ~engine::layerBit(kCarLayer) & ~engine::layerBit(kPassingZoneLayer);
   engine::RaycastHit hit;
   // A ray cast changes nothing of the scene.
   engine::Physics& physics = const_cast<engine::Engine&>(engine).physics();
-  if (!physics.raycast({at.x, kAbove, at.z}, {0, -1, 0}, hit, kAbove * 2, mask) || !hit.object) return "";
+  if (!physics.raycast({at.x, kAbove, at.z}, {0, -1, 0}, hit, kAbove * 2, kTouchableLayers) || !hit.object) return "";
   return hit.object->tag();
 }
 

@@ -7,11 +7,11 @@
 #include "engine/physics/colliders.h"
 #include "engine/physics/physics.h"
 #include "engine/spline/spline.h"
-#include "game/roads/point_catalogue.h"
 #include "game/roads/car_spawner.h"
 #include "game/roads/junction_point.h"
 #include "game/roads/layers.h"
 #include "game/roads/point.h"
+#include "game/roads/point_catalogue.h"
 #include "game/roads/ray_target.h"
 #include "game/roads/road.h"
 #include "game/roads/route_controller.h"
@@ -45,6 +45,7 @@ engine::GameObject& makeMarker(engine::GameObject& parent, const std::string& na
 // car's forward check looks up at every hit.
 engine::BoxCollider& addMarkerCollider(engine::GameObject& marker, RayTargetKind kind) {
   markRayTarget(marker, kind);
+  marker.setLayer(kCarRayTargetLayer);
   auto& collider = marker.addComponent<engine::BoxCollider>();
   collider.setSize(kMarkerSize);
   collider.setCenter(kMarkerCenter);

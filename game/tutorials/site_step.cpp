@@ -27,8 +27,7 @@ constexpr glm::vec3 kTapTo{0, 2, 0};
 constexpr float kTapSpeed = 10;
 }  // namespace
 
-SiteStep::SiteStep()
-    : layerMask(engine::kAllLayers & ~engine::layerBit(kCarLayer) & ~engine::layerBit(kPassingZoneLayer)) {}
+SiteStep::SiteStep() : layerMask(kTouchableLayers) {}
 
 void SiteStep::onStart() { offerNext(); }
 
@@ -112,8 +111,7 @@ engine::GameObject* SiteStep::tapped() const {
   if (!camera) return nullptr;
   const engine::Ray ray = camera->screenPointToRay(input.mousePosition());
   engine::RaycastHit hit;
-  if (!engine()->physics().raycast(ray.origin, ray.direction, hit, std::numeric_limits<float>::infinity(),
-                                   layerMask) ||
+  if (!engine()->physics().raycast(ray.origin, ray.direction, hit, std::numeric_limits<float>::infinity(), layerMask) ||
       !hit.object)
     return nullptr;
   const bool light = kind == LevelTutorial::StepKind::light;
