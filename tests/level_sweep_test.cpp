@@ -52,17 +52,20 @@ TEST_P(LevelSweep, TheHappinessMeterEndsTheLevelWithinFiveMinutes) {
 }
 
 // A level that plays itself is no puzzle: left alone, these levels of the order jam until the bar empties.
-TEST(IdleLevels, AreLostUnderTheBuiltInSettings) {
-  for (const char* level : {"L2", "L10", "L20", "L19", "L45", "L30"}) {
-    SCOPED_TRACE(level);
-    for (const char* seed : {"0", "1", "2"}) {
-      const std::vector<std::string> play = {"play", "--template", level, "--seed", seed, "--seconds", "300", "--json"};
-      std::ostringstream out, err;
-      ASSERT_EQ(runCommand(play, out, err), 0) << err.str();
-      EXPECT_EQ(nlohmann::json::parse(out.str())["outcome"], "lost") << "seed " << seed;
-    }
+class IdleLevel : public testing::TestWithParam<std::string> {};
+
+TEST_P(IdleLevel, IsLostUnderTheBuiltInSettings) {
+  for (const char* seed : {"0", "1", "2"}) {
+    const std::vector<std::string> play = {"play", "--template", GetParam(), "--seed",
+                                           seed,   "--seconds",  "300",      "--json"};
+    std::ostringstream out, err;
+    ASSERT_EQ(runCommand(play, out, err), 0) << err.str();
+    EXPECT_EQ(nlohmann::json::parse(out.str())["outcome"], "lost") << "seed " << seed;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Tuned, IdleLevel, testing::Values("L2", "L10", "L20", "L19", "L45", "L30"),
+                         [](const testing::TestParamInfo<std::string>& level) { return level.param; });
 
 INSTANTIATE_TEST_SUITE_P(BuiltinOrder, LevelSweep, testing::ValuesIn(SplitPattern(builtin::kLevelOrder)),
                          [](const testing::TestParamInfo<std::string>& level) { return level.param; });
