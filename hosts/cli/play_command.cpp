@@ -12,10 +12,10 @@
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/services/data_folder.h"
-#include "engine/services/vibrator.h"
 #include "engine/services/json_input.h"
 #include "engine/services/log.h"
 #include "engine/services/preferences.h"
+#include "engine/services/vibrator.h"
 #include "engine/ui/widgets.h"
 #include "game/building/build_menu.h"
 #include "game/building/build_site.h"
@@ -43,6 +43,7 @@
 #include "hosts/cli/options.h"
 #include "hosts/cli/play_checks.h"
 #include "hosts/replay/input_script.h"
+#include "hosts/replay/play_end.h"
 #include "hosts/replay/play_start.h"
 #include "hosts/replay/state_hash.h"
 
@@ -123,8 +124,8 @@ std::optional<Settings> readSettings(const Options& options, std::string& proble
           kFps, isInt, [](int n) { return n >= 1 && n <= 1000; }, "a whole number from 1 to 1000"))
     return std::nullopt;
   if (!check(
-          kSeedFlag, [](const std::string& t) { return parseNumber<std::uint64_t>(t); }, [](std::uint64_t) { return true; },
-          "a whole number of at least 0"))
+          kSeedFlag, [](const std::string& t) { return parseNumber<std::uint64_t>(t); },
+          [](std::uint64_t) { return true; }, "a whole number of at least 0"))
     return std::nullopt;
   if (!check(
           kSeconds, [](const std::string& t) { return parseNumber<double>(t); },
@@ -238,8 +239,8 @@ void Tally::add(const PlayEvent& event) {
           lessOne(angry);
         } else if constexpr (std::is_same_v<Happening, PlayerRoadBuilt>) {
           playerRoadAt[what.branch.get()] = playerRoads.size();
-          playerRoads.push_back({what.branch ? what.branch->name() : "?", what.end ? what.end->name() : "?",
-                                 what.points});
+          playerRoads.push_back(
+              {what.branch ? what.branch->name() : "?", what.end ? what.end->name() : "?", what.points});
         } else if constexpr (std::is_same_v<Happening, CarTookPlayerRoad>) {
           if (const auto road = playerRoadAt.find(what.branch.get()); road != playerRoadAt.end())
             ++playerRoads[road->second].cars;
@@ -262,7 +263,8 @@ void Tally::add(const PlayEvent& event) {
 
 // Records the first frame at which each impossible state shows.
 void checkFaults(const engine::Engine& engine, Tally& tally) {
-  for (std::string& fault : ImpossibleStates(engine)) tally.faults.emplace(std::move(fault), engine.time().frameCount());
+  for (std::string& fault : ImpossibleStates(engine))
+    tally.faults.emplace(std::move(fault), engine.time().frameCount());
 }
 
 // Each spawner that sends cars: its pattern in force and where its cars arrived.
@@ -386,7 +388,8 @@ std::string countsLine(double time, const Tally& tally) {
 // The frame's sounds started and buzzes asked for, as summary events; nothing here plays or vibrates.
 void recordSoundsAndVibrations(engine::Engine& engine, Json& events) {
   for (const engine::PlayRequest& request : engine.audio().drainPlayRequests())
-    if (request.kind != engine::PlayRequest::Kind::Stop) events.push_back({{"kind", "sound"}, {"name", request.clip.name}});
+    if (request.kind != engine::PlayRequest::Kind::Stop)
+      events.push_back({{"kind", "sound"}, {"name", request.clip.name}});
   for (const engine::VibrationRequest& request : engine.attached<engine::Vibrator>().drainRequests())
     events.push_back({{"kind", "vibration"}, {"name", request.name}});
 }
@@ -404,7 +407,8 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
     RemoteConfig::Of(engine).Load(settings->remoteConfig, *options.value(kRemoteConfigFlag.name), engine.log());
   Tally tally;
   session.events().listen([&tally](const PlayEvent& event) { tally.add(event); });
-  // Publisher calls, sounds and vibrations, in the order they happened (within one frame: calls, then sounds, then vibrations).
+  // Publisher calls, sounds and vibrations, in the order they happened (within one frame: calls, then sounds, then
+  // vibrations).
   Json events = Json::array();
   PublisherEvents::Of(engine).setSink(
       [&events](const PublisherEvent& event) { events.push_back(Json::parse(ToJsonLine(event))); });
@@ -468,9 +472,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
     if (i % settings->fps == 0) happiness.push_back(happinessNow(session));
     if (!json && i % reportEvery == 0) out << countsLine(levelTime, tally) << '\n';
     if (!endedAt && std::string_view(tally.outcome) != "none") endedAt = levelTime;
-    // Play goes on past the end only for the touches still to come, such as taps on the level-end panels, and for
-    // an ad they showed, whose end may pay.
-    if (endedAt && input.finished() && !(session.ads && session.ads->showing())) break;
+    if (replay::PlayIsOver(session, endedAt.has_value(), input)) break;
   }
   const int money = engine.preferences().getInt(Wallet::kMoneyKey, 0);
 

@@ -1,6 +1,7 @@
 // A recorded game played again in the page, as `jamless play --level N --seed S --seconds T --fps F --input FILE
 // --screen WxH` plays it headless: a fresh engine with nothing stored, the same warm-up and tap to play, the input
-// file's touches at the same fixed frame time, and the same state hash at the end. The page's own game is left alone.
+// file's touches at the same fixed frame time, the same stop after the level's end, and the same state hash. The page's
+// own game is left alone.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -12,6 +13,7 @@
 #include "game/scenes/install_game.h"
 #include "game/session/game_session.h"
 #include "hosts/replay/input_script.h"
+#include "hosts/replay/play_end.h"
 #include "hosts/replay/play_start.h"
 #include "hosts/replay/state_hash.h"
 
@@ -41,10 +43,13 @@ val replayLevel(int level, double seed, double seconds, int fps, const std::stri
   const float frame = 1.0f / static_cast<float>(fps);
   if (!jamless::replay::StartPlay(engine, frame)) return replayed("", "play never started");
   jamless::replay::InputScriptPlayer input(std::move(*script));
+  jamless::GameSession& session = jamless::GameSession::Of(engine);
+  const jamless::replay::LevelEndWatch levelEnd(session.events());
   const long long frames = std::llround(seconds * fps);
   for (long long i = 1; i <= frames; ++i) {
     if (!input.feed(engine, static_cast<double>(i) / fps, problem)) return replayed("", "the input file " + problem);
     engine.advance(frame);
+    if (jamless::replay::PlayIsOver(session, levelEnd.ended(), input)) break;
   }
   return replayed(jamless::replay::StateHash(engine), "");
 }

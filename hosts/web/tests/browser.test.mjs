@@ -458,9 +458,10 @@ describe('web host', () => {
     assert.ok(existsSync(nativeGame), `${nativeGame} is missing: ./jamless build builds it`);
     const page = await open(DESKTOP);
     const play = { seed: 0, fps: 60, width: 1080, height: 1920 };
-    // Level 2 runs on past 14 s, when a car drives the diagonal road drawn there: with the platform's own sine and
-    // arc tangent the two builds parted there in the last bits.
-    for (const [level, fixture, seconds] of [[1, 'level1-road-tutorial.json', 20],
+    // Level 1's road wins it well before two minutes, so both must stop at its end alike. Level 2 runs on past 14 s,
+    // when a car drives the diagonal road drawn there: with the platform's own sine and arc tangent the two builds
+    // parted there in the last bits.
+    for (const [level, fixture, seconds] of [[1, 'level1-road-tutorial.json', 120],
                                              [2, 'level2-draws-taps-pinches-pans.json', 20],
                                              [4, 'level4-draws-taps-pinches-pans.json', 20]]) {
       const input = join(fixtures, fixture);
@@ -470,6 +471,7 @@ describe('web host', () => {
         '--screen', `${play.width}x${play.height}`, '--input', input, '--data-dir', dataFolder, '--json',
       ], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }));
       rmSync(dataFolder, { recursive: true, force: true });
+      if (level === 1) assert.notEqual(native.endedAt, null, 'level 1 ends before the replay does');
       const text = readFileSync(input, 'utf8');
       const web = await page.evaluate(([level, seconds, play, text]) => window.jamless.replayLevel(
         level, play.seed, seconds, play.fps, text, play.width, play.height), [level, seconds, play, text]);
