@@ -1,12 +1,13 @@
 // The game's frame on a level of the built-in order as a player meets it: installed as every host installs it, the
 // warm-up behind the main menu run, play started and the roads filled for a while before timing. One iteration is
-// one 1/60 s frame; the counters give the median and the 95th percentile of those frames in milliseconds, which
-// `./jamless bench --web` sets beside the WebAssembly figures of the same level.
+// one 1/60 s frame, run back to back; the counters give the mean, the median and the 95th percentile of those frames
+// in milliseconds, which `./jamless bench --web` sets beside the WebAssembly steps of the same level run so.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ void LevelFrame(benchmark::State& state) {
   }
   const TrafficController* traffic = GameSession::Of(engine).traffic;
   state.counters["cars"] = traffic ? traffic->carsOnMap : 0;
+  state.counters["meanMs"] =
+      std::accumulate(milliseconds.begin(), milliseconds.end(), 0.0) / static_cast<double>(milliseconds.size());
   state.counters["medianMs"] = Percentile(milliseconds, 0.5);
   state.counters["p95Ms"] = Percentile(milliseconds, 0.95);
 }

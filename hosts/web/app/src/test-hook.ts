@@ -56,6 +56,19 @@ export function installTestHook(parts: HookParts): void {
       }
       return costs;
     },
+    // Plays `steps` fixed steps back to back without drawing, as the native level benchmark does, and returns what
+    // each step's game step and export cost (timed inside the module) in milliseconds, then draws once.
+    measureSteps(steps: number) {
+      const costs = { stepMs: [] as number[], exportMs: [] as number[] };
+      for (let i = 0; i < steps; i++) {
+        parts.advance(parts.step);
+        const { stepMs, exportMs } = parts.host.timings();
+        costs.stepMs.push(stepMs);
+        costs.exportMs.push(exportMs);
+      }
+      parts.sync();
+      return costs;
+    },
     // Stops the page's own frames (or lets them run again), so that only advance() moves game time.
     hold(held: boolean) {
       parts.hold(held);
