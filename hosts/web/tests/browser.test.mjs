@@ -316,7 +316,7 @@ describe('web host', () => {
     await page.close();
   });
 
-  test('the busiest level draws its many cars in fewer than 100 draw calls', async () => {
+  test('the busiest level starts close enough for its cars to read, and draws them in fewer than 100 draw calls', async () => {
     const page = await open({ ...PHONE, deviceScaleFactor: 3 });
     await page.goto(`${url}?level=33`);
     await page.waitForFunction(() => window.jamless?.ready && window.jamless.firstFrameMs() >= 0);
@@ -325,6 +325,21 @@ describe('web host', () => {
     const state = await page.evaluate(() => window.jamless.advance(60));
     assert.ok(state.totalCars >= 40, `only ${state.totalCars} cars on level 33`);
     assert.ok(state.drawCalls > 0 && state.drawCalls < 100, `${state.drawCalls} draw calls for ${state.totalCars} cars`);
+    // Play starts close enough for a car to read: the page draws it 10.5 units long, and up the screen's middle,
+    // where the camera's tilt shortens it, it is at least 14 CSS pixels.
+    const carPixels = await page.evaluate(() => {
+      const { roadEnds } = window.jamless.state();
+      const x = roadEnds.reduce((sum, [endX]) => sum + endX, 0) / roadEnds.length;
+      const screenY = (z) => window.jamless.worldToScreen(x, z)[1];
+      let near = -1000, far = 1000;  // the ground's z grows up the screen
+      for (let halving = 0; halving < 40; halving++) {
+        const z = (near + far) / 2;
+        if (screenY(z) > innerHeight / 2) near = z;
+        else far = z;
+      }
+      return screenY(near - 5.25) - screenY(near + 5.25);
+    });
+    assert.ok(carPixels >= 14, `a car is ${carPixels.toFixed(1)} CSS pixels long up the middle of the screen`);
     // A phone at 3 device pixels per CSS pixel draws at 2.
     assert.equal(await page.evaluate(() => document.getElementById('view').width), 390 * 2);
     assert.deepEqual(problems, []);
