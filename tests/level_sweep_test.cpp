@@ -53,7 +53,7 @@ TEST_P(LevelSweep, TheHappinessMeterEndsTheLevelWithinFiveMinutes) {
 
 // A level that plays itself is no puzzle: left alone, these levels of the order jam until the bar empties.
 TEST(IdleLevels, AreLostUnderTheBuiltInSettings) {
-  for (const char* level : {"L2", "L10", "L20", "L19", "L45", "L30"}) {
+  for (const char* level : {"L2", "L10", "L20", "L19", "L45", "L30", "L13", "L14"}) {
     SCOPED_TRACE(level);
     for (const char* seed : {"0", "1", "2"}) {
       const std::vector<std::string> play = {"play", "--template", level, "--seed", seed, "--seconds", "300", "--json"};
