@@ -64,7 +64,9 @@ TEST_P(IdleLevel, IsLostUnderTheBuiltInSettings) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tuned, IdleLevel, testing::Values("L2", "L3", "L6", "L10", "L20", "L19", "L45", "L30"),
+INSTANTIATE_TEST_SUITE_P(Tuned, IdleLevel,
+                         testing::Values("L2", "L3", "L6", "L10", "L12", "L13", "L14", "L16", "L19", "L20", "L30",
+                                         "L45"),
                          [](const testing::TestParamInfo<std::string>& level) { return level.param; });
 
 INSTANTIATE_TEST_SUITE_P(BuiltinOrder, LevelSweep, testing::ValuesIn(SplitPattern(builtin::kLevelOrder)),
