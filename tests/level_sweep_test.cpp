@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,9 +65,16 @@ TEST_P(IdleLevel, IsLostUnderTheBuiltInSettings) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tuned, IdleLevel,
-                         testing::Values("L2", "L3", "L6", "L10", "L12", "L13", "L14", "L16", "L19", "L20", "L30",
-                                         "L45"),
+// Every level of the order but these: the fixed rows of L1, L5 and L46, and the levels that jam only after a longer
+// warm-up behind the menu than a player should wait.
+std::vector<std::string> levelsLostIdle() {
+  const std::set<std::string> stillWonIdle = {"L1", "L5", "L46", "L28", "L41", "L31", "L47", "L43", "L18"};
+  std::vector<std::string> levels = SplitPattern(builtin::kLevelOrder);
+  std::erase_if(levels, [&](const std::string& level) { return stillWonIdle.contains(level); });
+  return levels;
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltinOrder, IdleLevel, testing::ValuesIn(levelsLostIdle()),
                          [](const testing::TestParamInfo<std::string>& level) { return level.param; });
 
 INSTANTIATE_TEST_SUITE_P(BuiltinOrder, LevelSweep, testing::ValuesIn(SplitPattern(builtin::kLevelOrder)),
