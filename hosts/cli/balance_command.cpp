@@ -1,6 +1,5 @@
 // The balance report: every level of the order under a few seeds, played idle and by the bot, each solve in a
 // child process of its own and several at once.
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,28 +90,26 @@ struct Task {
 // The child's side: the solve command with its summary and its progress lines in files of the task's own.
 [[noreturn]] void solveInChild(const Task& task, const Settings& settings) {
   const std::filesystem::path base = settings.out / task.name();
-  const int errors = ::open((base.string() + ".log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (errors >= 0) ::dup2(errors, STDERR_FILENO);
-  std::vector<std::string> solve = {"solve", "--level",         std::to_string(task.level), "--seed",
-                                    std::to_string(task.seed),  "--out", base.string() + "-input.json", "--json"};
+  SendErrorsTo(base.string() + ".log");
+  std::vector<std::string> solve = {"solve",
+                                    "--level",
+                                    std::to_string(task.level),
+                                    "--seed",
+                                    std::to_string(task.seed),
+                                    "--out",
+                                    base.string() + "-input.json",
+                                    "--json"};
   if (settings.remoteConfig) solve.insert(solve.end(), {"--remote-config", *settings.remoteConfig});
-  std::ofstream out(base.string() + ".json");
-  const int status = runCommand(solve, out, std::cerr);
-  out.close();
-  std::cerr.flush();
-  std::_Exit(status);
+  RunAndExit(solve, base.string() + ".json");
 }
 
 // The report's entry of a task whose child has ended with `status`.
 Json entryOf(const Task& task, const Settings& settings, int status) {
   const std::filesystem::path base = settings.out / task.name();
   const Json solved = Json::parse(readTextFile(base.string() + ".json").value_or(""), nullptr, false);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !solved.is_object()) {
-    const std::string said = LastLines(readTextFile(base.string() + ".log").value_or(""));
-    const std::string how = WIFSIGNALED(status) ? "crashed with signal " + std::to_string(WTERMSIG(status))
-                                                : "stopped with status " + std::to_string(WEXITSTATUS(status));
-    return {{"level", task.level}, {"seed", task.seed}, {"problem", how + (said.empty() ? "" : ": " + said)}};
-  }
+  const std::string failure = ChildFailure(status, LastLines(readTextFile(base.string() + ".log").value_or("")));
+  if (!failure.empty() || !solved.is_object())
+    return {{"level", task.level}, {"seed", task.seed}, {"problem", failure.empty() ? "no summary" : failure}};
   return {{"level", task.level},
           {"template", solved["template"]},
           {"seed", task.seed},
@@ -195,15 +192,16 @@ void printMargins(const Json& entries, std::ostream& out) {
       ++margin.won;
       margin.latestWin = std::max(margin.latestWin, bot["endedAt"].get<double>());
     }
-    if (bot["lowestHappiness"].is_number()) margin.lowest = std::min(margin.lowest, bot["lowestHappiness"].get<double>());
+    if (bot["lowestHappiness"].is_number())
+      margin.lowest = std::min(margin.lowest, bot["lowestHappiness"].get<double>());
   }
   out << "\nmargin per level, over its seeds: level template  bot won  latest win  lowest happiness\n";
   for (int level : order) {
     const Margin& margin = byLevel[level];
     out << std::left << std::setw(6) << level << std::setw(10) << margin.levelTemplate << std::setw(9)
         << (std::to_string(margin.won) + "/" + std::to_string(margin.games)) << std::setw(12)
-        << (margin.won ? secondsText(margin.latestWin) : std::string("-"))
-        << std::fixed << std::setprecision(1) << margin.lowest << '\n';
+        << (margin.won ? secondsText(margin.latestWin) : std::string("-")) << std::fixed << std::setprecision(1)
+        << margin.lowest << '\n';
   }
   out << std::right;
 }
@@ -221,8 +219,8 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
   std::vector<Task> tasks;
   for (int level : settings->levels)
     for (int seed : settings->seeds) tasks.push_back({level, seed});
-  err << "balance: " << settings->levels.size() << " levels x " << settings->seeds.size() << " seeds, " << settings->jobs
-      << " at once; input files and logs in " << settings->out.string() << std::endl;
+  err << "balance: " << settings->levels.size() << " levels x " << settings->seeds.size() << " seeds, "
+      << settings->jobs << " at once; input files and logs in " << settings->out.string() << std::endl;
   const auto started = std::chrono::steady_clock::now();
 
   std::map<pid_t, std::size_t> running;  // child → task
@@ -276,8 +274,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 const Command balanceCommand{
-    "balance",
-    "[--json] [--seeds LIST] [--levels LIST] [--jobs N] [--out DIR] [--remote-config FILE]",
+    "balance", "[--json] [--seeds LIST] [--levels LIST] [--jobs N] [--out DIR] [--remote-config FILE]",
     "for every level of the order (or those of LIST) and each seed of --seeds (0-2): the idle game's outcome and "
     "the bot's (solve), its time to win, its lowest happiness and the edits it used of each allowance; N solves at "
     "once in child processes (half the cores), their input files and logs in DIR (a folder it names); a progress "

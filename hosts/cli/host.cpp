@@ -1,13 +1,20 @@
 #include "hosts/cli/host.h"
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/services/log.h"
+#include "hosts/cli/commands.h"
 
 namespace jamless::cli {
 
@@ -58,6 +65,29 @@ std::string LastLines(const std::string& text, std::size_t count) {
   for (std::size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i)
     said += (said.empty() ? "" : " / ") + lines[i];
   return said;
+}
+
+void SendErrorsTo(const std::filesystem::path& log) {
+  const int errors = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (errors >= 0) ::dup2(errors, STDERR_FILENO);
+}
+
+void RunAndExit(const std::vector<std::string>& command, const std::filesystem::path& summary) {
+  std::ofstream out(summary);
+  const int status = runCommand(command, out, std::cerr);
+  out.close();
+  std::cerr.flush();
+  std::_Exit(status);
+}
+
+std::string ChildFailure(int status, const std::string& said) {
+  std::string how;
+  if (WIFSIGNALED(status)) {
+    how = "crashed with signal " + std::to_string(WTERMSIG(status)) + " (" + ::strsignal(WTERMSIG(status)) + ")";
+  } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    how = "stopped with status " + std::to_string(WEXITSTATUS(status));
+  }
+  return how.empty() || said.empty() ? how : how + ": " + said;
 }
 
 }  // namespace jamless::cli

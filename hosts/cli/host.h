@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "hosts/cli/options.h"
 
@@ -29,5 +30,13 @@ std::optional<std::string> readTextFile(const std::filesystem::path& path,
 
 // The last `count` lines of `text` that say something, joined by " / ": what a dying child process said last.
 std::string LastLines(const std::string& text, std::size_t count = 3);
+
+// For a command run in a forked child: from here on the child's error stream goes to the file `log`.
+void SendErrorsTo(const std::filesystem::path& log);
+// Runs `command` with its output in the file `summary`, then ends the child with the command's status.
+[[noreturn]] void RunAndExit(const std::vector<std::string>& command, const std::filesystem::path& summary);
+// How a child that ended with the wait status `status` went wrong, with what it said last (`said`, may be empty):
+// "crashed with signal 11 (Segmentation fault): ..." or "stopped with status 1: ..."; empty when it exited with 0.
+std::string ChildFailure(int status, const std::string& said);
 
 }  // namespace jamless::cli

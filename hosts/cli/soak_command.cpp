@@ -1,6 +1,5 @@
 // Every level of the order played in turn with made-up player input, each in a child process of its own, so that a
 // crash or a broken invariant in one level is reported and the soak goes on with the next.
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,8 +72,8 @@ std::optional<Settings> readSettings(const Options& options, int count, std::str
   const std::string levels = options.value(kLevels.name).value_or("1-" + std::to_string(count));
   const std::optional<std::vector<int>> numbers = ParseNumberList(levels, 1, count);
   if (!numbers) {
-    problem = "--levels must list level numbers from 1 to " + std::to_string(count) +
-              " such as 3, 1,4 or 2-5, not \"" + levels + "\"";
+    problem = "--levels must list level numbers from 1 to " + std::to_string(count) + " such as 3, 1,4 or 2-5, not \"" +
+              levels + "\"";
     return std::nullopt;
   }
   settings.levels = *numbers;
@@ -109,8 +108,7 @@ std::string readFile(const std::filesystem::path& path) {
 
 // The child's side: makes up the input, then plays the level with it through the play command.
 [[noreturn]] void playInChild(int level, const Settings& settings, const std::filesystem::path& folder) {
-  const int errors = ::open((folder / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (errors >= 0) ::dup2(errors, STDERR_FILENO);
+  SendErrorsTo(folder / "stderr.txt");
   const std::vector<glm::vec2> roads = roadPointsOf(level, settings.seed);
   const replay::InputScript input =
       RandomInput(roads, kScreen, settings.secondsPerLevel, inputSeed(settings.seed, level));
@@ -118,16 +116,19 @@ std::string readFile(const std::filesystem::path& path) {
   std::ostringstream seconds;
   seconds.precision(17);
   seconds << settings.secondsPerLevel;
-  const std::vector<std::string> play = {"play",        "--level",      std::to_string(level),
-                                         "--seed",      std::to_string(settings.seed),
-                                         "--seconds",   seconds.str(),  "--input",
-                                         (folder / "input.json").string(), "--data-dir",
-                                         (folder / "data").string(),  "--json"};
-  std::ofstream out(folder / "play.json");
-  const int status = runCommand(play, out, std::cerr);
-  out.close();
-  std::cerr.flush();
-  std::_Exit(status);
+  const std::vector<std::string> play = {"play",
+                                         "--level",
+                                         std::to_string(level),
+                                         "--seed",
+                                         std::to_string(settings.seed),
+                                         "--seconds",
+                                         seconds.str(),
+                                         "--input",
+                                         (folder / "input.json").string(),
+                                         "--data-dir",
+                                         (folder / "data").string(),
+                                         "--json"};
+  RunAndExit(play, folder / "play.json");
 }
 
 // One level played in a child process: its outcome and the findings, if any.
@@ -146,13 +147,8 @@ Json soakLevel(int level, const Settings& settings, const std::filesystem::path&
   Json findings = Json::array();
   if (!waited) {
     findings.push_back("the level could not be played in a child process: " + std::string(std::strerror(errno)));
-  } else if (WIFSIGNALED(status)) {
-    const int signal = WTERMSIG(status);
-    findings.push_back("crashed with signal " + std::to_string(signal) + " (" + ::strsignal(signal) + ")" +
-                       (said.empty() ? "" : ": " + said));
-  } else if (WEXITSTATUS(status) != 0) {
-    findings.push_back("play stopped with status " + std::to_string(WEXITSTATUS(status)) +
-                       (said.empty() ? "" : ": " + said));
+  } else if (const std::string failure = ChildFailure(status, said); !failure.empty()) {
+    findings.push_back(WIFSIGNALED(status) ? failure : "play " + failure);
   } else {
     const Json played = Json::parse(readFile(folder / "play.json"), nullptr, false);
     if (played.is_discarded() || !played.is_object()) {
@@ -198,9 +194,8 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
   const std::filesystem::path scratch =
       std::filesystem::temp_directory_path() / ("jamless-soak-" + std::to_string(::getpid()));
   std::filesystem::create_directories(scratch);
-  progress << "soak: " << settings->levels.size() << " levels, " << settings->secondsPerLevel
-           << " s each, seed " << settings->seed << ", invariant checks " << (kInvariantsChecked ? "on" : "off")
-           << '\n';
+  progress << "soak: " << settings->levels.size() << " levels, " << settings->secondsPerLevel << " s each, seed "
+           << settings->seed << ", invariant checks " << (kInvariantsChecked ? "on" : "off") << '\n';
   Json levels = Json::array();
   std::size_t withFindings = 0;
   for (std::size_t index = 0; index < settings->levels.size(); ++index) {
@@ -228,8 +223,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 const Command soakCommand{
-    "soak",
-    "[--seconds-per-level T] [--seed S] [--levels LIST] [--json]",
+    "soak", "[--seconds-per-level T] [--seed S] [--levels LIST] [--json]",
     "play every level of the order (or those of LIST, such as 1,4 or 2-5) for T simulated seconds (60) each, with "
     "draws, taps, pinches and pans made up from seed S (0), each level in a child process; reports crashes, "
     "numbers that are not numbers, counts below zero and broken invariants (checked in a build without NDEBUG), a "
