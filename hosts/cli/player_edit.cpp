@@ -10,7 +10,9 @@ namespace {
 using replay::ScriptedTouch;
 using Type = ScriptedTouch::Type;
 
-constexpr double kTimeUnit = 1.0 / 64;
+using replay::kGroundUnit;
+using replay::kTimeUnit;
+
 // Two frames at 60 a second, so that the drawing tool, which takes one recorded position a frame, keeps up.
 constexpr double kMoveSeconds = 2 * kTimeUnit;
 // Between two taps, and before a finger lifts: the game answers a tap (a popup opens, a mode changes) in a frame.
@@ -18,22 +20,10 @@ constexpr double kPauseSeconds = 16 * kTimeUnit;
 // Short against the tool's two metres between traced points, long enough to stay above its few pixels of
 // recording threshold on a large map.
 constexpr float kDragStep = 0.75f;
-constexpr float kGroundUnit = 1.0f / 64;
 // After a tutorial step, longer than the half second before the next step's button (or the build bar) is up.
 constexpr double kAfterTutorialStep = 48 * kTimeUnit;
 
 glm::vec2 snapped(glm::vec2 point) { return glm::round(point / kGroundUnit) * kGroundUnit; }
-
-const char* buttonOf(BuildKind kind) {
-  switch (kind) {
-    case BuildKind::road:
-      return "road";
-    case BuildKind::light:
-      return "light";
-    default:
-      return "crosswalk";
-  }
-}
 
 std::string pointText(glm::vec2 point) {
   std::ostringstream text;
@@ -50,9 +40,7 @@ class Script {
     script_.touches.push_back(std::move(touch));
     time_ += kPauseSeconds;
   }
-  void touch(Type type, glm::vec2 ground) {
-    script_.touches.push_back({time_, type, 0, true, snapped(ground), {}});
-  }
+  void touch(Type type, glm::vec2 ground) { script_.touches.push_back({time_, type, 0, true, snapped(ground), {}}); }
   void wait(double seconds) { time_ += seconds; }
   // A finger down at the first point, moving a step every two frames through the others, then up.
   void drag(const std::vector<glm::vec2>& path) {
@@ -78,9 +66,20 @@ class Script {
 
 }  // namespace
 
+const char* KindName(BuildKind kind) {
+  switch (kind) {
+    case BuildKind::road:
+      return "road";
+    case BuildKind::light:
+      return "light";
+    default:
+      return "crosswalk";
+  }
+}
+
 std::string PlayerEdit::describe() const {
   std::ostringstream text;
-  text << buttonOf(kind) << ' ' << pointText(from);
+  text << KindName(kind) << ' ' << pointText(from);
   if (kind == BuildKind::road) text << " -> " << pointText(to);
   if (greenSeconds) text << " green " << *greenSeconds << " s";
   return text.str();
@@ -111,7 +110,7 @@ replay::InputScript EditsScript(const std::vector<TutorialStep>& tutorial, const
     script.wait(kAfterTutorialStep);
   }
   for (const PlayerEdit& edit : edits) {
-    script.tapButton(buttonOf(edit.kind));
+    script.tapButton(KindName(edit.kind));
     if (edit.kind != BuildKind::road) {
       script.tapGround(edit.from);
       if (edit.greenSeconds)

@@ -10,12 +10,13 @@ namespace {
 using replay::ScriptedTouch;
 using Type = ScriptedTouch::Type;
 
-// Times and points come in binary fractions (1/64 s, 1/64 m, 1/16 pixel), which print in a few digits: half an hour of
-// input stays well inside the size an input file may have. A finger moves about every fourth frame.
-constexpr double kTimeUnit = 1.0 / 64;
+using replay::kGroundUnit;
+using replay::kPixelUnit;
+using replay::kTimeUnit;
+
+// In the input file's units half an hour of input stays well inside the size an input file may have. A finger moves
+// about every fourth frame.
 constexpr double kStepSeconds = 4 * kTimeUnit;
-constexpr float kGroundUnit = 1.0f / 64;
-constexpr float kPixelUnit = 1.0f / 16;
 
 double rounded(double value, double unit) { return std::round(value / unit) * unit; }
 glm::vec2 rounded(glm::vec2 point, float unit) { return glm::round(point / unit) * unit; }

@@ -95,7 +95,8 @@ struct Game {
     return bar.empty() ? 0 : lowest;
   }
   int used(BuildKind kind) const {
-    return static_cast<int>(std::count_if(edits.begin(), edits.end(), [&](const PlayerEdit& e) { return e.kind == kind; }));
+    return static_cast<int>(
+        std::count_if(edits.begin(), edits.end(), [&](const PlayerEdit& e) { return e.kind == kind; }));
   }
   std::size_t roads() const { return summary["playerRoads"].size(); }
   std::size_t sitesOn() const {
@@ -127,10 +128,6 @@ double horizonAgainst(const Game& best) {
   return best.outcome() == "won" ? std::min(kPlaySeconds, std::ceil(best.endedAt().get<double>()) + 1) : kPlaySeconds;
 }
 
-std::string kindName(BuildKind kind) {
-  return kind == BuildKind::road ? "road" : kind == BuildKind::light ? "light" : "crosswalk";
-}
-
 class Bot {
  public:
   Bot(const Settings& settings, std::ostream& progress, std::filesystem::path scratch)
@@ -154,9 +151,9 @@ class Bot {
     Game game{std::move(edits), Json(), "", 0};
     const std::filesystem::path input = scratch_ / "trial.json";
     std::ofstream(input) << replay::InputScriptText(EditsScript(tutorial, game.edits, kFirstEditAt));
-    std::vector<std::string> args = {"play", "--seed", std::to_string(settings_.seed), "--seconds",
-                                     std::to_string(seconds),
-                                     "--input", input.string(), "--json"};
+    std::vector<std::string> args = {
+        "play",         "--seed", std::to_string(settings_.seed), "--seconds", std::to_string(seconds), "--input",
+        input.string(), "--json"};
     args.insert(args.begin() + 1, settings_.levelFlags.begin(), settings_.levelFlags.end());
     if (settings_.remoteConfig) args.insert(args.end(), {"--remote-config", *settings_.remoteConfig});
     std::ostringstream out, err;
@@ -196,7 +193,9 @@ std::string outcomeText(const Game& game) {
 // an allowance, and the drawable roads nearest the queues.
 std::vector<PlayerEdit> candidates(const Json& start, const LevelSurvey& survey) {
   const Json& allowances = start["allowances"];
-  const auto allowed = [&](BuildKind kind) { return allowances.is_object() && allowances.value(kindName(kind), 0) > 0; };
+  const auto allowed = [&](BuildKind kind) {
+    return allowances.is_object() && allowances.value(KindName(kind), 0) > 0;
+  };
   std::vector<PlayerEdit> edits;
   if (allowed(BuildKind::road))
     for (std::size_t i = 0; i < std::min(kRoadsTried, survey.roads.size()); ++i)
@@ -228,7 +227,7 @@ Game search(Bot& bot, const Game& start, const std::vector<PlayerEdit>& tried) {
     // An edit that does worse than no edit at all is not worth a game with the others.
     if (single.score <= start.score) break;
     const PlayerEdit& edit = single.edits.front();
-    if (best.used(edit.kind) >= allowances.value(kindName(edit.kind), 0)) continue;
+    if (best.used(edit.kind) >= allowances.value(KindName(edit.kind), 0)) continue;
     std::vector<PlayerEdit> edits = best.edits;
     edits.push_back(edit);
     Game game = edits.size() == 1 ? single : bot.play(edits, horizonAgainst(best));
@@ -256,7 +255,7 @@ Json editsUsed(const Game& game, const Game& idle) {
   const Json& given = idle.summary["allowances"];
   const Json& left = game.summary["allowances"];
   for (BuildKind kind : kKinds) {
-    const std::string name = kindName(kind);
+    const std::string name = KindName(kind);
     used[name] = given.is_object() && left.is_object() ? given.value(name, 0) - left.value(name, 0) : 0;
   }
   return used;
@@ -289,16 +288,15 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
     return 1;
   }
   const std::string levelTemplate = idle.summary.value("template", "");
-  err << "solve level " << idle.summary["level"] << " (" << levelTemplate << "), seed " << settings->seed
-      << ": idle " << outcomeText(idle) << std::endl;
+  err << "solve level " << idle.summary["level"] << " (" << levelTemplate << "), seed " << settings->seed << ": idle "
+      << outcomeText(idle) << std::endl;
   const LevelSurvey survey = SurveyLevel(levelTemplate, settings->seed);
   bot.follow(survey.tutorial);
   const Game start = survey.tutorial.empty() ? idle : bot.play({});
   if (!survey.tutorial.empty())
     err << "  the tutorial followed (" << survey.tutorial.size() << " steps): " << outcomeText(start) << std::endl;
   const std::vector<PlayerEdit> tried = candidates(start.summary, survey);
-  err << "  " << survey.roads.size() << " drawable roads; trying " << tried.size() << " edits one by one"
-      << std::endl;
+  err << "  " << survey.roads.size() << " drawable roads; trying " << tried.size() << " edits one by one" << std::endl;
   const Game best = search(bot, start, tried);
   std::filesystem::remove_all(folder);
 
@@ -311,8 +309,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
     err << "jamless solve: cannot write " << input << '\n';
     return 1;
   }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   err << "  best: " << outcomeText(best) << " with " << best.edits.size() << " edits, after " << bot.playouts()
       << " games in " << std::round(seconds * 10) / 10 << " s; input file " << input.string() << std::endl;
 
@@ -346,8 +343,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 const Command solveCommand{
-    "solve",
-    "(--level N | --template LNAME) [--seed S] [--out FILE] [--remote-config FILE] [--json]",
+    "solve", "(--level N | --template LNAME) [--seed S] [--out FILE] [--remote-config FILE] [--json]",
     "play a level as a bot through the play command's input file, within the level's allowances: each light site, "
     "crosswalk site and drawable road near the queues played out alone for up to 300 s, then the best kept while they "
     "raise the bar, then the green times; writes the input file of its best game (FILE, or a folder it names), "

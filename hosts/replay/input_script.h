@@ -12,6 +12,12 @@ class Engine;
 
 namespace jamless::replay {
 
+// Input files that tools make up keep times and points in binary fractions, which print in a few digits and read
+// back exactly: 1/64 s, 1/64 world unit on the ground, 1/16 pixel on the screen.
+inline constexpr double kTimeUnit = 1.0 / 64;
+inline constexpr float kGroundUnit = 1.0f / 64;
+inline constexpr float kPixelUnit = 1.0f / 16;
+
 // One timed change of a finger, the primary one (0) or a second one (1), or of an interface widget by name.
 struct ScriptedTouch {
   enum class Type { Down, Move, Up, Tap, Text, Slide };
