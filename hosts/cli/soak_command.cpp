@@ -99,13 +99,6 @@ std::uint64_t inputSeed(std::uint64_t seed, int level) {
   return seed ^ (0x9e3779b97f4a7c15ull * static_cast<std::uint64_t>(level));
 }
 
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The child's side: makes up the input, then plays the level with it through the play command.
 [[noreturn]] void playInChild(int level, const Settings& settings, const std::filesystem::path& folder) {
   SendErrorsTo(folder / "stderr.txt");
@@ -141,7 +134,7 @@ Json soakLevel(int level, const Settings& settings, const std::filesystem::path&
   if (child == 0) playInChild(level, settings, folder);
   int status = 0;
   const bool waited = child > 0 && ::waitpid(child, &status, 0) == child;
-  const std::string said = LastLines(readFile(folder / "stderr.txt"));
+  const std::string said = LastLines(readTextFile(folder / "stderr.txt").value_or(""));
 
   Json result = {{"level", level}, {"seconds", settings.secondsPerLevel}, {"seed", settings.seed}};
   Json findings = Json::array();
@@ -150,7 +143,7 @@ Json soakLevel(int level, const Settings& settings, const std::filesystem::path&
   } else if (const std::string failure = ChildFailure(status, said); !failure.empty()) {
     findings.push_back(WIFSIGNALED(status) ? failure : "play " + failure);
   } else {
-    const Json played = Json::parse(readFile(folder / "play.json"), nullptr, false);
+    const Json played = Json::parse(readTextFile(folder / "play.json").value_or(""), nullptr, false);
     if (played.is_discarded() || !played.is_object()) {
       findings.push_back("play reported no summary");
     } else {
