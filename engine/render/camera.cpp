@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 
 #include "engine/core/engine.h"
 #include "engine/core/maths.h"
@@ -84,6 +85,17 @@ glm::vec3 Camera::screenToWorldPoint(const glm::vec3& screen) const {
   const float t = (screen.z - nearPoint.z) / (farPoint.z - nearPoint.z);
   const glm::vec3 view = glm::mix(nearPoint, farPoint, t);
   return glm::inverse(viewMatrix()) * glm::vec4(view, 1);
+}
+
+std::optional<RaycastHit> SeenAt(Engine& engine, glm::vec2 pixel, std::uint32_t layers) {
+  const Camera* camera = Camera::main(engine);
+  if (!camera) return std::nullopt;
+  const Ray ray = camera->screenPointToRay(pixel);
+  RaycastHit hit;
+  if (!engine.physics().raycast(ray.origin, ray.direction, hit, std::numeric_limits<float>::infinity(), layers) ||
+      !hit.object)
+    return std::nullopt;
+  return hit;
 }
 
 }  // namespace engine

@@ -1,8 +1,11 @@
 #pragma once
+#include <cstdint>
 #include <glm/glm.hpp>
+#include <optional>
 
 #include "engine/core/component.h"
-#include "engine/physics/shapes.h"  // Ray: a pixel's ray goes straight into a ray cast
+#include "engine/physics/physics.h"  // RaycastHit: what a pixel's ray meets
+#include "engine/physics/shapes.h"   // Ray: a pixel's ray goes straight into a ray cast
 #include "engine/render/color.h"
 
 namespace engine {
@@ -57,5 +60,9 @@ class Camera final : public ComponentOf<Camera> {
   float orthographicSize_ = 5;
   Color background_{0.19f, 0.3f, 0.47f, 1};
 };
+
+// What the main camera sees first at the screen point `pixel` among the colliders on `layers`, as a finger there
+// touches it; nullopt without a main camera or when the ray meets nothing.
+std::optional<RaycastHit> SeenAt(Engine& engine, glm::vec2 pixel, std::uint32_t layers);
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 #include "game/building/build_menu.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -113,8 +112,10 @@ void BuildMenu::onFrame() {
   closePopup();
   const bool building =
       (mode_ == BuildKind::light && lightsLeft_ > 0) || (mode_ == BuildKind::crosswalk && crosswalksLeft_ > 0);
-  engine::RaycastHit hit;
-  if (!cast(hit)) return;
+  const std::optional<engine::RaycastHit> seen =
+      engine::SeenAt(*engine(), engine()->input().mousePosition(), layerMask);
+  if (!seen) return;
+  const engine::RaycastHit& hit = *seen;
   if (hit.object->compareTag("Road")) {
     if (!building) return;
     refresh(true);
@@ -456,15 +457,6 @@ int BuildMenu::count(BuildKind kind) const {
 int BuildMenu::drawsLeft() const {
   const RoadDrawingTool* tool = GameSession::Of(*engine()).roadDrawingTool;
   return tool ? tool->drawsLeft() : 0;
-}
-
-bool BuildMenu::cast(engine::RaycastHit& hit) const {
-  const engine::Camera* camera = engine::Camera::main(*engine());
-  if (!camera) return false;
-  const engine::Ray ray = camera->screenPointToRay(engine()->input().mousePosition());
-  return engine()->physics().raycast(ray.origin, ray.direction, hit, std::numeric_limits<float>::infinity(),
-                                     layerMask) &&
-         hit.object;
 }
 
 }  // namespace jamless

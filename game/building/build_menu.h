@@ -117,7 +117,6 @@ class BuildMenu : public engine::ComponentOf<BuildMenu> {
   bool adsStarted() const;
   int count(BuildKind kind) const;
   int drawsLeft() const;
-  bool cast(engine::RaycastHit& hit) const;
 
   BuildKind mode_ = BuildKind::none;
   int lightsLeft_ = 0;

@@ -100,8 +100,9 @@ void RoadDrawingTool::handlePointer() {
 
 void RoadDrawingTool::touchDown(glm::vec2 pixel) {
   if (trace_ != Trace::idle) removeTrace();
-  engine::RaycastHit hit;
-  if (!cast(pixel, hit)) return;
+  const std::optional<engine::RaycastHit> seen = engine::SeenAt(*engine(), pixel, layerMask);
+  if (!seen) return;
+  const engine::RaycastHit& hit = *seen;
   if (hit.object->compareTag("ObstacleJunction")) {
     trace_ = Trace::discarded;
     setTracing(true);
@@ -116,8 +117,9 @@ void RoadDrawingTool::touchDown(glm::vec2 pixel) {
 void RoadDrawingTool::traceStep(glm::vec2 pixel) {
   if (trace_ != Trace::open && trace_ != Trace::tracing) return;
   if (drawsLeft_ <= 0 || (roadLimit && finishedRoads_ >= *roadLimit)) return;
-  engine::RaycastHit hit;
-  if (!cast(pixel, hit)) return;
+  const std::optional<engine::RaycastHit> seen = engine::SeenAt(*engine(), pixel, layerMask);
+  if (!seen) return;
+  const engine::RaycastHit& hit = *seen;
   if (hit.object->compareTag("Floor")) {
     const float spacing = controls_.size() == 1 ? kSecondPointSpacing : minSpacing;
     if (!controls_.empty() && glm::distance(hit.point, lastFloorHit_) <= spacing) return;
@@ -307,15 +309,6 @@ engine::Transform& RoadDrawingTool::roadObject(engine::GameObject& surface) {
 }
 
 void RoadDrawingTool::setTracing(bool tracing) { GameSession::Of(*engine()).tracingRoad = tracing; }
-
-bool RoadDrawingTool::cast(glm::vec2 pixel, engine::RaycastHit& hit) const {
-  const engine::Camera* camera = engine::Camera::main(*engine());
-  if (!camera) return false;
-  const engine::Ray ray = camera->screenPointToRay(pixel);
-  return engine()->physics().raycast(ray.origin, ray.direction, hit, std::numeric_limits<float>::infinity(),
-                                     layerMask) &&
-         hit.object;
-}
 
 Point* RoadDrawingTool::nearestFreePoint(engine::Transform& road, const glm::vec3& at) {
   Point* best = nullptr;

@@ -100,7 +100,6 @@ class RoadDrawingTool : public engine::ComponentOf<RoadDrawingTool> {
   void addControlPoint(const glm::vec3& at);
   void addWaypoint(const glm::vec3& at);
   void setTracing(bool tracing);
-  bool cast(glm::vec2 pixel, engine::RaycastHit& hit) const;
   // The road a touched surface belongs to, whose points the trace joins.
   static engine::Transform& roadObject(engine::GameObject& surface);
   // The free point under `road` nearest to `at`; ties keep the first in hierarchy order.

@@ -1,6 +1,5 @@
 #include "game/scenes/click_and_drag.h"
 
-#include <limits>
 #include <optional>
 
 #include "engine/core/engine.h"
@@ -16,17 +15,6 @@ namespace jamless {
 namespace {
 // The spot pressed shows this far along x from where the close view centres.
 constexpr float kFocusOffsetX = 50;
-
-// What the ray through the pointer meets first, seen by the main camera.
-std::optional<engine::RaycastHit> hitUnderPointer(engine::Engine& engine, std::uint32_t layerMask) {
-  const engine::Camera* camera = engine::Camera::main(engine);
-  if (!camera) return std::nullopt;
-  const engine::Ray ray = camera->screenPointToRay(engine.input().mousePosition());
-  engine::RaycastHit hit;
-  if (!engine.physics().raycast(ray.origin, ray.direction, hit, std::numeric_limits<float>::infinity(), layerMask))
-    return std::nullopt;
-  return hit;
-}
 }  // namespace
 
 void ClickAndDrag::onFrame() {
@@ -37,7 +25,7 @@ void ClickAndDrag::onFrame() {
 }
 
 void ClickAndDrag::zoomIn() {
-  const std::optional<engine::RaycastHit> hit = hitUnderPointer(*engine(), layerMask);
+  const std::optional<engine::RaycastHit> hit = engine::SeenAt(*engine(), engine()->input().mousePosition(), layerMask);
   engine::Camera* camera = engine::Camera::main(*engine());
   if (!hit || !hit->object || hit->object->tag() != "Floor" || !camera) return;
   engine::Tweens& tweens = engine()->tweens();
@@ -58,7 +46,7 @@ void ClickAndDrag::zoomIn() {
 
 void ClickAndDrag::zoomOut() {
   engine::Camera* camera = engine::Camera::main(*engine());
-  if (!camera || !hitUnderPointer(*engine(), layerMask)) return;
+  if (!camera || !engine::SeenAt(*engine(), engine()->input().mousePosition(), layerMask)) return;
   engine()->tweens().move(camera->transform(), zoomOutPosition, kCameraSeconds).setEase(engine::Ease::OutQuart);
 }
 

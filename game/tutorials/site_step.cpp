@@ -1,7 +1,6 @@
 #include "game/tutorials/site_step.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
@@ -107,16 +106,10 @@ void SiteStep::onFrame() {
 engine::GameObject* SiteStep::tapped() const {
   const engine::Input& input = engine()->input();
   if (!input.mouseButtonDown(0) || engine::pointerOverWidget(*engine())) return nullptr;
-  const engine::Camera* camera = engine::Camera::main(*engine());
-  if (!camera) return nullptr;
-  const engine::Ray ray = camera->screenPointToRay(input.mousePosition());
-  engine::RaycastHit hit;
-  if (!engine()->physics().raycast(ray.origin, ray.direction, hit, std::numeric_limits<float>::infinity(), layerMask) ||
-      !hit.object)
-    return nullptr;
+  const std::optional<engine::RaycastHit> seen = engine::SeenAt(*engine(), input.mousePosition(), layerMask);
   const bool light = kind == LevelTutorial::StepKind::light;
-  if (!hit.object->compareTag(light ? "LightBuild" : "CrossWalk")) return nullptr;
-  return hit.object;
+  if (!seen || !seen->object->compareTag(light ? "LightBuild" : "CrossWalk")) return nullptr;
+  return seen->object;
 }
 
 }  // namespace jamless
