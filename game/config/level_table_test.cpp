@@ -163,9 +163,10 @@ TEST_F(BuiltinTable, Has48RowsL1ToL48WithTheirTimings) {
       EXPECT_EQ(rows[i].Junction4Min, 1.0f);
       EXPECT_EQ(rows[i].Junction4Max, 1.3f);
     } else {
-      // A warm-up of a few seconds behind the menu, and release times a player can still outpace with lights.
+      // A warm-up behind the menu that a player who taps at once waits out in about a second and a half of play
+      // (the rest runs eight times fast), and release times a player can still outpace with lights.
       EXPECT_GE(rows[i].InitialTimeScale, 1.0f);
-      EXPECT_LE(rows[i].InitialTimeScale, 5.0f);
+      EXPECT_LE(rows[i].InitialTimeScale, 12.0f);
       EXPECT_GE(rows[i].Junction3Min, 1.0f);
       EXPECT_LE(rows[i].Junction3Min, rows[i].Junction3Max);
       EXPECT_LE(rows[i].Junction3Max, 20.0f);
