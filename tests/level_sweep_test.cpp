@@ -65,10 +65,9 @@ TEST_P(IdleLevel, IsLostUnderTheBuiltInSettings) {
   }
 }
 
-// Every level of the order but these: the fixed rows of L1, L5 and L46, and the levels that jam only after a longer
-// warm-up behind the menu than a player should wait.
+// Every level of the order but L1, L5 and L46, whose rows keep their first timings.
 std::vector<std::string> levelsLostIdle() {
-  const std::set<std::string> stillWonIdle = {"L1", "L5", "L46", "L28"};
+  const std::set<std::string> stillWonIdle = {"L1", "L5", "L46"};
   std::vector<std::string> levels = SplitPattern(builtin::kLevelOrder);
   std::erase_if(levels, [&](const std::string& level) { return stillWonIdle.contains(level); });
   return levels;
