@@ -244,7 +244,7 @@ TEST(BuildMenu, ALaterLevelOffersOneMoreLightByItselfOnlyAfterTheLightTutorial) 
 }
 
 TEST(BuildMenu, ALevelWithoutLightsNeverSellsOne) {
-  LevelInPlay level(3, 1000);
+  LevelInPlay level(5, 1000);
   level.tap("light");
   EXPECT_EQ(level.menu().mode(), BuildKind::road);
   EXPECT_FALSE(level.shown("buy-light"));
