@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli_run.h"
+#include "hosts/cli/level_survey.h"
 #include "hosts/cli/player_edit.h"
 
 namespace jamless::cli {
@@ -37,8 +38,8 @@ class SolvedLevel : public ::testing::Test {
   static void SetUpTestSuite() {
     folder_ = new std::filesystem::path(scratchFolder("solve"));
     input_ = new std::string((*folder_ / "level-1.json").string());
-    report_ = new Json(parsed(RunCli({"solve", "--level", "1", "--seed", "3", "--remote-config", kStrictMeter,
-                                      "--out", *input_, "--json"})));
+    report_ = new Json(parsed(
+        RunCli({"solve", "--level", "1", "--seed", "3", "--remote-config", kStrictMeter, "--out", *input_, "--json"})));
   }
   static void TearDownTestSuite() {
     std::filesystem::remove_all(*folder_);
@@ -83,7 +84,8 @@ TEST_F(SolvedLevel, StaysWithinTheLevelsAllowancesAndBuysNothing) {
   const Json play = replayed();
   for (const char* kind : {"road", "light", "crosswalk"}) {
     EXPECT_LE(report["edits"][kind].get<int>(), report["allowances"][kind].get<int>()) << kind;
-    EXPECT_EQ(play["allowances"][kind].get<int>(), report["allowances"][kind].get<int>() - report["edits"][kind].get<int>())
+    EXPECT_EQ(play["allowances"][kind].get<int>(),
+              report["allowances"][kind].get<int>() - report["edits"][kind].get<int>())
         << kind;
   }
   EXPECT_EQ(play["playerRoads"].size(), report["edits"]["road"].get<std::size_t>());
@@ -102,6 +104,28 @@ TEST_F(SolvedLevel, RenderDrawsTheRoadsOfItsInputFile) {
   std::ifstream file(svg);
   const std::string drawn((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   EXPECT_NE(drawn.find("#2f7bff"), std::string::npos) << "no player road drawn";
+}
+
+// The bot tries first the roads near the queues it saw, so it must watch the traffic of the configuration it plays.
+TEST(LevelSurvey, WatchesTheTrafficOfTheRemoteConfiguration) {
+  const std::filesystem::path folder = scratchFolder("survey");
+  const std::string noCars = (folder / "no-cars.json").string();
+  // Patterns that name no road end: no spawner sends a car.
+  const Json table = {
+      {"1",
+       {{"LevelName", "L1"}, {"SpawnerA_Pattern", "X30"}, {"SpawnerB_Pattern", "X30"}, {"SpawnerC_Pattern", "X30"}}}};
+  std::ofstream(noCars) << Json{{"LevelRemoteSettings", table.dump()}}.dump();
+  const auto queued = [](const LevelSurvey& survey) {
+    float carSeconds = 0;
+    for (const RoadDrag& road : survey.roads) carSeconds += road.queueNearStart;
+    return carSeconds;
+  };
+  const LevelSurvey builtIn = SurveyLevel("L1", 0, std::nullopt);
+  const LevelSurvey quiet = SurveyLevel("L1", 0, noCars);
+  std::filesystem::remove_all(folder);
+  ASSERT_FALSE(quiet.roads.empty());
+  EXPECT_GT(queued(builtIn), 0);
+  EXPECT_EQ(queued(quiet), 0);
 }
 
 TEST(PlayerEdit, AnEditsInputFileReadsBackToTheSameTouchesAndButtons) {
@@ -128,8 +152,8 @@ TEST(PlayerEdit, AnEditsInputFileReadsBackToTheSameTouchesAndButtons) {
 
 TEST(BalanceCommand, ReportsIdleAndBotGamesOfEachLevelAndSeed) {
   const std::filesystem::path folder = scratchFolder("balance");
-  const Json report = parsed(
-      RunCli({"balance", "--levels", "2", "--seeds", "1", "--jobs", "1", "--out", folder.string(), "--json"}));
+  const Json report =
+      parsed(RunCli({"balance", "--levels", "2", "--seeds", "1", "--jobs", "1", "--out", folder.string(), "--json"}));
   ASSERT_TRUE(report.is_array());
   ASSERT_EQ(report.size(), 1u);
   const Json& entry = report[0];

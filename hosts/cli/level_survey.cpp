@@ -8,13 +8,16 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/services/json_input.h"
 #include "game/building/road_drawing_tool.h"
 #include "game/roads/point.h"
 #include "game/roads/road.h"
 #include "game/scenes/install_game.h"
+#include "game/services/remote_config.h"
 #include "game/session/game_session.h"
 #include "game/traffic/car.h"
 #include "game/tutorials/tutorial_manager.h"
+#include "hosts/cli/host.h"
 #include "hosts/cli/player_edit.h"
 #include "hosts/replay/play_start.h"
 
@@ -175,9 +178,13 @@ std::vector<TutorialStep> shownTutorial(const engine::Engine& engine) {
 
 }  // namespace
 
-LevelSurvey SurveyLevel(const std::string& levelTemplate, std::uint64_t seed) {
+LevelSurvey SurveyLevel(const std::string& levelTemplate, std::uint64_t seed,
+                        const std::optional<std::string>& remoteConfig) {
   engine::Engine engine(seed);
   engine.input().setScreen(kScreen.x, kScreen.y);
+  if (remoteConfig)
+    RemoteConfig::Of(engine).Load(readTextFile(*remoteConfig, engine::kMaxJsonInputBytes + 1), *remoteConfig,
+                                  engine.log());
   const std::unique_ptr<Game> game = InstallGame(engine, {std::nullopt, levelTemplate});
   LevelSurvey survey;
   if (!replay::StartPlay(engine, kFrame)) return survey;

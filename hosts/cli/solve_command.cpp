@@ -290,7 +290,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
   const std::string levelTemplate = idle.summary.value("template", "");
   err << "solve level " << idle.summary["level"] << " (" << levelTemplate << "), seed " << settings->seed << ": idle "
       << outcomeText(idle) << std::endl;
-  const LevelSurvey survey = SurveyLevel(levelTemplate, settings->seed);
+  const LevelSurvey survey = SurveyLevel(levelTemplate, settings->seed, settings->remoteConfig);
   bot.follow(survey.tutorial);
   const Game start = survey.tutorial.empty() ? idle : bot.play({});
   if (!survey.tutorial.empty())
