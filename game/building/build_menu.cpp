@@ -46,6 +46,17 @@ constexpr BuildKind kBuilt[] = {BuildKind::road, BuildKind::light, BuildKind::cr
 
 }  // namespace
 
+const char* BuildKindName(BuildKind kind) {
+  switch (kind) {
+    case BuildKind::road:
+      return "road";
+    case BuildKind::light:
+      return "light";
+    default:
+      return "crosswalk";
+  }
+}
+
 BuildMenu::BuildMenu() : layerMask(kTouchableLayers) {}
 
 void BuildMenu::setLevel(const LevelData& level, int levelNumber) {

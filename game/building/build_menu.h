@@ -19,6 +19,10 @@ class CrossWalk;
 // What the player builds, and so the build mode: the road drawing tool draws only in `road` mode.
 enum class BuildKind : std::int32_t { road = 0, light = 1, crosswalk = 2, none = 3 };
 
+// The name of a kind that is built: its build button's object name (input files tap the button by it) and its key
+// among a play summary's allowances: "road", "light", "crosswalk".
+const char* BuildKindName(BuildKind kind);
+
 // One build button as the scene lays it out: its icon and count, and the two offers it grows when its kind has
 // run out.
 struct BuildButton {

@@ -78,28 +78,27 @@ void BuildBar(engine::GameObject& bottom, BuildMenu& menu) {
   const engine::Color buyFace{0.85f, 0.65f, 0.1f, 1};
   const engine::Color watchFace{0.2f, 0.55f, 0.85f, 1};
   struct Kind {
-    const char* name;
     const char* caption;
     const char* message;
   };
-  static constexpr Kind kKinds[] = {
-      {"road", "ROAD", "Road"}, {"light", "LIGHT", "Light"}, {"crosswalk", "BRIDGE", "CrossWalk"}};
+  static constexpr Kind kKinds[] = {{"ROAD", "Road"}, {"LIGHT", "Light"}, {"BRIDGE", "CrossWalk"}};  // by BuildKind
   for (std::size_t i = 0; i < std::size(kKinds); ++i) {
     const Kind& kind = kKinds[i];
+    const std::string name = BuildKindName(static_cast<BuildKind>(i));
     const glm::vec2 at{(static_cast<float>(i) - 1.5f) * kStep, 0};
-    engine::GameObject& button = BarButton(bottom, kind.name, kind.caption, {0.5f, 0.5f}, at, kSize, face, menu,
-                                           std::string("Press") + kind.message);
+    engine::GameObject& button =
+        BarButton(bottom, name, kind.caption, {0.5f, 0.5f}, at, kSize, face, menu, std::string("Press") + kind.message);
     BuildButton& parts = menu.buttons[i];
     parts.icon = button.getComponent<engine::Image>();
     parts.count = Caption(button, "Count", "0", {1, 1}, {-30, -28}, 36);
     parts.count->gameObject().getComponent<engine::RectTransform>()->setSizeDelta({60, 50});
-    engine::GameObject& buy = BarButton(button, std::string("buy-") + kind.name, "", {0.5f, 0.5f}, {0, 0}, kSize,
-                                        buyFace, menu, std::string("Buy") + kind.message);
+    engine::GameObject& buy = BarButton(button, std::string("buy-") + name, "", {0.5f, 0.5f}, {0, 0}, kSize, buyFace,
+                                        menu, std::string("Buy") + kind.message);
     parts.buyOffer = buy;
     parts.buyPrice = buy.getComponentInChildren<engine::Text>();
     buy.setActive(false);
-    engine::GameObject& watch = BarButton(button, std::string("watch-") + kind.name, "AD +1", {0.5f, 0.5f}, {0, 0},
-                                          kSize, watchFace, menu, std::string("Watch") + kind.message);
+    engine::GameObject& watch = BarButton(button, std::string("watch-") + name, "AD +1", {0.5f, 0.5f}, {0, 0}, kSize,
+                                          watchFace, menu, std::string("Watch") + kind.message);
     parts.watchOffer = watch;
     parts.watchIcon = watch.getComponent<engine::Image>();
     watch.setActive(false);

@@ -66,20 +66,9 @@ class Script {
 
 }  // namespace
 
-const char* KindName(BuildKind kind) {
-  switch (kind) {
-    case BuildKind::road:
-      return "road";
-    case BuildKind::light:
-      return "light";
-    default:
-      return "crosswalk";
-  }
-}
-
 std::string PlayerEdit::describe() const {
   std::ostringstream text;
-  text << KindName(kind) << ' ' << pointText(from);
+  text << BuildKindName(kind) << ' ' << pointText(from);
   if (kind == BuildKind::road) text << " -> " << pointText(to);
   if (greenSeconds) text << " green " << *greenSeconds << " s";
   return text.str();
@@ -110,7 +99,7 @@ replay::InputScript EditsScript(const std::vector<TutorialStep>& tutorial, const
     script.wait(kAfterTutorialStep);
   }
   for (const PlayerEdit& edit : edits) {
-    script.tapButton(KindName(edit.kind));
+    script.tapButton(BuildKindName(edit.kind));
     if (edit.kind != BuildKind::road) {
       script.tapGround(edit.from);
       if (edit.greenSeconds)

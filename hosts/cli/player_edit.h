@@ -10,10 +10,6 @@
 
 namespace jamless::cli {
 
-// The build button of a kind, which is also the kind's name among a play summary's allowances: "road", "light",
-// "crosswalk".
-const char* KindName(BuildKind kind);
-
 // One change a player makes to the network, as touches on the screen: a road dragged from one ground point
 // (x, z) to another, a light site or a crosswalk site tapped.
 struct PlayerEdit {

@@ -194,7 +194,7 @@ std::string outcomeText(const Game& game) {
 std::vector<PlayerEdit> candidates(const Json& start, const LevelSurvey& survey) {
   const Json& allowances = start["allowances"];
   const auto allowed = [&](BuildKind kind) {
-    return allowances.is_object() && allowances.value(KindName(kind), 0) > 0;
+    return allowances.is_object() && allowances.value(BuildKindName(kind), 0) > 0;
   };
   std::vector<PlayerEdit> edits;
   if (allowed(BuildKind::road))
@@ -227,7 +227,7 @@ Game search(Bot& bot, const Game& start, const std::vector<PlayerEdit>& tried) {
     // An edit that does worse than no edit at all is not worth a game with the others.
     if (single.score <= start.score) break;
     const PlayerEdit& edit = single.edits.front();
-    if (best.used(edit.kind) >= allowances.value(KindName(edit.kind), 0)) continue;
+    if (best.used(edit.kind) >= allowances.value(BuildKindName(edit.kind), 0)) continue;
     std::vector<PlayerEdit> edits = best.edits;
     edits.push_back(edit);
     Game game = edits.size() == 1 ? single : bot.play(edits, horizonAgainst(best));
@@ -255,7 +255,7 @@ Json editsUsed(const Game& game, const Game& idle) {
   const Json& given = idle.summary["allowances"];
   const Json& left = game.summary["allowances"];
   for (BuildKind kind : kKinds) {
-    const std::string name = KindName(kind);
+    const std::string name = BuildKindName(kind);
     used[name] = given.is_object() && left.is_object() ? given.value(name, 0) - left.value(name, 0) : 0;
   }
   return used;
